@@ -1,0 +1,159 @@
+#include "canvas.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+int clampToInt(double value) {
+    if (!(value > std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (value >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+int clampComponent(int c) { return std::clamp(c, 0, 255); }
+
+} // namespace
+
+Canvas::Canvas(QWidget *host) : QObject(host), host_(host) {
+    host_->setAttribute(Qt::WA_OpaquePaintEvent);
+    host_->setAutoFillBackground(false);
+    host_->installEventFilter(this);
+    matchHostSize();
+}
+
+void Canvas::useTwips() { useCustomScale(1.0, 1.0); }
+
+void Canvas::usePixels() {
+    pixelsPerUnitX_ = 1.0;
+    pixelsPerUnitY_ = 1.0;
+}
+
+void Canvas::useCustomScale(double twipsAcross, double twipsDown) {
+    pixelsPerUnitX_ = twipsAcross / kTwipsPerPixel;
+    pixelsPerUnitY_ = twipsDown / kTwipsPerPixel;
+}
+
+// One rounding for every operation, so that shapes sharing a coordinate in
+// drawing units share the pixel edge too.
+int Canvas::toPixelX(double units) const { return clampToInt(std::floor(units * pixelsPerUnitX_ + 0.5)); }
+int Canvas::toPixelY(double units) const { return clampToInt(std::floor(units * pixelsPerUnitY_ + 0.5)); }
+
+double Canvas::clientWidth() const { return frame_.width() / pixelsPerUnitX_; }
+double Canvas::clientHeight() const { return frame_.height() / pixelsPerUnitY_; }
+
+void Canvas::setDrawMode(quiventa::DrawMode mode) {
+    lineColour_ = mode == quiventa::DrawMode::Black ? kBlack : kWhite;
+}
+
+void Canvas::drawLine(int x1, int y, int x2) {
+    int left = x1, right = x2, row = y;
+    if (!usesPixels()) {
+        left = toPixelX(x1);
+        right = toPixelX(x2);
+        row = toPixelY(y);
+    }
+    left = std::max(left, 0);
+    right = std::min(right, frame_.width());
+    if (row < 0 || row >= frame_.height() || left >= right)
+        return;
+    std::fill(bits_ + row * stride_ + left, bits_ + row * stride_ + right, lineColour_);
+    markDirty(left, row, right, row + 1);
+}
+
+void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb colour) {
+    const int x1 = std::max(toPixelX(left), 0);
+    const int x2 = std::min(toPixelX(right), frame_.width());
+    const int y1 = std::max(toPixelY(top), 0);
+    const int y2 = std::min(toPixelY(bottom), frame_.height());
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    const std::uint32_t pixel = qRgb(clampComponent(colour.red), clampComponent(colour.green),
+                                     clampComponent(colour.blue));
+    for (int row = y1; row < y2; ++row)
+        std::fill(bits_ + row * stride_ + x1, bits_ + row * stride_ + x2, pixel);
+    markDirty(x1, y1, x2, y2);
+}
+
+// Screen updates are gathered and handed to Qt once control returns to the
+// event loop: a painting run of millions of lines costs one update.
+void Canvas::markDirty(int left, int top, int right, int bottom) {
+    if (dirty_.isNull())
+        dirty_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    else
+        dirty_ = dirty_.united(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    if (!flushPending_) {
+        flushPending_ = true;
+        QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
+    }
+}
+
+void Canvas::flushDirty() {
+    flushPending_ = false;
+    host_->update(dirty_);
+    dirty_ = QRect();
+}
+
+void Canvas::paint(QPaintEvent *event) {
+    QPainter painter(host_);
+    const QRect area = event->rect() & frame_.rect();
+    painter.drawImage(area, frame_, area);
+}
+
+void Canvas::matchHostSize() {
+    const QSize size = host_->size().expandedTo(QSize(1, 1));
+    if (frame_.size() == size)
+        return;
+    // The part that still fits keeps what it showed; new parts show the
+    // window's background colour until something is drawn there.
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(host_->palette().color(host_->backgroundRole()));
+    if (!frame_.isNull()) {
+        QPainter painter(&grown);
+        painter.drawImage(0, 0, frame_);
+    }
+    frame_ = grown;
+    bits_ = reinterpret_cast<std::uint32_t *>(frame_.bits());
+    stride_ = frame_.bytesPerLine() / 4;
+}
+
+void Canvas::watchNativeWindow() {
+    QWindow *window = host_->windowHandle();
+    if (!window || window == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window;
+    window->installEventFilter(this);
+}
+
+bool Canvas::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == host_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            matchHostSize();
+            break;
+        case QEvent::Show:
+        case QEvent::WinIdChange:
+            watchNativeWindow();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == watchedWindow_ && event->type() == QEvent::Expose) {
+        if (watchedWindow_->isExposed() && paintHandler_)
+            paintHandler_();
+    }
+    return QObject::eventFilter(watched, event);
+}

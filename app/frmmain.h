@@ -1,0 +1,60 @@
+// The main window: a text box for the pasted XBM text, three buttons, and a
+// client area that the image is painted straight onto.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class Canvas;
+class QLabel;
+class QPushButton;
+class XbmTextBox;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+
+    // Marks a top-level widget as one of the program's own windows, so that
+    // coming back from it to the main window counts as activation.
+    static constexpr char kFormProperty[] = "quiventaForm";
+
+    Canvas &canvas() { return *canvas_; }
+    const std::string &lastText() const { return pastedText; }
+
+    // Opens the About window; set by whoever provides it.
+    void setAboutOpener(std::function<void()> opener) { openAbout_ = std::move(opener); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void onFocusWindowChanged(QWindow *window);
+    void paintBackground();
+
+    // Which of the program's windows was the active one last; message
+    // boxes and other transient windows do not count.
+    enum class Form { None, Main, Other };
+
+    Canvas *canvas_;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command3;
+    XbmTextBox *Text1;
+    QLabel *Label1;
+
+    std::string pastedText;
+    std::int16_t penX = 0;
+    std::int16_t penY = 0;
+    Form lastActiveForm_ = Form::None;
+    std::function<void()> openAbout_;
+};

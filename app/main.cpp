@@ -1,0 +1,17 @@
+#include "app/frmmain.h"
+#include "app/programidentity.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(quiventa::kApplicationTitle);
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(quiventa::kVersionMajor)
+                                            .arg(quiventa::kVersionMinor)
+                                            .arg(quiventa::kVersionRevision));
+    QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    frmMain window;
+    window.show();
+    return app.exec();
+}

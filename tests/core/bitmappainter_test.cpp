@@ -1,0 +1,172 @@
+#include "xbm/bitmappainter.h"
+
+#include "recordingsurface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using quiventa::drawDigits;
+using quiventa::drawHexDigit;
+using quiventa::XbmDigits;
+using quiventa::testing::RecordingSurface;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+struct Painted {
+    Calls calls;
+    int penX, penY;
+};
+
+Painted paint(std::int32_t width, const std::string &digits) {
+    RecordingSurface surface;
+    std::int16_t penX = 0, penY = 0;
+    drawDigits(XbmDigits{width, digits}, surface, penX, penY);
+    return {surface.calls, penX, penY};
+}
+
+struct RunCase {
+    std::string digit;
+    Calls calls;
+};
+
+void PrintTo(const RunCase &c, std::ostream *os) { *os << c.digit; }
+
+class RunTable : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunTable, EachRunSetsItsModeAndIsOneLine) {
+    RecordingSurface surface;
+    std::int16_t penX = 8, penY = 3;
+    EXPECT_TRUE(drawHexDigit(GetParam().digit, surface, penX, penY));
+    EXPECT_EQ(surface.calls, GetParam().calls);
+    EXPECT_EQ(penX, 12);
+    EXPECT_EQ(penY, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, RunTable,
+    ::testing::Values(
+        RunCase{"0", {"W", "8-12@3"}}, RunCase{"1", {"W", "8-11@3", "B", "11-12@3"}},
+        RunCase{"2", {"W", "8-10@3", "B", "10-11@3", "W", "11-12@3"}},
+        RunCase{"3", {"W", "8-10@3", "B", "10-12@3"}},
+        RunCase{"4", {"W", "8-9@3", "B", "9-10@3", "W", "10-12@3"}},
+        RunCase{"5", {"W", "8-9@3", "B", "9-10@3", "W", "10-11@3", "B", "11-12@3"}},
+        RunCase{"6", {"W", "8-9@3", "B", "9-11@3", "W", "11-12@3"}},
+        RunCase{"7", {"W", "8-9@3", "B", "9-12@3"}},
+        RunCase{"8", {"B", "8-9@3", "W", "9-12@3"}},
+        RunCase{"9", {"B", "8-9@3", "W", "9-11@3", "B", "11-12@3"}},
+        RunCase{"A", {"B", "8-9@3", "W", "9-10@3", "B", "10-11@3", "W", "11-12@3"}},
+        RunCase{"B", {"B", "8-9@3", "W", "9-10@3", "B", "10-12@3"}},
+        RunCase{"C", {"B", "8-10@3", "W", "10-12@3"}},
+        RunCase{"D", {"B", "8-10@3", "W", "10-11@3", "B", "11-12@3"}},
+        RunCase{"E", {"B", "8-11@3", "W", "11-12@3"}}, RunCase{"F", {"B", "8-12@3"}}),
+    [](const auto &info) { return "Digit" + info.param.digit; });
+
+TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
+    for (const char *other : {"a", "f", "G", "", "00", " "}) {
+        RecordingSurface surface;
+        std::int16_t penX = 5, penY = 1;
+        EXPECT_TRUE(drawHexDigit(other, surface, penX, penY));
+        EXPECT_TRUE(surface.calls.empty()) << other;
+        EXPECT_EQ(penX, 5);
+    }
+}
+
+TEST(DrawDigits, WorkedExamplePaintsTwoRowsOfSixteen) {
+    const Painted p = paint(12, "8010D5F0");
+    const Calls expected = {
+        // Row 0: 8 0 1 0
+        "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0", "W", "12-16@0",
+        // Row 1: D 5 F 0
+        "B", "0-2@1", "W", "2-3@1", "B", "3-4@1", "W", "4-5@1", "B", "5-6@1", "W", "6-7@1", "B",
+        "7-8@1", "B", "8-12@1", "W", "12-16@1"};
+    EXPECT_EQ(p.calls, expected);
+    EXPECT_EQ(p.penX, 0);
+    EXPECT_EQ(p.penY, 2);
+}
+
+TEST(DrawDigits, RowLengthIsTheWidthRoundedUpToWholeBytes) {
+    EXPECT_EQ(paint(8, "8001").calls,
+              (Calls{"B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "0-4@1", "W", "4-7@1", "B",
+                     "7-8@1"}));
+    EXPECT_EQ(paint(20, "0000000").calls.back(), "0-4@1"); // six digits a row
+    const Painted mid = paint(16, "FF");
+    EXPECT_EQ(mid.calls, (Calls{"B", "0-4@0", "B", "4-8@0"}));
+    EXPECT_EQ(mid.penX, 8); // the rest of the row stays untouched
+    EXPECT_EQ(mid.penY, 0);
+}
+
+TEST(DrawDigits, WidthZeroPaintsAColumnOfOneDigitPerRow) {
+    const Painted p = paint(0, "F0");
+    EXPECT_EQ(p.calls, (Calls{"B", "0-4@0", "W", "0-4@1"}));
+    EXPECT_EQ(p.penY, 2);
+}
+
+TEST(DrawDigits, ForeignCharacterIsSkippedButTheRowTestStillRuns) {
+    // Width 0: every character ends a row, even one that paints nothing.
+    const Painted p = paint(0, "FgF");
+    EXPECT_EQ(p.calls, (Calls{"B", "0-4@0", "B", "0-4@2"}));
+    EXPECT_EQ(p.penY, 3);
+}
+
+TEST(DrawDigits, EmptyDigitsPaintNothing) {
+    const Painted p = paint(12, "");
+    EXPECT_TRUE(p.calls.empty());
+    EXPECT_EQ(p.penX, 0);
+    EXPECT_EQ(p.penY, 0);
+}
+
+// Counts instead of recording, for images near the 16-bit limits.
+struct CountingSurface : RecordingSurface {
+    long lines = 0;
+    int lastEnd = 0, lastRow = 0;
+    void setDrawMode(quiventa::DrawMode) override {}
+    void drawLine(int, int y, int x2) override {
+        ++lines;
+        lastEnd = x2;
+        lastRow = y;
+    }
+};
+
+TEST(DrawDigits, WidestRowsThatFitWrapCompletely) {
+    CountingSurface surface;
+    std::int16_t penX = 0, penY = 0;
+    // 32760 pixels a row is 8190 digits; two rows.
+    drawDigits(XbmDigits{32760, std::string(2 * 8190, '0')}, surface, penX, penY);
+    EXPECT_EQ(surface.lines, 2 * 8190);
+    EXPECT_EQ(surface.lastEnd, 32760);
+    EXPECT_EQ(surface.lastRow, 1);
+    EXPECT_EQ(penY, 2);
+}
+
+TEST(DrawDigits, StopsWhereARunWouldEndPastTheLastColumn) {
+    CountingSurface surface;
+    std::int16_t penX = 0, penY = 0;
+    // Width 32768 never wraps before the limit: 8191 digits end at 32764,
+    // the next would end at 32768.
+    drawDigits(XbmDigits{32768, std::string(9000, 'F')}, surface, penX, penY);
+    EXPECT_EQ(surface.lines, 8191);
+    EXPECT_EQ(surface.lastEnd, 32764);
+    EXPECT_EQ(penX, 32764);
+    EXPECT_EQ(penY, 0);
+}
+
+TEST(DrawDigits, StopsAtTheRowAdvancePastTheLastRow) {
+    CountingSurface surface;
+    std::int16_t penX = 0, penY = 0;
+    // One digit a row (width 0): rows 0 to 32767 paint, then painting stops.
+    drawDigits(XbmDigits{0, std::string(40000, '0')}, surface, penX, penY);
+    EXPECT_EQ(surface.lines, 32768);
+    EXPECT_EQ(surface.lastRow, 32767);
+    EXPECT_EQ(penY, 32767);
+}
+
+TEST(DrawDigits, SaturatedWidthDoesNotOverflow) {
+    const Painted p = paint(quiventa::kMaxWidth, "0F");
+    EXPECT_EQ(p.calls, (Calls{"W", "0-4@0", "B", "4-8@0"}));
+    EXPECT_EQ(p.penY, 0);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "xbm/xbmreader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using quiventa::getBinary;
+using quiventa::getHexadecimal;
+using quiventa::parseXbmText;
+using quiventa::XbmDigits;
+
+namespace {
+
+// Joins lines with CR LF, the text box's line break.
+std::string crlf(const std::vector<std::string> &lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\r\n" : "") + lines[i];
+    return text;
+}
+
+// The usual three header lines followed by the given data lines.
+std::string xbm(int width, const std::vector<std::string> &data) {
+    std::vector<std::string> lines = {"#define t_width " + std::to_string(width),
+                                      "#define t_height 2", "static unsigned char t_bits[] = {"};
+    lines.insert(lines.end(), data.begin(), data.end());
+    return crlf(lines);
+}
+
+struct ReaderCase {
+    const char *name;
+    std::string text;
+    std::int32_t width;
+    std::string digits;
+};
+
+void PrintTo(const ReaderCase &c, std::ostream *os) { *os << c.name; }
+
+class ReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTest, DecodesWidthAndDigits) {
+    const ReaderCase &c = GetParam();
+    const XbmDigits result = parseXbmText(c.text);
+    EXPECT_EQ(result.width, c.width);
+    EXPECT_EQ(result.digits, c.digits);
+}
+
+const std::string kWorked = xbm(12, {"   0x01, 0x08,", "   0xab, 0x0f };"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReaderTest,
+    ::testing::Values(
+        ReaderCase{"WorkedExample", kWorked, 12, "8010D5F0"},
+        ReaderCase{"TrailingLineBreakChangesNothing", kWorked + "\r\n", 12, "8010D5F0"},
+        ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16, "80"},
+        ReaderCase{"LastNumberOnLineWins",
+                   crlf({"#define w_width 16 /* 2 */", "", "", "0x01,"}), 2, "80"},
+        ReaderCase{"LeadingZeros", crlf({"#define w_width 0016", "", "", "0x01,"}), 16, "80"},
+        ReaderCase{"NoDigitsGiveWidthZero", crlf({"#define w_width", "", "", "0x01,"}), 0, "80"},
+        ReaderCase{"HugeWidthSaturates",
+                   crlf({"#define w_width 99999999999999999999999999", "", "", ""}),
+                   quiventa::kMaxWidth, ""},
+        ReaderCase{"LoneLineFeedsMakeOneLine",
+                   "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01, 0x03 };\n",
+                   3, ""},
+        ReaderCase{"OneLine", "#define t_width 8", 8, ""},
+        ReaderCase{"ThreeLines", crlf({"#define t_width 8", "x", "0x01, 0x02,"}), 8, ""},
+        ReaderCase{"EntriesOnDeclarationLineAreLost",
+                   crlf({"#define t_width 8", "#define t_height 2",
+                         "static char t_bits[] = { 0x01,", "0x02 };"}),
+                   8, "40"},
+        ReaderCase{"HotSpotLinesJoinTheData",
+                   crlf({"#define t_width 8", "#define t_height 2", "#define t_x_hot 1",
+                         "#define t_y_hot 1", "static char t_bits[] = {", "0x01, 0x80};"}),
+                   8, "8801"},
+        ReaderCase{"CapitalXPrefixStays", xbm(8, {"0XAB,"}), 8, "D0"},
+        ReaderCase{"TabStaysInEntry", xbm(8, {"\t0xAB,"}), 8, "DD"},
+        ReaderCase{"MissingCommaJoinsEntries", xbm(8, {"0x01, 0x02", "0x03, 0x04,"}), 8,
+                   "80C020"},
+        ReaderCase{"CommaBeforeBraceGivesEmptyEntry", xbm(8, {"0x01, 0x02, };"}), 8, "8040"},
+        ReaderCase{"SpacedBraceSemicolon", xbm(8, {"0x01 } ;"}), 8, "00"},
+        ReaderCase{"SixteenBitEntryUsesEnds", xbm(16, {"0x12AB,"}), 16, "D8"},
+        ReaderCase{"OneCharacterEntry", xbm(8, {"0x5,"}), 8, "AA"},
+        ReaderCase{"NoHexAtEitherEnd", xbm(8, {"zz, xq,,"}), 8, ""},
+        ReaderCase{"NonAsciiIsNoDigit", xbm(8, {"0x\xC3\xA9" "1, 0x2\xE2\x82\xAC,"}), 8, "8844"},
+        // Removals act on what earlier removals left: a CR LF formed where a
+        // line ending in CR meets one starting with LF, and a 0x formed once
+        // a "};" between its characters is gone.
+        ReaderCase{"CrLfFormedByJoining", xbm(8, {"0\r", "\nx01,"}), 8, "80"},
+        ReaderCase{"PrefixFormedByRemovedBrace", xbm(8, {"0};x01,"}), 8, "80"},
+        ReaderCase{"OnlyOnePassPerRemoval", xbm(8, {"00xx1,"}), 8, "80"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The rules read literally, on the whole text at once: cut into lines,
+// join lines 4 onward, remove the four texts in turn, cut at commas. The
+// reader works entry by entry with a fast path; both must always agree.
+std::string replaceAll(std::string s, const std::string &what) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, what.size(), what) == 0)
+            i += what.size();
+        else
+            out += s[i++];
+    }
+    return out;
+}
+
+std::string literalDigits(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    std::string data;
+    for (std::size_t i = 3; i < lines.size(); ++i)
+        data += lines[i];
+    for (const char *what : {"\r\n", "};", "0x", " "})
+        data = replaceAll(data, what);
+    std::string digits;
+    if (data.empty())
+        return digits;
+    std::vector<std::string> entries;
+    start = 0;
+    for (std::size_t at; (at = data.find(',', start)) != std::string::npos; start = at + 1)
+        entries.push_back(data.substr(start, at - start));
+    entries.push_back(data.substr(start));
+    for (const std::string &entry : entries) {
+        std::string bits;
+        if (!entry.empty()) {
+            bits = getBinary(std::string(1, static_cast<char>(std::toupper(entry.front())))) +
+                   getBinary(std::string(1, static_cast<char>(std::toupper(entry.back()))));
+        }
+        const std::string reversed(bits.rbegin(), bits.rend());
+        const std::size_t n = reversed.size();
+        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(0, 4));
+        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(n - 4));
+    }
+    return digits;
+}
+
+TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
+    const std::string alphabet = "0x}; ,\r\n\r\nAbf9Gg\t0x, 0x";
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "#define a_width 8\r\n\r\n{\r\n";
+        const int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+    }
+}
+
+TEST(Lookups, GetBinaryAndGetHexadecimalAreInverseTables) {
+    const char *hex = "0123456789ABCDEF";
+    for (int v = 0; v < 16; ++v) {
+        std::string bits;
+        for (int b = 3; b >= 0; --b)
+            bits += (v >> b) & 1 ? '1' : '0';
+        EXPECT_EQ(getBinary(std::string(1, hex[v])), bits);
+        EXPECT_EQ(getHexadecimal(bits), std::string(1, hex[v]));
+    }
+    for (const char *other : {"a", "f", "G", "", "00", " "})
+        EXPECT_EQ(getBinary(other), "") << other;
+    for (const char *other : {"", "101", "10101", "0 00", "000a"})
+        EXPECT_EQ(getHexadecimal(other), "") << other;
+}
+
+} // namespace
