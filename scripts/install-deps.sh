@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the named groups need (scripts/packages/
+# GROUP.txt), but only those that are missing, so that a ready machine runs
+# no apt at all.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+wanted=()
+for group in "$@"; do
+  while read -r pkg _; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    wanted+=("$pkg")
+  done < "$here/packages/$group.txt"
+done
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
