@@ -6,7 +6,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 groups=()
 for list in "$top"/scripts/packages/*.txt; do
-  groups+=("$(basename "$list" .txt)")
+  group=$(basename "$list" .txt)
+  # Only the benchmarks' own script needs the peers it measures against.
+  [[ "$group" == bench ]] || groups+=("$group")
 done
 "$top/scripts/install-deps.sh" "${groups[@]}"
 build="$top/build-test"
