@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
@@ -114,6 +116,22 @@ void frmMain::changeEvent(QEvent *event) {
         if ((change->oldState() ^ windowState()) & Qt::WindowMinimized)
             paintBackground();
     }
+}
+
+bool frmMain::event(QEvent *event) {
+    // With every control disabled or hidden, the window itself takes the
+    // keyboard focus when it becomes active, as its GotFocus.
+    if (event->type() == QEvent::WindowActivate && !anyControlCanTakeFocus())
+        setFocus(Qt::ActiveWindowFocusReason);
+    return QWidget::event(event);
+}
+
+bool frmMain::anyControlCanTakeFocus() const {
+    const auto controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(controls.begin(), controls.end(), [](const QWidget *control) {
+        return control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
+               control->isVisible();
+    });
 }
 
 void frmMain::focusInEvent(QFocusEvent *event) {

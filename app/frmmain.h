@@ -33,6 +33,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void Command1_Click();
@@ -40,6 +41,7 @@ private:
     void Command3_Click();
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
+    bool anyControlCanTakeFocus() const;
 
     // Which of the program's windows was the active one last; message
     // boxes and other transient windows do not count.
