@@ -97,6 +97,14 @@ private slots:
         stop(other);
     }
 
+    void caretIsBackInTheTextBoxAfterTheEmptyTextMessage() {
+        auto *text1 = window->findChild<XbmTextBox *>("Text1");
+        QVERIFY(withMessageBox([&] { window->findChild<QPushButton *>("Command1")->click(); },
+                               [](QMessageBox *) {}));
+        QTRY_COMPARE(QApplication::focusWidget(), text1);
+        QVERIFY(QGuiApplication::focusWindow() == window->windowHandle());
+    }
+
     void minimizeAndRestoreRepaint() {
         drawImage();
         window->showMinimized();
