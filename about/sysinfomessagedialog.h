@@ -1,0 +1,17 @@
+// The system-information lookup's message as a Qt message box: OK only, no
+// icon, the application title as its caption, modal for the whole program.
+#pragma once
+
+#include "about/sysinfoplatform.h"
+
+class QWidget;
+
+class SysInfoMessageDialog : public quiventa::SysInfoMessageBox {
+public:
+    explicit SysInfoMessageDialog(QWidget *owner) : owner_(owner) {}
+
+    void show(const std::string &text) override;
+
+private:
+    QWidget *owner_ = nullptr;
+};

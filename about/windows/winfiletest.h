@@ -1,0 +1,13 @@
+// The file test through the file's attributes.
+#pragma once
+
+#include "about/sysinfoplatform.h"
+
+namespace quiventa {
+
+class WinFileTest : public SysInfoFileTest {
+public:
+    bool isPlainFile(const std::string &path) override;
+};
+
+} // namespace quiventa
