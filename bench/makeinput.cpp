@@ -1,0 +1,28 @@
+// Writes a benchmark input file: makeinput PATH [WIDTH HEIGHT [crlf|lf]].
+#include "xbminput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv) {
+    if (argc != 2 && argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PATH [WIDTH HEIGHT [crlf|lf]]\n", argv[0]);
+        return 2;
+    }
+    quiventa::bench::XbmTextSpec spec;
+    if (argc >= 4) {
+        spec.width = std::atoi(argv[2]);
+        spec.height = std::atoi(argv[3]);
+    }
+    if (argc == 5)
+        spec.lineBreak = std::string(argv[4]) == "lf" ? "\n" : "\r\n";
+    const std::string text = quiventa::bench::makeXbmText(spec);
+    std::FILE *out = std::fopen(argv[1], "wb");
+    if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+        std::fclose(out) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
