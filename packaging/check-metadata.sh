@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder and checks what a desktop reads
+# from it: the desktop entry and the AppStream metadata pass their
+# validators, the entry's icon is in the hicolor theme at every size, and
+# the screenshots the metadata names are the ones kept in docs/screenshots/.
+# Usage: check-metadata.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+share="$stage/usr/share"
+desktop=$(echo "$share"/applications/*.desktop)
+metainfo=$(echo "$share"/metainfo/*.metainfo.xml)
+failed=0
+fail() {
+    echo "FAIL: $*"
+    failed=1
+}
+
+[[ -x "$stage/usr/bin/quiventa" ]] || fail "the program is not installed as /usr/bin/quiventa"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $(basename "$desktop")"
+# validate-tree also checks that the metadata's launchable names the
+# installed desktop entry.
+appstreamcli validate-tree --no-net --strict "$stage/usr" ||
+    fail "appstreamcli rejects the installed metadata"
+
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[[ "$(entry Name)" == Quiventa ]] || fail "desktop entry Name is '$(entry Name)'"
+[[ "$(entry Exec)" == quiventa ]] || fail "desktop entry Exec is '$(entry Exec)'"
+[[ "$(entry Categories)" == "Graphics;Viewer;" ]] ||
+    fail "desktop entry Categories are '$(entry Categories)'"
+
+icon=$(entry Icon)
+for size in 32 64 128 256; do
+    png="$share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    if [[ ! -f "$png" ]]; then
+        fail "no ${size}x${size} icon '$icon' in the hicolor theme"
+    elif ! file -b "$png" | grep -q "^PNG image data, $size x $size,"; then
+        fail "$png is not a $size x $size PNG: $(file -b "$png")"
+    fi
+done
+
+version=$(sed -n 's/^project(Quiventa VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the metadata names no release $version"
+shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
+[[ -n "$shots" ]] || fail "the metadata names no screenshot"
+for shot in $shots; do
+    [[ -f "$source/docs/screenshots/$shot" ]] || fail "docs/screenshots/$shot does not exist"
+done
+
+[[ $failed -eq 0 ]] && echo "desktop entry, icons and metadata are in order"
+exit $failed
