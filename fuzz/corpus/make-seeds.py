@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed inputs into the folders beside this script.
+
+The seeds are kept in the repository; run this again only to change them.
+Reader seeds are XBM texts as the text box hands them over (CR LF line
+breaks) in the layouts that people paste, odd ones included. Gradient seeds
+are raw records: width and height as doubles, three int32 components and a
+flag byte (bit 0: top to bottom).
+"""
+import math
+import pathlib
+import struct
+
+here = pathlib.Path(__file__).resolve().parent
+CRLF = "\r\n"
+
+
+def xbm(width, data_lines, name="t", height=2, extra=()):
+    lines = [f"#define {name}_width {width}", f"#define {name}_height {height}", *extra,
+             f"static unsigned char {name}_bits[] = {{", *data_lines]
+    return CRLF.join(lines)
+
+
+def entries(values, per_line=12, fmt="0x{:02x}"):
+    """Usual data lines: three spaces, entries with ", " between, "};" last."""
+    items = [fmt.format(v) for v in values]
+    lines = []
+    for i in range(0, len(items), per_line):
+        chunk = ", ".join(items[i:i + per_line])
+        last = i + per_line >= len(items)
+        lines.append("   " + chunk + (" };" if last else ","))
+    return lines
+
+
+reader = {
+    "usual-layout.xbm": xbm(12, ["   0x01, 0x08,", "   0xab, 0x0f };"]) + CRLF,
+    "upper-case-digits.xbm": xbm(16, entries([0x3C, 0xFF, 0x81, 0x42] * 4, fmt="0x{:02X}")),
+    "hot-spots.xbm": CRLF.join(["#define t_width 8", "#define t_height 2", "#define t_x_hot 1",
+                                "#define t_y_hot 1", "static char t_bits[] = {",
+                                "0x01, 0x80};"]),
+    "lone-line-feeds.xbm": "#define t_width 8\n#define t_height 1\n"
+                           "static char t_bits[] = {\n0x01, 0x03 };\n",
+    "lone-cr-meets-lf.xbm": xbm(8, ["0x01, 0x0\r", "\n2, 0x03 };"]),
+    "capital-x-prefix.xbm": xbm(8, ["0XAB, 0X01 };"]),
+    "tab-before-entry.xbm": xbm(8, ["\t0xAB, 0x01,", "\t0x02 };"]),
+    "missing-commas.xbm": xbm(16, ["   0x01, 0x02", "   0x03, 0x04 };"]),
+    "comma-before-brace.xbm": xbm(8, ["0x01, 0x02, };"]),
+    "spaced-brace.xbm": xbm(8, ["0x01, 0x02 } ;"]),
+    "sixteen-bit-entries.xbm": xbm(16, ["   0x12AB, 0xFFFF, 0x0001,", "   0x8000 };"]),
+    "one-character-entries.xbm": xbm(8, ["0x5, 0xa, 0x0, G5, 5G };"]),
+    "entries-on-declaration-line.xbm": CRLF.join(["#define t_width 8", "#define t_height 2",
+                                                  "static char t_bits[] = { 0x01,",
+                                                  "0x02 };"]),
+    "number-after-width.xbm": xbm("16 /* 2 */", entries([0x01, 0x02, 0x04, 0x08])),
+    "leading-zeros.xbm": xbm("0016", entries([0xAA, 0x55] * 4)),
+    "no-width.xbm": CRLF.join(["#define t_width", "", "", "0x01, 0xF0 };"]),
+    "huge-width.xbm": xbm("9" * 300, entries([0xFF, 0x00])),
+    "three-lines.xbm": CRLF.join(["#define t_width 8", "#define t_height 1", "0x01, 0x02 };"]),
+    "blank-lines.xbm": CRLF.join(["", "", "", "", " ", ","]),
+    "non-ascii.xbm": xbm(8, ["0x01, \u00e9\u00e9, 0x\u00bd2 };"]),
+    "many-rows.xbm": xbm(8, entries(range(256))),
+}
+
+gradient_sizes = [
+    (455, 385, 1), (455, 410, 1), (100, 94.5, 1), (100, 157.5, 1), (100, 31.5, 1), (0, 0, 1),
+    (6825, 5775, 1), (6141.4, 2453.7, 1), (455, 385, 0),
+    # Beyond the 16-bit edges: a large window measured in twips.
+    (45000, 36000, 1), (45000, 36000, 0), (600000, 1000000, 1),
+    (-455, -385, 1), (-455, -385, 0), (1e300, 1e300, 1), (-1e300, -1e300, 0),
+    (math.inf, math.inf, 1), (-math.inf, math.nan, 0), (math.nan, math.nan, 1),
+    (2147483647.5, 68719476736.0, 1),
+]
+gradient = {}
+for i, (w, h, down) in enumerate(gradient_sizes):
+    colours = (0, 0, 255) if i % 3 else (10, 8, 255)
+    gradient[f"size-{i:02d}.bin"] = struct.pack("<ddiiiB", w, h, *colours, down)
+gradient["extreme-colours.bin"] = struct.pack("<ddiiiB", 455, 385, -2**31, 2**31 - 1, 3, 1)
+
+# System information: the input is split by a data provider (choices taken
+# from the end, texts from the front), so plain texts and a few byte
+# patterns are enough to start from.
+sysinfo = {
+    "path-with-nul.bin": b"C:\\Windows\\msinfo32.exe\0" + bytes(24),
+    "folder.bin": b"C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo" + bytes([0, 1] * 12),
+    "dword.bin": bytes([0x78, 0x56, 0x34, 0x12]) + bytes([1, 0, 0, 0] * 6),
+    "long-value.bin": b"x" * 1100 + bytes([0] * 24),
+    "empty.bin": b"",
+}
+
+
+def write(folder, seeds, binary=False):
+    target = here / folder
+    target.mkdir(exist_ok=True)
+    for name, content in seeds.items():
+        data = content if binary else content.encode("utf-8")
+        (target / name).write_bytes(data)
+
+
+write("reader", reader)
+write("gradient", gradient, binary=True)
+write("sysinfo", sysinfo, binary=True)

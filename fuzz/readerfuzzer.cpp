@@ -1,0 +1,141 @@
+// Arbitrary bytes as a pasted text: the reader must give a non-negative
+// width and a well-formed digit string that agrees with its rules read
+// literally, and the painter must paint exactly that image, call by call,
+// within the 16-bit pen range, stopping only where a run or a row advance
+// would leave it.
+#include "fuzzcheck.h"
+#include "literalreader.h"
+#include "xbm/bitmappainter.h"
+#include "xbm/xbmreader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using quiventa::DrawMode;
+using quiventa::kPenLimit;
+using quiventa::XbmDigits;
+using quiventa::fuzzing::require;
+
+namespace {
+
+int digitValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+// Follows the painter pixel by pixel against the image it was given: the
+// k-th painted pixel must be bit k % 4 of digit k / 4, at the place that
+// the row length puts that digit.
+class CheckingSurface : public quiventa::DrawingSurface {
+public:
+    explicit CheckingSurface(const XbmDigits &image)
+        : digits_(image.digits),
+          // One row is 8 * ceil(width / 8) pixels; a width of 0 ends a row
+          // after every digit.
+          digitsPerRow_(
+              std::max<std::int64_t>(1, 2 * ((static_cast<std::int64_t>(image.width) + 7) / 8))) {}
+
+    void setDrawMode(DrawMode mode) override {
+        require(mode == DrawMode::Black || mode == DrawMode::White, "draw mode black or white");
+        mode_ = mode;
+        modeSet_ = true;
+    }
+
+    void drawLine(int x1, int y, int x2) override {
+        require(modeSet_, "every run sets its draw mode first");
+        modeSet_ = false;
+        require(x2 > x1, "a line ends after its start");
+        require(x1 >= 0 && x2 <= kPenLimit && y >= 0 && y <= kPenLimit,
+                "coordinates within 0 to 32767");
+        const std::int64_t first = painted_;
+        for (int x = x1; x < x2; ++x, ++painted_) {
+            require(painted_ < 4 * static_cast<std::int64_t>(digits_.size()),
+                    "no pixel beyond the image");
+            require(columnOf(painted_) == x && rowOf(painted_) == y,
+                    "the pixel is the next one of the image");
+            require(isBlack(painted_) == (mode_ == DrawMode::Black),
+                    "the pixel has its bit's colour");
+        }
+        // One line per run: it stays within one digit and takes in every
+        // neighbouring pixel of the same colour within that digit.
+        const std::int64_t last = painted_ - 1;
+        require(first / 4 == last / 4, "a run stays within its digit");
+        require(first % 4 == 0 || isBlack(first - 1) != isBlack(first), "a run starts maximal");
+        require(last % 4 == 3 || isBlack(last + 1) != isBlack(last), "a run ends maximal");
+    }
+
+    double clientWidth() const override {
+        require(false, "the painter does not ask for the client size");
+        return 0;
+    }
+    double clientHeight() const override { return clientWidth(); }
+    void fillRect(int, int, int, int, quiventa::Rgb) override {
+        require(false, "the painter does not fill");
+    }
+
+    // After drawDigits: everything painted, or an orderly stop at the limit.
+    void finish(std::int16_t penX, std::int16_t penY) const {
+        require(penX >= 0 && penY >= 0, "the pen never becomes negative");
+        const std::int64_t total = 4 * static_cast<std::int64_t>(digits_.size());
+        if (painted_ == total) {
+            if (total == 0) {
+                require(penX == 0 && penY == 0, "an empty image leaves the pen alone");
+                return;
+            }
+            const std::int64_t lastDigit = total / 4 - 1;
+            const bool rowEnds = lastDigit % digitsPerRow_ == digitsPerRow_ - 1;
+            const bool stoppedAtLastRow = rowEnds && rowOf(total - 1) == kPenLimit;
+            const std::int64_t endX = rowEnds && !stoppedAtLastRow ? 0 : columnOf(total - 1) + 1;
+            const std::int64_t endY =
+                rowEnds && !stoppedAtLastRow ? rowOf(total - 1) + 1 : rowOf(total - 1);
+            require(penX == endX && penY == endY, "the pen ends after the last digit");
+            return;
+        }
+        // Stopped early: only where the next run would end past the last
+        // column or the next row would lie past the last row.
+        const std::int64_t next = painted_;
+        if (rowOf(next) > kPenLimit)
+            return;
+        std::int64_t runEnd = columnOf(next) + 1;
+        for (std::int64_t k = next + 1; k % 4 != 0 && isBlack(k) == isBlack(next); ++k)
+            ++runEnd;
+        require(runEnd > kPenLimit, "painting stops only at the limit");
+    }
+
+private:
+    std::int64_t columnOf(std::int64_t pixel) const {
+        return (pixel / 4) % digitsPerRow_ * 4 + pixel % 4;
+    }
+    std::int64_t rowOf(std::int64_t pixel) const { return pixel / 4 / digitsPerRow_; }
+    bool isBlack(std::int64_t pixel) const {
+        return (digitValue(digits_[static_cast<std::size_t>(pixel / 4)]) >> (3 - pixel % 4)) & 1;
+    }
+
+    std::string_view digits_;
+    std::int64_t digitsPerRow_;
+    std::int64_t painted_ = 0;
+    DrawMode mode_ = DrawMode::White;
+    bool modeSet_ = false;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    // The main window never passes an empty text.
+    if (size == 0)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    const XbmDigits image = quiventa::parseXbmText(text);
+
+    require(image.width >= 0, "the width is not negative");
+    require(image.digits.size() % 2 == 0, "two digits per byte");
+    for (char c : image.digits)
+        require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'), "digits are 0-9 and A-F");
+    require(image.width == quiventa::fuzzing::literalWidth(text), "width as the rules say");
+    require(image.digits == quiventa::fuzzing::literalDigits(text), "digits as the rules say");
+
+    CheckingSurface surface(image);
+    std::int16_t penX = 0, penY = 0;
+    quiventa::drawDigits(image, surface, penX, penY);
+    surface.finish(penX, penY);
+    return 0;
+}

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and runs each on a fresh copy of its seed
+# corpus, either for a time or for a number of executions.
+#
+#   fuzz/run.sh [SECONDS]                 each target for SECONDS (default 60)
+#   fuzz/run.sh --runs N                  each target for N executions
+#   options: --seconds S, --build DIR (default build-fuzz), --jobs J (targets
+#   run side by side; default from the number of cores)
+#
+# Fails when a target finds a crash, a leak or a sanitizer report; the input
+# is kept under DIR/artifacts/TARGET/ and the log under DIR/logs/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=60
+runs=
+build="$top/build-fuzz"
+cores=$(nproc)
+jobs=$((cores / 2))
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    [0-9]*) seconds=$1; shift ;;
+    *) echo "usage: $0 [SECONDS] [--seconds S | --runs N] [--build DIR] [--jobs J]" >&2; exit 2 ;;
+  esac
+done
+
+"$top/scripts/install-deps.sh" build fuzz
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DQUIVENTA_BUILD_GUI=OFF -DQUIVENTA_BUILD_TESTS=OFF \
+  -DQUIVENTA_FUZZ=ON >/dev/null
+cmake --build "$build"
+
+# Each target: its seed folder and its own options.
+targets=(reader gradient sysinfo)
+declare -A options=(
+  # Texts up to 4 KB keep the runs fast. The painter's last column and row
+  # need texts of 8 and 32 KB; the unit tests cover those.
+  [reader]="-max_len=4096 -dict=$top/fuzz/reader.dict"
+  [gradient]="-max_len=64"
+  # Room for data beyond the 1024-byte value buffer.
+  [sysinfo]="-max_len=2048"
+)
+
+limit="-max_total_time=$seconds"
+[[ -n "$runs" ]] && limit="-runs=$runs"
+(( jobs < 1 )) && jobs=1
+
+run_target() {
+  local name=$1
+  local work="$build/corpus/$name" artifacts="$build/artifacts/$name/"
+  rm -rf "$work" "$artifacts"
+  mkdir -p "$work" "$artifacts" "$build/logs"
+  cp "$top/fuzz/corpus/$name"/* "$work"/
+  # shellcheck disable=SC2086 # the options are words on purpose
+  "$build/fuzz/${name}_fuzzer" $limit ${options[$name]} -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$work" \
+    </dev/null >"$build/logs/$name.log" 2>&1
+}
+
+declare -A pids=()
+failed=0
+report() {
+  local name=$1 status=$2 log="$build/logs/$1.log"
+  local executed seconds_taken
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  seconds_taken=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n1)
+  if [[ $status -eq 0 ]]; then
+    echo "$name: ${executed:-?} executions in ${seconds_taken:-?} s, no crash, no sanitizer report"
+  else
+    failed=1
+    echo "$name: FAILED after ${executed:-?} executions (exit $status); log $log"
+    grep -E 'ERROR|rule broken|SUMMARY|runtime error' "$log" | head -n 20 || true
+    ls "$build/artifacts/$name/" 2>/dev/null | sed 's/^/  kept input: /'
+  fi
+}
+
+running=()
+for name in "${targets[@]}"; do
+  run_target "$name" &
+  pids[$name]=$!
+  running+=("$name")
+  if (( ${#running[@]} >= jobs )); then
+    first=${running[0]}
+    status=0; wait "${pids[$first]}" || status=$?
+    report "$first" "$status"
+    running=("${running[@]:1}")
+  fi
+done
+for name in "${running[@]}"; do
+  status=0; wait "${pids[$name]}" || status=$?
+  report "$name" "$status"
+done
+exit $failed

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the program and its whole test suite with AddressSanitizer (leak
+# checking included) and UndefinedBehaviorSanitizer in a build of its own,
+# and runs every test there but the long checks (label "long", which
+# include this run itself). Any sanitizer report fails the test it occurs in.
+#
+#   scripts/sanitize.sh [BUILD_DIR]     (default build-asan)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$top/build-asan"}
+
+groups=()
+for list in "$top"/scripts/packages/*.txt; do
+  group=$(basename "$list" .txt)
+  [[ "$group" == bench ]] || groups+=("$group")
+done
+"$top/scripts/install-deps.sh" "${groups[@]}"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build"
+
+# Qt and the libraries below it are not instrumented; the suppressions name
+# only their frames, never the program's.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-leaks.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+ctest --output-on-failure -LE long -j "$(nproc)" --timeout 600
