@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the system-information lookup, its Windows backend and a
+# self-checking console test with the mingw-w64 cross compiler, and runs the
+# test under Wine in a fresh prefix that is deleted afterwards.
+# Usage: wine_test.sh SOURCE_DIR
+set -euo pipefail
+top=$(cd "${1:?source folder}" && pwd)
+cxx=x86_64-w64-mingw32-g++
+for tool in "$cxx" wine wineserver; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/windows.txt)"; exit 1; }
+done
+
+tmp=$(mktemp -d)
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
+# No mono or gecko installers, and no window: a console program needs none.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  # Only the server of this prefix is stopped.
+  [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The prefix is made while the programs compile.
+wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
+boot=$!
+
+flags=(-std=c++20 -O0 -Wall -Wextra -Werror -I"$top" -I"$top/tests/sysinfo")
+sources=(tests/sysinfo/windows_backend_test.cpp about/sysinfo.cpp about/windows/winregistry.cpp
+         about/windows/winfiletest.cpp about/windows/winlauncher.cpp)
+pids=()
+for source in "${sources[@]}" tests/sysinfo/marker_program.cpp; do
+  "$cxx" "${flags[@]}" -c "$top/$source" -o "$tmp/$(basename "$source" .cpp).o" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+objects=()
+for source in "${sources[@]}"; do objects+=("$tmp/$(basename "$source" .cpp).o"); done
+"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 &
+link=$!
+"$cxx" -static -o "$tmp/marker.exe" "$tmp/marker_program.o"
+wait "$link"
+
+if ! wait "$boot"; then
+  cat "$tmp/wineboot.log"
+  exit 1
+fi
+mkdir "$tmp/work"
+# Wine's drive Z: is the root of the file system.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine "$tmp/windows_backend_test.exe" "$(winpath "$tmp/marker.exe")" "$(winpath "$tmp/work")" </dev/null
