@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "about/frmabout.h"
 #include "app/canvas.h"
 #include "app/gradient.h"
 #include "app/programidentity.h"
@@ -89,10 +90,7 @@ void frmMain::Command1_Click() {
 
 void frmMain::Command2_Click() { Text1->clear(); }
 
-void frmMain::Command3_Click() {
-    if (openAbout_)
-        openAbout_();
-}
+void frmMain::Command3_Click() { frmAbout::showAbout(); }
 
 // Every repaint event draws the whole background again, over the image.
 void frmMain::paintBackground() {

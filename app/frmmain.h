@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class Canvas;
@@ -24,9 +23,6 @@ public:
 
     Canvas &canvas() { return *canvas_; }
     const std::string &lastText() const { return pastedText; }
-
-    // Opens the About window; set by whoever provides it.
-    void setAboutOpener(std::function<void()> opener) { openAbout_ = std::move(opener); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,5 +54,4 @@ private:
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
-    std::function<void()> openAbout_;
 };

@@ -1,0 +1,126 @@
+// What only a real X server shows of the About window: its place on the
+// screen, its absence from the task bar, and its repaint when another
+// program's window uncovers it. Runs under Xvfb with openbox.
+#include "about/frmabout.h"
+#include "app/canvas.h"
+#include "app/frmmain.h"
+#include "tests/gui/guitestsupport.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+
+#include <memory>
+
+class FrmAboutX11Test : public QObject {
+    Q_OBJECT
+
+    frmMain *mainWindow = nullptr;
+    QPointer<frmAbout> about;
+
+    bool pressAbout() {
+        mainWindow->findChild<QPushButton *>("Command3")->click();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<frmAbout *>(widget); window && window->isVisible())
+                about = window;
+        return about && QTest::qWaitForWindowExposed(about);
+    }
+
+    // A point of the About window's client area as the X server shows it.
+    QRgb onScreen(QPoint point) {
+        return about->screen()
+            ->grabWindow(about->winId(), point.x(), point.y(), 1, 1)
+            .toImage()
+            .pixel(0, 0);
+    }
+
+    static QString windowState(WId window) {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", QString::number(window), "_NET_WM_STATE"});
+        if (!xprop.waitForFinished(5000))
+            return "xprop did not finish";
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    }
+
+    static bool xmessageVisible() {
+        QProcess tool;
+        tool.start("xdotool", {"search", "--onlyvisible", "--class", "xmessage"});
+        return tool.waitForFinished(5000) && tool.exitCode() == 0;
+    }
+
+private slots:
+    void init() {
+        mainWindow = new frmMain;
+        mainWindow->move(600, 400);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow));
+    }
+    void cleanup() {
+        if (about)
+            about->close();
+        QTRY_VERIFY(about.isNull());
+        delete mainWindow;
+        mainWindow = nullptr;
+    }
+
+    void staysOffTheTaskBarAtItsPlace() {
+        for (int opening = 1; opening <= 2; ++opening) {
+            QVERIFY(pressAbout());
+            QTRY_VERIFY2(windowState(about->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"),
+                         qPrintable(windowState(about->winId())));
+            QTRY_COMPARE(about->mapToGlobal(QPoint(0, 0)), QPoint(156, 129));
+            about->close();
+            QTRY_VERIFY(about.isNull());
+        }
+        // The main window keeps its button.
+        QVERIFY(!windowState(mainWindow->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    }
+
+    void uncoveringRepaintsTheGradientUnderTheLabels() {
+        QVERIFY(pressAbout());
+        // Two points that no control covers; the second stays uncovered.
+        const QPoint covered(100, 140), elsewhere(430, 10);
+        const QRgb band38 = qRgb(0, 0, 107), band3 = qRgb(0, 0, 247);
+        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(band38));
+        QCOMPARE(rgbText(onScreen(elsewhere)), rgbText(band3));
+
+        // Something else drawn there stays until the window system asks for
+        // a repaint.
+        about->canvas().fillRect(-100, -100, 100000, 100000, {255, 0, 0});
+        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)));
+
+        const QPoint client = about->mapToGlobal(QPoint(0, 0));
+        QProcess other;
+        other.start("xmessage",
+                    {"-geometry",
+                     QStringLiteral("120x60+%1+%2").arg(client.x() + 60).arg(client.y() + 110),
+                     "another program"});
+        QVERIFY(other.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(xmessageVisible(), 10000);
+        QCOMPARE(rgbText(onScreen(elsewhere)), rgbText(qRgb(255, 0, 0)));
+        other.kill();
+        other.waitForFinished(5000);
+
+        // The whole client area shows the gradient again, the labels and the
+        // line still over it.
+        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(band38));
+        QTRY_COMPARE(rgbText(onScreen(elsewhere)), rgbText(band3));
+        QCOMPARE(rgbText(onScreen(QPoint(100, 160))), rgbText(qRgb(128, 128, 128)));
+        const QRect title = about->findChild<QLabel *>("lblTitle")->geometry();
+        const QImage shot =
+            about->screen()
+                ->grabWindow(about->winId(), title.x(), title.y(), title.width(), title.height())
+                .toImage();
+        // White text over blue: its pixels are the ones with much red in them.
+        int text = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                text += qRed(shot.pixel(x, y)) > 160;
+        QVERIFY2(text > 20, qPrintable(QStringLiteral("%1 text pixels in the title").arg(text)));
+    }
+};
+
+QTEST_MAIN(FrmAboutX11Test)
+#include "frmabout_x11_test.moc"
