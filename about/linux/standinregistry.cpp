@@ -17,6 +17,11 @@ bool isExecutableFile(const std::string &path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+std::string environmentPath() {
+    const char *path = std::getenv("PATH");
+    return path ? path : "";
+}
+
 } // namespace
 
 const std::vector<std::string> &StandInRegistry::defaultPrograms() {
@@ -24,8 +29,7 @@ const std::vector<std::string> &StandInRegistry::defaultPrograms() {
     return programs;
 }
 
-StandInRegistry::StandInRegistry()
-    : StandInRegistry(defaultPrograms(), std::getenv("PATH") ? std::getenv("PATH") : "") {}
+StandInRegistry::StandInRegistry() : StandInRegistry(defaultPrograms(), environmentPath()) {}
 
 StandInRegistry::StandInRegistry(std::vector<std::string> programs, std::string searchPath)
     : programs_(std::move(programs)), searchPath_(std::move(searchPath)) {}
