@@ -12,9 +12,14 @@ done
 
 tmp=$(mktemp -d)
 export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
-# No mono or gecko installers, and no window: a console program needs none.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No mono or gecko installers, no menu entries or file associations for the
+# desktop, and no window: a console program needs none of them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+# Whatever Wine writes outside the prefix stays in the temporary folder too.
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
+export XDG_CACHE_HOME="$tmp/home/.cache"
+mkdir -p "$HOME"
 cleanup() {
   # Only the server of this prefix is stopped.
   [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null || true
