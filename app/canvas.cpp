@@ -57,18 +57,41 @@ void Canvas::setDrawMode(quiventa::DrawMode mode) {
     lineColour_ = mode == quiventa::DrawMode::Black ? kBlack : kWhite;
 }
 
+// Called once per run of a painted image, millions of times for a large
+// one: in pixel units it goes straight to the pixels.
 void Canvas::drawLine(int x1, int y, int x2) {
-    int left = x1, right = x2, row = y;
-    if (!usesPixels()) {
-        left = toPixelX(x1);
-        right = toPixelX(x2);
-        row = toPixelY(y);
-    }
-    left = std::max(left, 0);
-    right = std::min(right, frame_.width());
-    if (row < 0 || row >= frame_.height() || left >= right)
+    if (usesPixels()) [[likely]]
+        drawPixelLine(x1, y, x2);
+    else
+        drawScaledLine(x1, y, x2);
+}
+
+void Canvas::drawScaledLine(int x1, int y, int x2) {
+    drawPixelLine(toPixelX(x1), toPixelY(y), toPixelX(x2));
+}
+
+// Rows outside the client area, the common case for a large image, are
+// turned away first. A run of up to four pixels (every run of a painted
+// image) is written without a loop whose length random image data would
+// make unpredictable: each of the four pixels gets either the line's colour
+// or what it holds already.
+inline void Canvas::drawPixelLine(int left, int row, int right) {
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(frameHeight_))
         return;
-    std::fill(bits_ + row * stride_ + left, bits_ + row * stride_ + right, lineColour_);
+    left = std::max(left, 0);
+    right = std::min(right, frameWidth_);
+    if (left >= right)
+        return;
+    std::uint32_t *const line = bits_ + row * stride_ + left;
+    const std::uint32_t colour = lineColour_;
+    const int length = right - left;
+    if (length <= 4 && left + 4 <= frameWidth_) {
+        for (int i = 0; i < 4; ++i)
+            line[i] = i < length ? colour : line[i];
+    } else {
+        for (int i = 0; i < length; ++i)
+            line[i] = colour;
+    }
     markDirty(left, row, right, row + 1);
 }
 
@@ -89,10 +112,10 @@ void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb co
 // Screen updates are gathered and handed to Qt once control returns to the
 // event loop: a painting run of millions of lines costs one update.
 void Canvas::markDirty(int left, int top, int right, int bottom) {
-    if (dirty_.isNull())
-        dirty_ = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    else
-        dirty_ = dirty_.united(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    dirtyLeft_ = std::min(dirtyLeft_, left);
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyRight_ = std::max(dirtyRight_, right);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
     if (!flushPending_) {
         flushPending_ = true;
         QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
@@ -101,8 +124,11 @@ void Canvas::markDirty(int left, int top, int right, int bottom) {
 
 void Canvas::flushDirty() {
     flushPending_ = false;
-    host_->update(dirty_);
-    dirty_ = QRect();
+    if (dirtyLeft_ < dirtyRight_ && dirtyTop_ < dirtyBottom_)
+        host_->update(QRect(dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_,
+                            dirtyBottom_ - dirtyTop_));
+    dirtyLeft_ = dirtyTop_ = INT_MAX;
+    dirtyRight_ = dirtyBottom_ = INT_MIN;
 }
 
 void Canvas::paint(QPaintEvent *event) {
@@ -126,6 +152,8 @@ void Canvas::matchHostSize() {
     frame_ = grown;
     bits_ = reinterpret_cast<std::uint32_t *>(frame_.bits());
     stride_ = frame_.bytesPerLine() / 4;
+    frameWidth_ = frame_.width();
+    frameHeight_ = frame_.height();
 }
 
 void Canvas::watchNativeWindow() {

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QWindow>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -61,6 +62,8 @@ private:
     void watchNativeWindow();
     int toPixelX(double units) const;
     int toPixelY(double units) const;
+    void drawScaledLine(int x1, int y, int x2);
+    void drawPixelLine(int left, int row, int right);
     void markDirty(int left, int top, int right, int bottom);
     void flushDirty();
 
@@ -72,7 +75,13 @@ private:
     qsizetype stride_ = 0; // in pixels
     double pixelsPerUnitX_ = 1.0 / kTwipsPerPixel;
     double pixelsPerUnitY_ = 1.0 / kTwipsPerPixel;
+    int frameWidth_ = 0; // frame_'s size, kept at hand for drawLine
+    int frameHeight_ = 0;
     std::uint32_t lineColour_ = 0xFF000000u;
-    QRect dirty_;
+    // The part drawn since the last flush; empty while left >= right.
+    int dirtyLeft_ = INT_MAX;
+    int dirtyTop_ = INT_MAX;
+    int dirtyRight_ = INT_MIN;
+    int dirtyBottom_ = INT_MIN;
     bool flushPending_ = false;
 };

@@ -72,7 +72,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 }
 
 void frmMain::Command1_Click() {
-    pastedText = Text1->textWithCrLf();
+    Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
     if (pastedText.empty()) {
         QMessageBox box(QMessageBox::Critical, "Missing XBM File",
                         "Please paste the XBM file into textbox!", QMessageBox::Ok, this);

@@ -17,6 +17,9 @@ public:
     // The whole text as UTF-8 with every line break as CR LF, the form the
     // XBM reader expects.
     std::string textWithCrLf() const;
+    // The same into `text`, reusing its storage: a large paste is read
+    // again on every click.
+    void readTextWithCrLf(std::string &text) const;
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;

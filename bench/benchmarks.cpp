@@ -236,20 +236,26 @@ void BM_PasteIntoText1(benchmark::State &state) {
 }
 BENCHMARK(BM_PasteIntoText1)->Unit(benchmark::kMillisecond);
 
-// Reading the pasted text back as the reader's input.
-void BM_TextWithCrLf(benchmark::State &state) {
+// Reading the pasted text back as the reader's input: into a new string,
+// and into the storage of the last reading as "Draw Image" does.
+void BM_TextWithCrLf(benchmark::State &state, bool reuse) {
     auto window = shownWindow();
     XbmTextBox *box = text1(*window);
     pasteInto(box, QString::fromStdString(largeText()));
+    std::string text;
     for (auto _ : state) {
-        std::string text = box->textWithCrLf();
+        if (reuse)
+            box->readTextWithCrLf(text);
+        else
+            text = box->textWithCrLf();
         benchmark::DoNotOptimize(text.data());
     }
-    if (box->textWithCrLf() != largeText())
+    if (text != largeText())
         state.SkipWithError("the text box gave back another text");
     setBytes(state, largeText().size());
 }
-BENCHMARK(BM_TextWithCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextWithCrLf, new_string, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextWithCrLf, reused_storage, true)->Unit(benchmark::kMillisecond);
 
 // The whole click ----------------------------------------------------------
 

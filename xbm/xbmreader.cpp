@@ -1,6 +1,8 @@
 #include "xbmreader.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace quiventa {
@@ -48,6 +50,18 @@ constexpr std::array<std::array<char, 2>, 256> makeReversedPairs() {
     return pairs;
 }
 constexpr auto kReversedPairs = makeReversedPairs();
+
+// For a hexadecimal digit of either case, the digit of its four bits in
+// reverse order; 0 for any other character. An entry's two output digits
+// are those of its last and its first digit, in that order.
+constexpr std::array<char, 256> makeReversedDigits() {
+    std::array<char, 256> digits{};
+    for (unsigned c = 0; c < 256; ++c)
+        if (kHexValue[c] >= 0)
+            digits[c] = kHexChars[reverseNibble(static_cast<unsigned>(kHexValue[c]))];
+    return digits;
+}
+constexpr auto kReversedDigit = makeReversedDigits();
 
 int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
@@ -107,6 +121,14 @@ public:
         s_[used_ + 1] = b;
         used_ += 2;
     }
+    // Space for at least `pairs` more digit pairs, written through the
+    // returned pointer and then counted with commit().
+    char *room(std::size_t pairs) {
+        if (s_.size() - used_ < 2 * pairs)
+            s_.resize(std::max(s_.size() * 2, used_ + 2 * pairs));
+        return s_.data() + used_;
+    }
+    void commit(std::size_t pairs) { used_ += 2 * pairs; }
 
 private:
     std::string &s_;
@@ -165,6 +187,68 @@ const char *decodeUsualEntry(DigitSink &sink, const char *p, const char *end) {
     return p + 5;
 }
 
+// The eight bytes at p as one word, in the machine's byte order, and the
+// same for a pattern written as text; comparing the two under a mask checks
+// several characters at once on any byte order.
+std::uint64_t loadWord(const char *p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr std::uint64_t wordOf(const char (&text)[9]) {
+    std::array<char, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = text[i];
+    return std::bit_cast<std::uint64_t>(bytes);
+}
+
+// The entry inside a line as the usual writers put it: " 0x", two digits,
+// a comma. Bytes 3 and 4 are the digits; 6 and 7 belong to what follows.
+constexpr std::uint64_t kInLinePattern = wordOf(" 0x\0\0,\0\0");
+constexpr std::uint64_t kInLineMask = wordOf("\xFF\xFF\xFF\0\0\xFF\0\0");
+// The first entry of a line: the line break, then spaces before "0x".
+constexpr std::uint64_t kLineBreakPattern = wordOf("\r\n\0\0\0\0\0\0");
+constexpr std::uint64_t kLineBreakMask = wordOf("\xFF\xFF\0\0\0\0\0\0");
+
+// Entries decoded between two checks of the sink's room.
+constexpr std::size_t kBatchPairs = 256;
+
+// Decodes entries of the two shapes that make up the bulk of a usual paste,
+// " 0xHH," inside a line and CR LF, spaces, "0xHH," at a line's start, and
+// returns where the first entry of another shape starts. Both shapes lose
+// everything but their two digits to the removals.
+const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) {
+    while (true) {
+        char *const out = sink.room(kBatchPairs);
+        std::size_t n = 0;
+        // Each entry is first looked at as one word of eight bytes.
+        for (; n < kBatchPairs && end - p >= 8; ++n) {
+            const std::uint64_t word = loadWord(p);
+            const char *prefix = p + 1;
+            if ((word & kInLineMask) != kInLinePattern) {
+                if ((word & kLineBreakMask) != kLineBreakPattern)
+                    break;
+                prefix = p + 2;
+                while (prefix < end && *prefix == ' ')
+                    ++prefix;
+                if (end - prefix < 5 || prefix[0] != '0' || prefix[1] != 'x' || prefix[4] != ',')
+                    break;
+            }
+            const char first = kReversedDigit[static_cast<unsigned char>(prefix[3])];
+            const char second = kReversedDigit[static_cast<unsigned char>(prefix[2])];
+            if (!first || !second)
+                break;
+            out[2 * n] = first;
+            out[2 * n + 1] = second;
+            p = prefix + 5;
+        }
+        sink.commit(n);
+        if (n < kBatchPairs)
+            return p;
+    }
+}
+
 void decodeData(std::string_view data, std::string &digits) {
     // A usual entry such as " 0xab," is six characters and gives two digits.
     DigitSink sink(digits, data.size() / 3 + 2);
@@ -173,7 +257,7 @@ void decodeData(std::string_view data, std::string &digits) {
     const char *const end = p + data.size();
     while (true) {
         if (const char *next = decodeUsualEntry(sink, p, end)) {
-            p = next;
+            p = decodeUsualEntries(sink, next, end);
             continue;
         }
         const void *comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
