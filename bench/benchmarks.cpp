@@ -208,8 +208,8 @@ void BM_DrawDigits(benchmark::State &state, bool wholeImageVisible) {
     }
     QApplication::processEvents();
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(lines * state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["lines_per_s"] = benchmark::Counter(
+        static_cast<double>(lines * state.iterations()), benchmark::Counter::kIsRate);
     state.counters["canvas_px"] = canvas.image().width();
 }
 BENCHMARK_CAPTURE(BM_DrawDigits, window_size, false)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,72 @@ TEST(DrawDigits, StopsAtTheRowAdvancePastTheLastRow) {
     EXPECT_EQ(surface.lines, 32768);
     EXPECT_EQ(surface.lastRow, 32767);
     EXPECT_EQ(penY, 32767);
+}
+
+// The painter's rules read literally, digit by digit, with the pen limits:
+// the bits of each digit of the table as maximal runs, one mode setting
+// and one line per run, the row test after every character.
+Painted paintLiterally(std::int32_t width, const std::string &digits, int penX, int penY) {
+    Painted p{{}, penX, penY};
+    const long long rowPixels = 8 * ((static_cast<long long>(width) + 7) / 8);
+    const std::string table = "0123456789ABCDEF";
+    for (const char c : digits) {
+        const std::size_t value = table.find(c);
+        for (int bit = 3; value != std::string::npos && bit >= 0;) {
+            const bool black = (value >> bit) & 1;
+            int length = 0;
+            while (bit >= 0 && (((value >> bit) & 1) != 0) == black) {
+                ++length;
+                --bit;
+            }
+            if (p.penX + length > quiventa::kPenLimit)
+                return p;
+            p.calls.push_back(black ? "B" : "W");
+            p.calls.push_back(std::to_string(p.penX) + "-" + std::to_string(p.penX + length) +
+                              "@" + std::to_string(p.penY));
+            p.penX += length;
+        }
+        if (p.penX >= rowPixels) {
+            if (p.penY >= quiventa::kPenLimit)
+                return p;
+            p.penX = 0;
+            ++p.penY;
+        }
+    }
+    return p;
+}
+
+// The painter plans stretches of digits before it draws them; on random
+// images, widths, start pens (up to the limits) and the odd character
+// outside the table, it must make exactly the calls of the literal rules.
+TEST(DrawDigits, AgreesWithTheLiteralRulesOnRandomImages) {
+    std::mt19937 random(20240611);
+    const std::string alphabet = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEFaG ";
+    for (int round = 0; round < 3000; ++round) {
+        const std::int32_t widths[] = {static_cast<std::int32_t>(random() % 600),
+                                       static_cast<std::int32_t>(random() % 24),
+                                       32760 - static_cast<std::int32_t>(random() % 24),
+                                       32760 + static_cast<std::int32_t>(random() % 12)};
+        const std::int32_t width = widths[random() % 4];
+        std::string digits(random() % 400, '0');
+        const bool clean = random() % 2 == 0;
+        for (char &c : digits)
+            c = alphabet[random() % (clean ? 48 : alphabet.size())];
+        const int starts[] = {0, static_cast<int>(random() % 64),
+                              quiventa::kPenLimit - static_cast<int>(random() % 300)};
+        const int startX = starts[random() % 3];
+        const int startY = starts[random() % 3];
+
+        RecordingSurface surface;
+        std::int16_t penX = static_cast<std::int16_t>(startX);
+        std::int16_t penY = static_cast<std::int16_t>(startY);
+        drawDigits(XbmDigits{width, digits}, surface, penX, penY);
+        const Painted want = paintLiterally(width, digits, startX, startY);
+        ASSERT_EQ(surface.calls, want.calls)
+            << "width " << width << ", pen (" << startX << ", " << startY << "), digits " << digits;
+        ASSERT_EQ(penX, want.penX);
+        ASSERT_EQ(penY, want.penY);
+    }
 }
 
 TEST(DrawDigits, SaturatedWidthDoesNotOverflow) {

@@ -152,6 +152,48 @@ TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
     }
 }
 
+// Usual layouts, long enough for the reader's batches, with a few random
+// changes of the significant characters: the fast paths for entries inside
+// a line and at a line's start must hand over to the exact path wherever a
+// change breaks their shape.
+TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
+    const std::string changes = "0x}; ,\r\n\tAbf9Gg";
+    const char *hex = "0123456789abcdefABCDEF";
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string header =
+            "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+        std::string text = header;
+        const int entries = static_cast<int>(random() % 700);
+        const int perLine = 1 + static_cast<int>(random() % 14);
+        const std::string indent(random() % 4, ' ');
+        for (int i = 0; i < entries; ++i) {
+            text += i % perLine == 0 ? indent : " ";
+            text += "0x";
+            text += hex[random() % 22];
+            text += hex[random() % 22];
+            text += i + 1 == entries ? "};" : (i + 1) % perLine == 0 ? ",\r\n" : ",";
+        }
+        for (int change = static_cast<int>(random() % 4); change > 0; --change) {
+            const std::size_t at = header.size() + random() % (text.size() - header.size() + 1);
+            const char c = changes[random() % changes.size()];
+            switch (random() % 3) {
+            case 0:
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+                break;
+            case 1:
+                if (at < text.size())
+                    text.erase(at, 1);
+                break;
+            default:
+                if (at < text.size())
+                    text[at] = c;
+            }
+        }
+        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+    }
+}
+
 TEST(Lookups, GetBinaryAndGetHexadecimalAreInverseTables) {
     const char *hex = "0123456789ABCDEF";
     for (int v = 0; v < 16; ++v) {
