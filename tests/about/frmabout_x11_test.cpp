@@ -60,9 +60,13 @@ private slots:
     void cleanup() {
         if (about)
             about->close();
-        QTRY_VERIFY(about.isNull());
+        // Closing discards the window; should it not, the next test still
+        // starts without it.
+        const bool discarded = QTest::qWaitFor([&] { return about.isNull(); }, 2000);
+        delete about;
         delete mainWindow;
         mainWindow = nullptr;
+        QVERIFY(discarded);
     }
 
     void staysOffTheTaskBarAtItsPlace() {
