@@ -73,8 +73,7 @@ void Canvas::drawScaledLine(int x1, int y, int x2) {
 // Rows outside the client area, the common case for a large image, are
 // turned away first. A run of up to four pixels (every run of a painted
 // image) is written without a loop whose length random image data would
-// make unpredictable: each of the four pixels gets either the line's colour
-// or what it holds already.
+// make unpredictable: four stores that between them cover the run.
 inline void Canvas::drawPixelLine(int left, int row, int right) {
     if (static_cast<unsigned>(row) >= static_cast<unsigned>(frameHeight_))
         return;
@@ -85,9 +84,12 @@ inline void Canvas::drawPixelLine(int left, int row, int right) {
     std::uint32_t *const line = bits_ + row * stride_ + left;
     const std::uint32_t colour = lineColour_;
     const int length = right - left;
-    if (length <= 4 && left + 4 <= frameWidth_) {
-        for (int i = 0; i < 4; ++i)
-            line[i] = i < length ? colour : line[i];
+    if (length <= 4) {
+        const int last = length - 1;
+        line[0] = colour;
+        line[std::min(1, last)] = colour;
+        line[std::min(2, last)] = colour;
+        line[last] = colour;
     } else {
         for (int i = 0; i < length; ++i)
             line[i] = colour;
@@ -111,11 +113,18 @@ void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb co
 
 // Screen updates are gathered and handed to Qt once control returns to the
 // event loop: a painting run of millions of lines costs one update.
+// The bounds are stored only when they grow, which while an image is
+// painted row by row is seldom: the next line's call then need not wait
+// for this one's stores.
 void Canvas::markDirty(int left, int top, int right, int bottom) {
-    dirtyLeft_ = std::min(dirtyLeft_, left);
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyRight_ = std::max(dirtyRight_, right);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    if (left < dirtyLeft_)
+        dirtyLeft_ = left;
+    if (top < dirtyTop_)
+        dirtyTop_ = top;
+    if (right > dirtyRight_)
+        dirtyRight_ = right;
+    if (bottom > dirtyBottom_)
+        dirtyBottom_ = bottom;
     if (!flushPending_) {
         flushPending_ = true;
         QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);

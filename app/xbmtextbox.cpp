@@ -16,18 +16,44 @@ namespace {
 // (U+2028), both shown as line breaks, become CR LF.
 class Utf8Writer {
 public:
-    // Writes into `text` from its start, reusing its storage.
+    // Writes into `text` from its start, reusing its storage. `expected` is
+    // the size when every code unit is one byte; beyond it there is room
+    // for the worst case of one slice, so that such a text never grows the
+    // string (which would double its storage).
     explicit Utf8Writer(std::string &text, std::size_t expected) : text_(text) {
-        text_.resize(expected);
+        text_.resize(expected + kMostPerSlice);
     }
 
     void append(const char16_t *p, const char16_t *const end) {
+        while (end - p > kSliceUnits) {
+            appendSlice(p, p + kSliceUnits);
+            p += kSliceUnits;
+        }
+        appendSlice(p, end);
+    }
+
+    void finish() {
+        if (pendingHigh_) {
+            text_.resize(std::max(text_.size(), used_ + 3));
+            used_ = static_cast<std::size_t>(put(text_.data() + used_, 0xFFFD) - text_.data());
+        }
+        text_.resize(used_);
+        // Storage kept from a much larger earlier text is given back.
+        if (text_.capacity() > 2 * used_ + (1 << 16))
+            text_.shrink_to_fit();
+    }
+
+private:
+    // Code units converted at a time, and the most bytes that they (and a
+    // surrogate waiting from the slice before) can become.
+    static constexpr std::ptrdiff_t kSliceUnits = 4096;
+    static constexpr std::size_t kMostPerSlice = 3 * kSliceUnits + 4;
+
+    void appendSlice(const char16_t *p, const char16_t *const end) {
         if (p == end)
             return;
-        // Room for three bytes a code unit, the most that one can need.
-        const std::size_t most = 3 * static_cast<std::size_t>(end - p) + 3;
-        if (text_.size() - used_ < most)
-            text_.resize(used_ + most + text_.size() / 2);
+        if (text_.size() - used_ < kMostPerSlice)
+            text_.resize(used_ + kMostPerSlice + text_.size() / 2);
         char *out = text_.data() + used_;
         if (pendingHigh_) {
             if (*p >= 0xDC00 && *p < 0xE000)
@@ -72,18 +98,6 @@ public:
         used_ = static_cast<std::size_t>(out - text_.data());
     }
 
-    void finish() {
-        if (pendingHigh_) {
-            text_.resize(std::max(text_.size(), used_ + 3));
-            used_ = static_cast<std::size_t>(put(text_.data() + used_, 0xFFFD) - text_.data());
-        }
-        text_.resize(used_);
-        // Storage kept from a much larger earlier text is given back.
-        if (text_.capacity() > 2 * used_ + (1 << 16))
-            text_.shrink_to_fit();
-    }
-
-private:
     // Whether the `words` times four code units at p are all below 0x80,
     // tested a word of four at a time (the mask is the same in either byte
     // order).

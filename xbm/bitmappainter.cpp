@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quiventa {
 namespace {
@@ -86,12 +88,15 @@ bool drawHexDigit(std::string_view digit, DrawingSurface &surface, std::int16_t 
 
 namespace {
 
-// A line of a stretch of digits, planned before any of them is drawn.
-struct PlannedLine {
-    int x1;
-    int x2;
-    DrawMode mode;
-};
+// A line of a stretch of digits, planned before any of them is drawn, as
+// one word: its first column in the low 16 bits (never above kPenLimit),
+// its length in the next 8 and its mode in the top 8.
+using PlannedLine = std::uint32_t;
+
+constexpr PlannedLine planLine(int x1, int length, DrawMode mode) {
+    return static_cast<PlannedLine>(x1) | static_cast<PlannedLine>(length) << 16 |
+           static_cast<PlannedLine>(mode) << 24;
+}
 
 // Each digit's runs as lines from column 0, four per digit; those past the
 // digit's run count are padding that is planned but never drawn.
@@ -101,7 +106,7 @@ constexpr std::array<std::array<PlannedLine, 4>, 16> makeLinePlans() {
         int start = 0;
         for (int r = 0; r < 4; ++r) {
             const Run run = kRunTable[value].runs[r];
-            plans[value][r] = PlannedLine{start, start + run.length, run.mode};
+            plans[value][r] = planLine(start, run.length, run.mode);
             start += run.length;
         }
     }
@@ -114,9 +119,11 @@ constexpr auto kLinePlans = makeLinePlans();
 constexpr int kStretchDigits = 64;
 
 // Plans the lines of `count` digits from column x: each digit's four table
-// lines are copied, shifted to the digit's column, and the plan grows by
-// the digit's run count, with no branch on that count. Returns the number
-// of lines, or -1 when a character is not a digit of the run table.
+// lines are copied, two words at a time, with the digit's column added to
+// their first columns, and the plan grows by the digit's run count, with no
+// branch on that count. The caller keeps x + 4 * count within kPenLimit, so
+// the additions never reach the length. Returns the number of lines, or -1
+// when a character is not a digit of the run table.
 int planStretch(const char *digits, int count, int x, PlannedLine *plan) {
     int lines = 0;
     int invalid = 0;
@@ -124,9 +131,12 @@ int planStretch(const char *digits, int count, int x, PlannedLine *plan) {
         const int index = digitIndex(digits[i]);
         invalid |= index;
         const unsigned value = static_cast<unsigned>(index) & 15;
-        const std::array<PlannedLine, 4> &lineSet = kLinePlans[value];
-        for (int r = 0; r < 4; ++r)
-            plan[lines + r] = PlannedLine{lineSet[r].x1 + x, lineSet[r].x2 + x, lineSet[r].mode};
+        const std::uint64_t column = static_cast<std::uint64_t>(x) * 0x100000001u;
+        std::uint64_t pairs[2];
+        std::memcpy(pairs, kLinePlans[value].data(), sizeof pairs);
+        pairs[0] += column;
+        pairs[1] += column;
+        std::memcpy(plan + lines, pairs, sizeof pairs);
         lines += kRunTable[value].count;
     }
     return invalid < 0 ? -1 : lines;
@@ -161,8 +171,10 @@ void drawDigits(const XbmDigits &image, DrawingSurface &surface, std::int16_t &p
         const int lines = x + 4 * count <= kPenLimit ? planStretch(digits + i, count, x, plan) : -1;
         if (lines >= 0) {
             for (int l = 0; l < lines; ++l) {
-                surface.setDrawMode(plan[l].mode);
-                surface.drawLine(plan[l].x1, y, plan[l].x2);
+                const PlannedLine line = plan[l];
+                const int x1 = static_cast<int>(line & 0xFFFF);
+                surface.setDrawMode(static_cast<DrawMode>(line >> 24));
+                surface.drawLine(x1, y, x1 + static_cast<int>((line >> 16) & 0xFF));
             }
             x += 4 * count;
             i += static_cast<std::size_t>(count);

@@ -84,6 +84,13 @@ private slots:
         // Inserting inside the text splits Qt's storage into pieces; here
         // the two halves of a pair end up in different pieces.
         QTest::newRow("surrogate pair across pieces") << Edits{{-1, "A" + high + "B"}, {2, low}};
+        // Lines longer than the reader's slices of the text, with a pair
+        // across the end of the first slice, and with nothing but
+        // characters of three UTF-8 bytes, more than ASCII needs.
+        QTest::newRow("pair across slices")
+            << Edits{{-1, QString(4095, 'a') + high + low + QString(9000, 'b')}};
+        QTest::newRow("three bytes a character")
+            << Edits{{-1, QString(20000, QChar(0x20AC)) + "\n" + QString(5000, QChar(0xE9))}};
         QTest::newRow("edits in the middle") << Edits{{-1, lines(50, 40)},
                                                       {10, "0xab,\n0x"},
                                                       {300, QString(70, 'x')},
