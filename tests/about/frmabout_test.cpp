@@ -363,6 +363,17 @@ private slots:
         QTRY_COMPARE(about->canvas().image().pixel(200, 100), qRgb(0, 0, 255 - 4 * 26));
     }
 
+    // The About window is one of the program's forms: coming back from it
+    // is the main window's Activate, which repaints the main window.
+    void comingBackToTheMainWindowActivatesIt() {
+        QVERIFY(pressAbout());
+        QTRY_COMPARE(QApplication::activeWindow(), about.data());
+        paintRed(mainWindow->canvas());
+        mainWindow->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow);
+        QTRY_COMPARE(rgbText(mainWindow->canvas().image().pixel(0, 0)), rgbText(qRgb(0, 0, 255)));
+    }
+
     // Kept last: it runs the event loop until the program would end.
     void programEndsWithTheLastOfBothWindows() {
         QVERIFY(QApplication::quitOnLastWindowClosed());

@@ -82,6 +82,17 @@ private slots:
         QVERIFY(!windowState(mainWindow->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
     }
 
+    void secondPressActivatesTheOpenWindow() {
+        QVERIFY(pressAbout());
+        QTRY_VERIFY(QGuiApplication::focusWindow() == about->windowHandle());
+        QPointer<frmAbout> first = about;
+        mainWindow->activateWindow();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
+        QVERIFY(pressAbout());
+        QCOMPARE(about, first);
+        QTRY_VERIFY(QGuiApplication::focusWindow() == about->windowHandle());
+    }
+
     void uncoveringRepaintsTheGradientUnderTheLabels() {
         QVERIFY(pressAbout());
         // Two points that no control covers; the second stays uncovered.
