@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
 int clampToInt(double value) {
     if (!(value > std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
@@ -53,48 +50,8 @@ int Canvas::toPixelY(double units) const { return clampToInt(std::floor(units * 
 double Canvas::clientWidth() const { return frame_.width() / pixelsPerUnitX_; }
 double Canvas::clientHeight() const { return frame_.height() / pixelsPerUnitY_; }
 
-void Canvas::setDrawMode(quiventa::DrawMode mode) {
-    lineColour_ = mode == quiventa::DrawMode::Black ? kBlack : kWhite;
-}
-
-// Called once per run of a painted image, millions of times for a large
-// one: in pixel units it goes straight to the pixels.
-void Canvas::drawLine(int x1, int y, int x2) {
-    if (usesPixels()) [[likely]]
-        drawPixelLine(x1, y, x2);
-    else
-        drawScaledLine(x1, y, x2);
-}
-
 void Canvas::drawScaledLine(int x1, int y, int x2) {
     drawPixelLine(toPixelX(x1), toPixelY(y), toPixelX(x2));
-}
-
-// Rows outside the client area, the common case for a large image, are
-// turned away first. A run of up to four pixels (every run of a painted
-// image) is written without a loop whose length random image data would
-// make unpredictable: four stores that between them cover the run.
-inline void Canvas::drawPixelLine(int left, int row, int right) {
-    if (static_cast<unsigned>(row) >= static_cast<unsigned>(frameHeight_))
-        return;
-    left = std::max(left, 0);
-    right = std::min(right, frameWidth_);
-    if (left >= right)
-        return;
-    std::uint32_t *const line = bits_ + row * stride_ + left;
-    const std::uint32_t colour = lineColour_;
-    const int length = right - left;
-    if (length <= 4) {
-        const int last = length - 1;
-        line[0] = colour;
-        line[std::min(1, last)] = colour;
-        line[std::min(2, last)] = colour;
-        line[last] = colour;
-    } else {
-        for (int i = 0; i < length; ++i)
-            line[i] = colour;
-    }
-    markDirty(left, row, right, row + 1);
 }
 
 void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb colour) {
@@ -111,24 +68,9 @@ void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb co
     markDirty(x1, y1, x2, y2);
 }
 
-// Screen updates are gathered and handed to Qt once control returns to the
-// event loop: a painting run of millions of lines costs one update.
-// The bounds are stored only when they grow, which while an image is
-// painted row by row is seldom: the next line's call then need not wait
-// for this one's stores.
-void Canvas::markDirty(int left, int top, int right, int bottom) {
-    if (left < dirtyLeft_)
-        dirtyLeft_ = left;
-    if (top < dirtyTop_)
-        dirtyTop_ = top;
-    if (right > dirtyRight_)
-        dirtyRight_ = right;
-    if (bottom > dirtyBottom_)
-        dirtyBottom_ = bottom;
-    if (!flushPending_) {
-        flushPending_ = true;
-        QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
-    }
+void Canvas::requestFlush() {
+    flushPending_ = true;
+    QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
 }
 
 void Canvas::flushDirty() {

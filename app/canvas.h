@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -48,8 +49,10 @@ public:
     // screenshots.
     QImage image() const { return frame_.copy(); }
 
-    void setDrawMode(quiventa::DrawMode mode) override;
-    void drawLine(int x1, int y, int x2) override;
+    // Final and defined below, so that the painter, knowing that it paints
+    // on a Canvas, has them inlined: a large image makes millions of calls.
+    void setDrawMode(quiventa::DrawMode mode) final;
+    void drawLine(int x1, int y, int x2) final;
     double clientWidth() const override;
     double clientHeight() const override;
     void fillRect(int left, int top, int right, int bottom, quiventa::Rgb colour) override;
@@ -65,6 +68,7 @@ private:
     void drawScaledLine(int x1, int y, int x2);
     void drawPixelLine(int left, int row, int right);
     void markDirty(int left, int top, int right, int bottom);
+    void requestFlush();
     void flushDirty();
 
     QWidget *host_;
@@ -85,3 +89,59 @@ private:
     int dirtyBottom_ = INT_MIN;
     bool flushPending_ = false;
 };
+
+inline void Canvas::setDrawMode(quiventa::DrawMode mode) {
+    lineColour_ = mode == quiventa::DrawMode::Black ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+}
+
+// In pixel units a line goes straight to the pixels.
+inline void Canvas::drawLine(int x1, int y, int x2) {
+    if (usesPixels()) [[likely]]
+        drawPixelLine(x1, y, x2);
+    else
+        drawScaledLine(x1, y, x2);
+}
+
+// Rows outside the client area, the common case for a large image, are
+// turned away first. A run of up to four pixels (every run of a painted
+// image) is written without a loop whose length random image data would
+// make unpredictable: four stores that between them cover the run.
+inline void Canvas::drawPixelLine(int left, int row, int right) {
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(frameHeight_))
+        return;
+    left = std::max(left, 0);
+    right = std::min(right, frameWidth_);
+    if (left >= right)
+        return;
+    std::uint32_t *const line = bits_ + row * stride_ + left;
+    const std::uint32_t colour = lineColour_;
+    const int length = right - left;
+    if (length <= 4) {
+        const int last = length - 1;
+        line[0] = colour;
+        line[std::min(1, last)] = colour;
+        line[std::min(2, last)] = colour;
+        line[last] = colour;
+    } else {
+        for (int i = 0; i < length; ++i)
+            line[i] = colour;
+    }
+    markDirty(left, row, right, row + 1);
+}
+
+// Screen updates are gathered and handed to Qt once control returns to the
+// event loop: a painting run of millions of lines costs one update. The
+// bounds are stored only when they grow, which while an image is painted
+// row by row is seldom.
+inline void Canvas::markDirty(int left, int top, int right, int bottom) {
+    if (left < dirtyLeft_)
+        dirtyLeft_ = left;
+    if (top < dirtyTop_)
+        dirtyTop_ = top;
+    if (right > dirtyRight_)
+        dirtyRight_ = right;
+    if (bottom > dirtyBottom_)
+        dirtyBottom_ = bottom;
+    if (!flushPending_)
+        requestFlush();
+}

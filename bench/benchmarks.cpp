@@ -176,25 +176,10 @@ BENCHMARK(BM_QtXbmReader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Painting ------------------------------------------------------------------
 
-// The painter alone, onto a surface that only counts: what the walk of the
-// digits and the calls cost without any pixels.
-void BM_DrawDigitsCountingOnly(benchmark::State &state) {
-    const quiventa::XbmDigits &image = largeImage();
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-        CountingSurface counter;
-        std::int16_t penX = 0, penY = 0;
-        quiventa::drawDigits(image, counter, penX, penY);
-        lines += counter.lines;
-    }
-    state.counters["lines_per_s"] =
-        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_DrawDigitsCountingOnly)->Unit(benchmark::kMillisecond);
-
 // The decoded large image painted onto a real main window's canvas: at the
 // window's own size, where most of the image falls outside the client area,
-// and on a window large enough to show all of it.
+// and on a window large enough to show all of it (a 64 MB framebuffer, far
+// beyond the caches, so that one bounds the pixel stores).
 void BM_DrawDigits(benchmark::State &state, bool wholeImageVisible) {
     const quiventa::XbmDigits &image = largeImage();
     const std::int64_t lines = countLines(image);

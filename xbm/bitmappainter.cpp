@@ -88,20 +88,16 @@ bool drawHexDigit(std::string_view digit, DrawingSurface &surface, std::int16_t 
 
 namespace {
 
-// A line of a stretch of digits, planned before any of them is drawn, as
-// one word: its first column in the low 16 bits (never above kPenLimit),
-// its length in the next 8 and its mode in the top 8.
-using PlannedLine = std::uint32_t;
-
-constexpr PlannedLine planLine(int x1, int length, DrawMode mode) {
-    return static_cast<PlannedLine>(x1) | static_cast<PlannedLine>(length) << 16 |
-           static_cast<PlannedLine>(mode) << 24;
+// A planned line as a word of StretchPlan::lines.
+constexpr std::uint32_t planLine(int x1, int length, DrawMode mode) {
+    return static_cast<std::uint32_t>(x1) | static_cast<std::uint32_t>(length) << 16 |
+           static_cast<std::uint32_t>(mode) << 24;
 }
 
 // Each digit's runs as lines from column 0, four per digit; those past the
 // digit's run count are padding that is planned but never drawn.
-constexpr std::array<std::array<PlannedLine, 4>, 16> makeLinePlans() {
-    std::array<std::array<PlannedLine, 4>, 16> plans{};
+constexpr std::array<std::array<std::uint32_t, 4>, 16> makeLinePlans() {
+    std::array<std::array<std::uint32_t, 4>, 16> plans{};
     for (int value = 0; value < 16; ++value) {
         int start = 0;
         for (int r = 0; r < 4; ++r) {
@@ -114,21 +110,28 @@ constexpr std::array<std::array<PlannedLine, 4>, 16> makeLinePlans() {
 }
 constexpr auto kLinePlans = makeLinePlans();
 
-// Digits planned at a time: enough that the loop making the calls ends
-// rarely, few enough that the plan stays in the first-level cache.
-constexpr int kStretchDigits = 64;
+} // namespace
 
-// Plans the lines of `count` digits from column x: each digit's four table
-// lines are copied, two words at a time, with the digit's column added to
-// their first columns, and the plan grows by the digit's run count, with no
-// branch on that count. The caller keeps x + 4 * count within kPenLimit, so
-// the additions never reach the length. Returns the number of lines, or -1
-// when a character is not a digit of the run table.
-int planStretch(const char *digits, int count, int x, PlannedLine *plan) {
+namespace painting {
+
+// Each digit's four table lines are copied, two words at a time, with the
+// digit's column added to their first columns, and the plan grows by the
+// digit's run count, with no branch on that count. The stretch stays within
+// kPenLimit, so the additions never reach the lengths.
+bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowPixels,
+                 StretchPlan &plan) {
+    std::int64_t count = std::min<std::int64_t>(StretchPlan::kMaxDigits,
+                                                static_cast<std::int64_t>(digits.size() - next));
+    if (x < rowPixels)
+        count = std::min(count, (rowPixels - x + 3) / 4);
+    else
+        count = 1;
+    if (x + 4 * count > kPenLimit)
+        return false;
     int lines = 0;
     int invalid = 0;
     for (int i = 0; i < count; ++i, x += 4) {
-        const int index = digitIndex(digits[i]);
+        const int index = digitIndex(digits[next + static_cast<std::size_t>(i)]);
         invalid |= index;
         const unsigned value = static_cast<unsigned>(index) & 15;
         const std::uint64_t column = static_cast<std::uint64_t>(x) * 0x100000001u;
@@ -136,64 +139,24 @@ int planStretch(const char *digits, int count, int x, PlannedLine *plan) {
         std::memcpy(pairs, kLinePlans[value].data(), sizeof pairs);
         pairs[0] += column;
         pairs[1] += column;
-        std::memcpy(plan + lines, pairs, sizeof pairs);
+        std::memcpy(plan.lines + lines, pairs, sizeof pairs);
         lines += kRunTable[value].count;
     }
-    return invalid < 0 ? -1 : lines;
+    plan.lineCount = lines;
+    plan.digitCount = static_cast<int>(count);
+    return invalid >= 0;
 }
 
-} // namespace
+bool paintCharacter(char c, DrawingSurface &surface, int &x, int y) {
+    const int index = digitIndex(c);
+    return index < 0 || paintRuns(kRunTable[index], surface, x, y);
+}
+
+} // namespace painting
 
 void drawDigits(const XbmDigits &image, DrawingSurface &surface, std::int16_t &penX,
                 std::int16_t &penY) {
-    // Every row is stored as whole bytes; computed wide so that a saturated
-    // width cannot overflow.
-    const std::int64_t rowPixels = 8 * ((static_cast<std::int64_t>(image.width) + 7) / 8);
-    const char *const digits = image.digits.data();
-    const std::size_t size = image.digits.size();
-    // The pen lives in registers while painting (a large image makes
-    // millions of surface calls) and is stored back when the walk ends.
-    int x = penX, y = penY;
-    PlannedLine plan[4 * kStretchDigits];
-    std::size_t i = 0;
-    while (i < size) {
-        // A stretch of digits that ends at the latest with its row and stays
-        // within the pen limit is planned first and then drawn in one go, so
-        // that only the end of the stretch is a branch that random image
-        // data can mispredict, not the end of every digit's runs. The
-        // surface sees the same calls in the same order either way.
-        std::int64_t stretch = std::min<std::int64_t>(kStretchDigits, size - i);
-        if (x < rowPixels)
-            stretch = std::min(stretch, (rowPixels - x + 3) / 4);
-        else
-            stretch = 1;
-        const int count = static_cast<int>(stretch);
-        const int lines = x + 4 * count <= kPenLimit ? planStretch(digits + i, count, x, plan) : -1;
-        if (lines >= 0) {
-            for (int l = 0; l < lines; ++l) {
-                const PlannedLine line = plan[l];
-                const int x1 = static_cast<int>(line & 0xFFFF);
-                surface.setDrawMode(static_cast<DrawMode>(line >> 24));
-                surface.drawLine(x1, y, x1 + static_cast<int>((line >> 16) & 0xFF));
-            }
-            x += 4 * count;
-            i += static_cast<std::size_t>(count);
-        } else {
-            // Digit by digit, for a stretch with other characters or one
-            // that reaches the pen limit.
-            const int index = digitIndex(digits[i++]);
-            if (index >= 0 && !paintRuns(kRunTable[index], surface, x, y))
-                break;
-        }
-        if (x >= rowPixels) {
-            if (y >= kPenLimit)
-                break;
-            x = 0;
-            ++y;
-        }
-    }
-    penX = static_cast<std::int16_t>(x);
-    penY = static_cast<std::int16_t>(y);
+    drawDigits<DrawingSurface>(image, surface, penX, penY);
 }
 
 } // namespace quiventa

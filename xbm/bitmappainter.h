@@ -5,6 +5,8 @@
 #include "drawingsurface.h"
 #include "xbmreader.h"
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,10 +23,79 @@ inline constexpr int kPenLimit = INT16_MAX;
 void drawDigits(const XbmDigits &image, DrawingSurface &surface, std::int16_t &penX,
                 std::int16_t &penY);
 
+// The same on a surface whose type the caller knows: a large image makes
+// millions of surface calls, and a surface class that is final (the
+// window's canvas) can then have them inlined. The calls are the same.
+template <std::derived_from<DrawingSurface> Surface>
+void drawDigits(const XbmDigits &image, Surface &surface, std::int16_t &penX, std::int16_t &penY);
+
 // Paints one digit "0".."F" as its runs (most significant bit first, a set
 // bit black) and advances penX by 4; anything else paints nothing. Returns
 // false, painting nothing more, when a run would end past kPenLimit.
 bool drawHexDigit(std::string_view digit, DrawingSurface &surface, std::int16_t &penX,
                   std::int16_t penY);
+
+namespace painting {
+
+// The lines of a stretch of digits, planned before any of them is drawn.
+// Each is one word: its first column in the low 16 bits (never above
+// kPenLimit), its length in the next 8 and its mode in the top 8.
+struct StretchPlan {
+    static constexpr int kMaxDigits = 64;
+    std::uint32_t lines[4 * kMaxDigits];
+    int lineCount = 0;
+    int digitCount = 0;
+};
+
+// Plans the digits from digits[next] on, the pen at column x: as many as
+// the row still holds, at most kMaxDigits. False when digits[next] is to be
+// painted on its own instead: the stretch holds a character outside the run
+// table, or it would reach past the pen limit.
+bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowPixels,
+                 StretchPlan &plan);
+
+// Paints one character of the digit string at (x, y), run by run, advancing
+// x; false, keeping what it painted, where a run would end past kPenLimit.
+bool paintCharacter(char c, DrawingSurface &surface, int &x, int y);
+
+} // namespace painting
+
+template <std::derived_from<DrawingSurface> Surface>
+void drawDigits(const XbmDigits &image, Surface &surface, std::int16_t &penX, std::int16_t &penY) {
+    // Every row is stored as whole bytes; computed wide so that a saturated
+    // width cannot overflow.
+    const std::int64_t rowPixels = 8 * ((static_cast<std::int64_t>(image.width) + 7) / 8);
+    // The pen lives in registers while painting and is stored back when the
+    // walk ends.
+    int x = penX, y = penY;
+    painting::StretchPlan plan;
+    std::size_t next = 0;
+    while (next < image.digits.size()) {
+        // A stretch is planned first and then drawn in one go, so that only
+        // the end of the stretch is a branch that random image data can
+        // mispredict, not the end of every digit's runs. The surface sees
+        // the same calls in the same order either way.
+        if (painting::planStretch(image.digits, next, x, rowPixels, plan)) {
+            for (int l = 0; l < plan.lineCount; ++l) {
+                const std::uint32_t line = plan.lines[l];
+                const int x1 = static_cast<int>(line & 0xFFFF);
+                surface.setDrawMode(static_cast<DrawMode>(line >> 24));
+                surface.drawLine(x1, y, x1 + static_cast<int>((line >> 16) & 0xFF));
+            }
+            x += 4 * plan.digitCount;
+            next += static_cast<std::size_t>(plan.digitCount);
+        } else if (!painting::paintCharacter(image.digits[next++], surface, x, y)) {
+            break;
+        }
+        if (x >= rowPixels) {
+            if (y >= kPenLimit)
+                break;
+            x = 0;
+            ++y;
+        }
+    }
+    penX = static_cast<std::int16_t>(x);
+    penY = static_cast<std::int16_t>(y);
+}
 
 } // namespace quiventa
