@@ -135,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     CheckingSurface surface(image);
     std::int16_t penX = 0, penY = 0;
-    quiventa::drawDigits(image, surface, penX, penY);
+    // Through the interface: that painter is compiled with the library and
+    // so instrumented for the fuzzer's guidance. The one for a known surface
+    // type is the same template.
+    quiventa::drawDigits(image, static_cast<quiventa::DrawingSurface &>(surface), penX, penY);
     surface.finish(penX, penY);
     return 0;
 }
