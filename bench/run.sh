@@ -35,11 +35,15 @@ json="$data/benchmarks.json"
     --benchmark_out="$json" --benchmark_out_format=json 2>/dev/null | grep -v -E '_(mean|stddev|cv) '
 echo
 
-# A field of a benchmark's entry in the JSON output, as a plain number.
+# A field of a benchmark's entry in the JSON output, as a plain number: the
+# median of the repetitions, or the one run when there is only one.
 field() {
-    awk -v name="\"$1\"," -v key="\"$2\":" '
+    awk -v median="\"$1_median\"," -v single="\"$1\"," -v key="\"$2\":" '
         $1 == "\"name\":" { current = $2 }
-        current == name && $1 == key { value = $2; sub(/,$/, "", value); print value; exit }' "$json"
+        (current == median || current == single) && $1 == key {
+            value = $2; sub(/,$/, "", value); found[current] = value
+        }
+        END { print (median in found) ? found[median] : found[single] }' "$json"
 }
 
 # --------------------------------------------- whole processes on one file
@@ -48,22 +52,33 @@ field() {
 "$bin/quiventa_decodefile" "$data/large.xbm" | grep -qx "width 4096, 2097152 bytes"
 xbmtopbm "$data/large.xbm" >"$data/large.pbm"
 [[ $(stat -c %s "$data/large.pbm") -eq $((13 + 4096 * 512)) ]]
-ours=() theirs=()
 now() { date +%s%N; }
-for ((i = 0; i < runs; i++)); do
-    t0=$(now)
-    xbmtopbm "$data/large.xbm" >/dev/null
-    t1=$(now)
-    "$bin/quiventa_decodefile" "$data/large.xbm" >/dev/null
-    t2=$(now)
-    theirs+=($(((t1 - t0) / 1000)))
-    ours+=($(((t2 - t1) / 1000)))
-done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-netpbm_us=$(median "${theirs[@]}")
-decode_us=$(median "${ours[@]}")
-echo "Whole processes, median of $runs runs: xbmtopbm $((netpbm_us / 1000)).$(((netpbm_us % 1000) / 100)) ms," \
-    "quiventa_decodefile $((decode_us / 1000)).$(((decode_us % 1000) / 100)) ms"
+ms() { printf '%d.%d ms' $(($1 / 1000)) $((($1 % 1000) / 100)); }
+# Sets netpbm_us and decode_us, the medians in microseconds.
+time_both() {
+    local ours=() theirs=() t0 t1 t2
+    for ((i = 0; i < runs; i++)); do
+        t0=$(now)
+        xbmtopbm "$data/large.xbm" >/dev/null
+        t1=$(now)
+        "$bin/quiventa_decodefile" "$data/large.xbm" >/dev/null
+        t2=$(now)
+        theirs+=($(((t1 - t0) / 1000)))
+        ours+=($(((t2 - t1) / 1000)))
+    done
+    netpbm_us=$(median "${theirs[@]}")
+    decode_us=$(median "${ours[@]}")
+}
+# With glibc's malloc asking for huge pages, the decoder's 4 MB result no
+# longer costs a page fault per 4 kB page, which shows how much of the
+# whole-process time the system's page faults take.
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 time_both
+echo "Whole processes, median of $runs runs, malloc with huge pages: xbmtopbm $(ms "$netpbm_us")," \
+    "quiventa_decodefile $(ms "$decode_us"), ratio $(awk -v a="$netpbm_us" -v b="$decode_us" 'BEGIN { printf "%.1f", a / b }')"
+time_both
+echo "Whole processes, median of $runs runs: xbmtopbm $(ms "$netpbm_us")," \
+    "quiventa_decodefile $(ms "$decode_us")"
 
 # ------------------------------------------------------- peak memory
 peak_kb() {
@@ -72,18 +87,19 @@ peak_kb() {
 resting_kb=$(peak_kb "$bin/quiventa_clickpeak" 0)
 clicking_kb=$(peak_kb "$bin/quiventa_clickpeak" 2)
 echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with two clicks"
-"$bin/quiventa_clickpeak" 2 | sed 's/^/  measured inside: /'
+"$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
 echo
 
 # ------------------------------------------------------------ summary
 summary() {
-    awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096_median bytes_per_second)" \
-        -v qt="$(field BM_QtXbmReader/manual_time_median times_faster)" \
+    awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
+        -v qt="$(field BM_QtXbmReader/manual_time times_faster)" \
         -v netpbm="$netpbm_us" -v decode="$decode_us" \
-        -v lines="$(field BM_DrawDigits/window_size_median lines_per_s)" \
-        -v click="$(field BM_DrawImageClick_median real_time)" \
+        -v lines="$(field BM_DrawDigits/window_size lines_per_s)" \
+        -v click="$(field BM_DrawImageClick real_time)" \
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
-        -v paste="$(field BM_PasteIntoText1_median real_time)" '
+        -v paste="$(field BM_PasteIntoText1 real_time)" \
+        -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
         function row(what, value, unit, target, met) {
             printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
         }
@@ -97,6 +113,7 @@ summary() {
             factor = (clicking - resting) * 1024 / bytes
             row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
             row("pasting 13 MB into Text1", paste / 1000, "s", "<= 1", paste <= 1000)
+            printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
         }'
 }
 summary | tee "$data/summary.txt"
