@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-using quiventa::bench::XbmTextSpec;
+using quiventa::bench::XbmTextShape;
 
 namespace {
 
@@ -35,32 +35,32 @@ int largeSide() {
     return value > 0 ? value : quiventa::bench::kLargeSide;
 }
 
-XbmTextSpec largeSpec(std::string_view lineBreak = "\r\n") {
-    XbmTextSpec spec;
-    spec.width = spec.height = largeSide();
-    spec.lineBreak = lineBreak;
-    return spec;
+XbmTextShape largeShape(std::string_view lineBreak = "\r\n") {
+    XbmTextShape shape;
+    shape.width = shape.height = largeSide();
+    shape.lineBreak = lineBreak;
+    return shape;
 }
 
-XbmTextSpec windowSpec() {
-    XbmTextSpec spec;
-    spec.width = quiventa::bench::kWindowWidth;
-    spec.height = quiventa::bench::kWindowHeight;
-    return spec;
+XbmTextShape windowShape() {
+    XbmTextShape shape;
+    shape.width = quiventa::bench::kWindowWidth;
+    shape.height = quiventa::bench::kWindowHeight;
+    return shape;
 }
 
 const std::string &largeText() {
-    static const std::string text = quiventa::bench::makeXbmText(largeSpec());
+    static const std::string text = quiventa::bench::makeXbmText(largeShape());
     return text;
 }
 
 const std::string &largeTextLf() {
-    static const std::string text = quiventa::bench::makeXbmText(largeSpec("\n"));
+    static const std::string text = quiventa::bench::makeXbmText(largeShape("\n"));
     return text;
 }
 
 const std::string &windowText() {
-    static const std::string text = quiventa::bench::makeXbmText(windowSpec());
+    static const std::string text = quiventa::bench::makeXbmText(windowShape());
     return text;
 }
 

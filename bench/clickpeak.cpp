@@ -52,16 +52,16 @@ int main(int argc, char **argv) {
         return 2;
     }
     const int clicks = std::atoi(argv[1]);
-    quiventa::bench::XbmTextSpec spec;
+    quiventa::bench::XbmTextShape shape;
     if (argc == 3)
-        spec.width = spec.height = std::atoi(argv[2]);
+        shape.width = shape.height = std::atoi(argv[2]);
 
     frmMain window;
     window.show();
     QApplication::processEvents();
     auto *box = window.findChild<XbmTextBox *>("Text1");
     std::size_t textBytes = 0;
-    quiventa::bench::forEachXbmPiece(spec, 1 << 20, [&](std::string_view piece) {
+    quiventa::bench::forEachXbmPiece(shape, 1 << 20, [&](std::string_view piece) {
         QApplication::clipboard()->setText(
             QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
         box->paste();

@@ -10,14 +10,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s PATH [WIDTH HEIGHT [crlf|lf]]\n", argv[0]);
         return 2;
     }
-    quiventa::bench::XbmTextSpec spec;
+    quiventa::bench::XbmTextShape shape;
     if (argc >= 4) {
-        spec.width = std::atoi(argv[2]);
-        spec.height = std::atoi(argv[3]);
+        shape.width = std::atoi(argv[2]);
+        shape.height = std::atoi(argv[3]);
     }
     if (argc == 5)
-        spec.lineBreak = std::string(argv[4]) == "lf" ? "\n" : "\r\n";
-    const std::string text = quiventa::bench::makeXbmText(spec);
+        shape.lineBreak = std::string(argv[4]) == "lf" ? "\n" : "\r\n";
+    const std::string text = quiventa::bench::makeXbmText(shape);
     std::FILE *out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
         std::fclose(out) != 0) {

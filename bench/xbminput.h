@@ -16,7 +16,7 @@ inline constexpr int kLargeSide = 4096;
 inline constexpr int kWindowWidth = 455;
 inline constexpr int kWindowHeight = 208;
 
-struct XbmTextSpec {
+struct XbmTextShape {
     int width = kLargeSide;
     int height = kLargeSide;
     std::string_view lineBreak = "\r\n";
@@ -24,12 +24,12 @@ struct XbmTextSpec {
 };
 
 // The whole text at once.
-std::string makeXbmText(const XbmTextSpec &spec);
+std::string makeXbmText(const XbmTextShape &shape);
 
 // The same text in pieces of at most about `pieceSize` bytes, each piece
 // ending at a line break, so that a caller can take the text in without
 // ever holding all of it twice.
-void forEachXbmPiece(const XbmTextSpec &spec, std::size_t pieceSize,
+void forEachXbmPiece(const XbmTextShape &shape, std::size_t pieceSize,
                      const std::function<void(std::string_view)> &take);
 
 } // namespace quiventa::bench
