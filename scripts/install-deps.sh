@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need (scripts/packages/
 # GROUP.txt), but only those that are missing, so that a ready machine runs
-# no apt at all.
+# no apt at all. --all names every group but the benchmarks' own, whose
+# peers only bench/run.sh needs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+groups=("$@")
+if [[ "${1:-}" == --all ]]; then
+  groups=()
+  for list in "$here"/packages/*.txt; do
+    group=$(basename "$list" .txt)
+    [[ "$group" == bench ]] || groups+=("$group")
+  done
+fi
 wanted=()
-for group in "$@"; do
+for group in "${groups[@]}"; do
   while read -r pkg _; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     wanted+=("$pkg")

@@ -9,12 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build-asan"}
 
-groups=()
-for list in "$top"/scripts/packages/*.txt; do
-  group=$(basename "$list" .txt)
-  [[ "$group" == bench ]] || groups+=("$group")
-done
-"$top/scripts/install-deps.sh" "${groups[@]}"
+"$top/scripts/install-deps.sh" --all
 
 # -O1 with line tables: readable stack traces, and on two cores the build
 # takes a third less time than at -O2 with full debug information.

@@ -4,13 +4,7 @@
 # and the longer checks that other parts of the project register.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-groups=()
-for list in "$top"/scripts/packages/*.txt; do
-  group=$(basename "$list" .txt)
-  # Only the benchmarks' own script needs the peers it measures against.
-  [[ "$group" == bench ]] || groups+=("$group")
-done
-"$top/scripts/install-deps.sh" "${groups[@]}"
+"$top/scripts/install-deps.sh" --all
 build="$top/build-test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
