@@ -11,6 +11,8 @@ int main(int argc, char *argv[]) {
                                             .arg(quiventa::kVersionMinor)
                                             .arg(quiventa::kVersionRevision));
     QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    // Lets a desktop match the window to the installed menu entry and icon.
+    QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
     frmMain window;
     window.show();
     return app.exec();
