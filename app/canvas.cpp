@@ -30,8 +30,6 @@ Canvas::Canvas(QWidget *host) : QObject(host), host_(host) {
     matchHostSize();
 }
 
-void Canvas::useTwips() { useCustomScale(1.0, 1.0); }
-
 void Canvas::usePixels() {
     pixelsPerUnitX_ = 1.0;
     pixelsPerUnitY_ = 1.0;

@@ -32,9 +32,9 @@ public:
     // paint(). Drawing units start as twips.
     explicit Canvas(QWidget *host);
 
-    // Drawing units: twips, pixels, or a custom unit of the given number of
-    // twips across and down. Every operation maps units to pixels alike.
-    void useTwips();
+    // Drawing units: twips (from the start), pixels, or a custom unit of the
+    // given number of twips across and down. Every operation maps units to
+    // pixels alike.
     void usePixels();
     void useCustomScale(double twipsAcross, double twipsDown);
     bool usesPixels() const { return pixelsPerUnitX_ == 1.0 && pixelsPerUnitY_ == 1.0; }

@@ -26,8 +26,6 @@ constexpr auto kDigitIndex = makeDigitIndex();
 
 int digitIndex(char c) { return kDigitIndex[static_cast<unsigned char>(c)]; }
 
-int digitIndex(std::string_view digit) { return digit.size() == 1 ? digitIndex(digit[0]) : -1; }
-
 // One run: its colour and its length in pixels.
 struct Run {
     DrawMode mode;
@@ -77,11 +75,11 @@ bool paintRuns(const DigitRuns &entry, DrawingSurface &surface, int &x, int y) {
 
 bool drawHexDigit(std::string_view digit, DrawingSurface &surface, std::int16_t &penX,
                   std::int16_t penY) {
-    const int index = digitIndex(digit);
-    if (index < 0)
+    // Only a one-character text can be a digit of the run table.
+    if (digit.size() != 1)
         return true;
     int x = penX;
-    const bool painted = paintRuns(kRunTable[index], surface, x, penY);
+    const bool painted = painting::paintCharacter(digit[0], surface, x, penY);
     penX = static_cast<std::int16_t>(x);
     return painted;
 }
