@@ -296,7 +296,8 @@ private slots:
             [&] {
                 QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
                 // A mnemonic clicks its button a moment later.
-                QTest::qWaitFor([&] { return !message.isEmpty(); });
+                // The message is checked below; the wait only gives it time.
+                static_cast<void>(QTest::qWaitFor([&] { return !message.isEmpty(); }));
             },
             [&](QMessageBox *box) { message = box->text(); }));
         QCOMPARE(message, QString("System Information Is Unavailable At This Time"));
