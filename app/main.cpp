@@ -1,5 +1,5 @@
-#include "app/frmmain.h"
-#include "app/programidentity.h"
+#include "shell/frmmain.h"
+#include "core/programidentity.h"
 
 #include <QApplication>
 

@@ -5,11 +5,11 @@
 //
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
-#include "xbm/bitmappainter.h"
-#include "xbm/xbmreader.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>

@@ -8,8 +8,8 @@
 // box's paste path, so that setting up never holds the whole text twice and
 // the process's peak is the click's, not the set-up's. On Linux the program
 // also prints the peak above the resting size that it measures itself.
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
 #include "xbminput.h"
 
 #include <QApplication>

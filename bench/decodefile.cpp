@@ -4,7 +4,7 @@
 //
 // The file is mapped rather than read where the system allows it: reading
 // 13 MB into fresh memory costs more than decoding it.
-#include "xbm/xbmreader.h"
+#include "core/xbm/xbmreader.h"
 
 #include <cstdio>
 #include <string>

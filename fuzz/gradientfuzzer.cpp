@@ -4,7 +4,7 @@
 // fits an int the edges must be exactly the rounded band geometry, and
 // beyond it they must run one way without wrapping around. Arithmetic
 // overflow anywhere is caught by the undefined-behaviour sanitizer.
-#include "app/gradient.h"
+#include "core/gradient/gradient.h"
 #include "fuzzcheck.h"
 
 #include <climits>

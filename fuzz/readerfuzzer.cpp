@@ -5,8 +5,8 @@
 // would leave it.
 #include "fuzzcheck.h"
 #include "literalreader.h"
-#include "xbm/bitmappainter.h"
-#include "xbm/xbmreader.h"
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 
 #include <algorithm>
 #include <cstddef>

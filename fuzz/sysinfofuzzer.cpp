@@ -3,7 +3,7 @@
 // the buffer included), even a size that does not match what it wrote.
 // Whatever it answers, an opened key is closed exactly once, and the
 // outcome is one that the lookup's rules allow for that answer.
-#include "about/sysinfo.h"
+#include "core/sysinfo/sysinfo.h"
 #include "fuzzcheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

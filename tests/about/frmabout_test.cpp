@@ -1,6 +1,7 @@
-#include "about/frmabout.h"
-#include "app/canvas.h"
-#include "app/frmmain.h"
+#include "shell/frmabout.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/programwindow.h"
 #include "tests/gui/guitestsupport.h"
 
 #include <QLabel>
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowModality(), Qt::NonModal);
         QVERIFY(about->testAttribute(Qt::WA_QuitOnClose));
-        QVERIFY(about->property(frmMain::kFormProperty).toBool());
+        QVERIFY(programwindow::isProgramWindow(about));
         QCOMPARE(
             about->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
             QImage(":/icons/quiventa.xpm").convertToFormat(QImage::Format_ARGB32));
@@ -212,7 +213,7 @@ private slots:
 
     void pictureAndButtonsLieOnTop() {
         QVERIFY(pressAbout());
-        const QImage picture(":/about/picture.jpg");
+        const QImage picture(":/images/picture.jpg");
         QCOMPARE(picture.size(), QSize(150, 102));
         QVERIFY(!picture.allGray());
         auto *picIcon = control<QLabel>("picIcon");

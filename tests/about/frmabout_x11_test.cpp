@@ -1,9 +1,9 @@
 // What only a real X server shows of the About window: its place on the
 // screen, its absence from the task bar, and its repaint when another
 // program's window uncovers it. Runs under Xvfb with openbox.
-#include "about/frmabout.h"
-#include "app/canvas.h"
-#include "app/frmmain.h"
+#include "shell/frmabout.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
 #include "tests/gui/guitestsupport.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "xbm/bitmappainter.h"
+#include "core/xbm/bitmappainter.h"
 
 #include "recordingsurface.h"
 

@@ -1,4 +1,4 @@
-#include "app/gradient.h"
+#include "core/gradient/gradient.h"
 
 #include "recordingsurface.h"
 

@@ -2,7 +2,7 @@
 // painter and the gradient ask of a window.
 #pragma once
 
-#include "xbm/drawingsurface.h"
+#include "core/xbm/drawingsurface.h"
 
 #include <ostream>
 #include <vector>

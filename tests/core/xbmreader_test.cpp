@@ -1,4 +1,4 @@
-#include "xbm/xbmreader.h"
+#include "core/xbm/xbmreader.h"
 
 #include <gtest/gtest.h>
 

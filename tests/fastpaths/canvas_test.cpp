@@ -1,4 +1,4 @@
-#include "app/canvas.h"
+#include "shell/canvas.h"
 
 #include <QWidget>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/xbmtextbox.h"
+#include "shell/xbmtextbox.h"
 
 #include <QApplication>
 #include <QClipboard>

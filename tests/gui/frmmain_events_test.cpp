@@ -1,9 +1,10 @@
 // The main window's repaint events, in-process on the offscreen platform:
 // each of them paints the gradient over the whole client area, in the
 // drawing units of the moment, and nothing else erases a painted image.
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/programwindow.h"
+#include "shell/xbmtextbox.h"
 #include "guitestsupport.h"
 
 #include <QPushButton>
@@ -33,7 +34,7 @@ class FrmMainEventsTest : public QObject {
     std::unique_ptr<QWidget> otherWindow(bool isForm) {
         auto other = std::make_unique<QWidget>();
         if (isForm)
-            other->setProperty(frmMain::kFormProperty, true);
+            programwindow::markAsProgramWindow(other.get());
         other->resize(100, 100);
         other->show();
         other->activateWindow();

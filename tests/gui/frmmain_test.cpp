@@ -1,6 +1,6 @@
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
 #include "guitestsupport.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // What only a real X server shows: exposure by another program's window,
 // switching programs, minimising. Runs under Xvfb with openbox.
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
 #include "guitestsupport.h"
 
 #include <QProcess>

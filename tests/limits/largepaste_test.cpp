@@ -1,8 +1,8 @@
 // Pastes at the limits of the reader and the painter, through the core: a
 // width line of hundreds of digits, and 100 MB texts of several shapes that
 // must decode and paint without a crash in memory proportional to their size.
-#include "xbm/bitmappainter.h"
-#include "xbm/xbmreader.h"
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 
 #include <gtest/gtest.h>
 

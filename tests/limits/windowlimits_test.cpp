@@ -2,9 +2,9 @@
 // column or row, painted onto a canvas large enough to show where painting
 // stopped, and the gradient on client areas beyond the 16-bit ranges, in
 // twips and in pixels.
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/xbmtextbox.h"
+#include "shell/canvas.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
 #include "tests/gui/guitestsupport.h"
 
 #include <QPushButton>

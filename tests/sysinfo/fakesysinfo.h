@@ -2,7 +2,7 @@
 // what they were asked.
 #pragma once
 
-#include "about/sysinfo.h"
+#include "core/sysinfo/sysinfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "about/linux/standinregistry.h"
-#include "about/sysinfo.h"
+#include "core/sysinfo/linux/standinregistry.h"
+#include "core/sysinfo/sysinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "about/sysinfo.h"
+#include "core/sysinfo/sysinfo.h"
 #include "fakesysinfo.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The launcher with the real Linux backends: the stand-in registry finds a
 // program on PATH, the program is started without a shell, and the message
 // is a real QMessageBox.
-#include "about/linux/detachedlauncher.h"
-#include "about/linux/fileinfotest.h"
-#include "about/sysinfo.h"
-#include "about/sysinfomessagedialog.h"
-#include "about/systeminfolauncher.h"
+#include "shell/sysinfo/linux/detachedlauncher.h"
+#include "shell/sysinfo/linux/fileinfotest.h"
+#include "core/sysinfo/sysinfo.h"
+#include "shell/sysinfo/sysinfomessagedialog.h"
+#include "shell/sysinfo/systeminfolauncher.h"
 #include "fakesysinfo.h"
 
 #include <QAbstractButton>

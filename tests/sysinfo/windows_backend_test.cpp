@@ -3,10 +3,10 @@
 // check, then "N passed, N failed", and exits non-zero on any failure.
 //
 // Usage: windows_backend_test MARKER_PROGRAM WORK_FOLDER
-#include "about/sysinfo.h"
-#include "about/windows/winfiletest.h"
-#include "about/windows/winlauncher.h"
-#include "about/windows/winregistry.h"
+#include "core/sysinfo/sysinfo.h"
+#include "core/sysinfo/windows/winfiletest.h"
+#include "core/sysinfo/windows/winlauncher.h"
+#include "core/sysinfo/windows/winregistry.h"
 #include "fakesysinfo.h"
 
 #include <windows.h>

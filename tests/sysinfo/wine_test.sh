@@ -32,8 +32,8 @@ wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
 boot=$!
 
 flags=(-std=c++20 -O0 -Wall -Wextra -Werror -I"$top" -I"$top/tests/sysinfo")
-sources=(tests/sysinfo/windows_backend_test.cpp about/sysinfo.cpp about/windows/winregistry.cpp
-         about/windows/winfiletest.cpp about/windows/winlauncher.cpp)
+sources=(tests/sysinfo/windows_backend_test.cpp core/sysinfo/sysinfo.cpp core/sysinfo/windows/winregistry.cpp
+         core/sysinfo/windows/winfiletest.cpp core/sysinfo/windows/winlauncher.cpp)
 pids=()
 for source in "${sources[@]}" tests/sysinfo/marker_program.cpp; do
   "$cxx" "${flags[@]}" -c "$top/$source" -o "$tmp/$(basename "$source" .cpp).o" &

@@ -1,12 +1,12 @@
 #include "frmmain.h"
 
-#include "about/frmabout.h"
-#include "app/canvas.h"
-#include "app/gradient.h"
-#include "app/programidentity.h"
-#include "app/xbmtextbox.h"
-#include "xbm/bitmappainter.h"
-#include "xbm/xbmreader.h"
+#include "shell/frmabout.h"
+#include "shell/canvas.h"
+#include "core/programidentity.h"
+#include "shell/programwindow.h"
+#include "shell/xbmtextbox.h"
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -34,7 +34,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setObjectName("frmMain");
-    setProperty(kFormProperty, true);
+    programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);
     setWindowIcon(QIcon(":/icons/quiventa.xpm"));
     resize(kClientSize);
@@ -93,10 +93,7 @@ void frmMain::Command2_Click() { Text1->clear(); }
 void frmMain::Command3_Click() { frmAbout::showAbout(); }
 
 // Every repaint event draws the whole background again, over the image.
-void frmMain::paintBackground() {
-    int red = 0, green = 0, blue = 255;
-    quiventa::Gradient(*canvas_, red, green, blue, true);
-}
+void frmMain::paintBackground() { programwindow::paintBackground(*canvas_); }
 
 void frmMain::paintEvent(QPaintEvent *event) { canvas_->paint(event); }
 
@@ -156,6 +153,6 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         return;
     }
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->windowHandle() == window && widget->property(kFormProperty).toBool())
+        if (widget->windowHandle() == window && programwindow::isProgramWindow(widget))
             lastActiveForm_ = Form::Other;
 }

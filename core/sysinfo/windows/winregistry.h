@@ -1,7 +1,7 @@
 // The Windows registry through advapi32.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 namespace quiventa {
 

@@ -2,7 +2,7 @@
 // not a folder and not hidden.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 class FileInfoTest : public quiventa::SysInfoFileTest {
 public:

@@ -2,7 +2,7 @@
 // icon, the application title as its caption, modal for the whole program.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 // horizontal runs, one surface line per run, starting at the pen.
 #pragma once
 
-#include "drawingsurface.h"
-#include "xbmreader.h"
+#include "core/xbm/drawingsurface.h"
+#include "core/xbm/xbmreader.h"
 
 #include <concepts>
 #include <cstddef>

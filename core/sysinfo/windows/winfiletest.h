@@ -1,7 +1,7 @@
 // The file test through the file's attributes.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 namespace quiventa {
 

@@ -1,6 +1,6 @@
 #include "standinregistry.h"
 
-#include "about/sysinfo.h"
+#include "core/sysinfo/sysinfo.h"
 
 #include <cstdlib>
 #include <cstring>

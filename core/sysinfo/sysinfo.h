@@ -3,7 +3,7 @@
 // them, reaching the system only through the interfaces of sysinfoplatform.h.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,16 +1,16 @@
 #include "systeminfolauncher.h"
 
-#include "about/sysinfo.h"
-#include "about/sysinfomessagedialog.h"
+#include "core/sysinfo/sysinfo.h"
+#include "shell/sysinfo/sysinfomessagedialog.h"
 
 #ifdef _WIN32
-#include "about/windows/winfiletest.h"
-#include "about/windows/winlauncher.h"
-#include "about/windows/winregistry.h"
+#include "core/sysinfo/windows/winfiletest.h"
+#include "core/sysinfo/windows/winlauncher.h"
+#include "core/sysinfo/windows/winregistry.h"
 #else
-#include "about/linux/detachedlauncher.h"
-#include "about/linux/fileinfotest.h"
-#include "about/linux/standinregistry.h"
+#include "shell/sysinfo/linux/detachedlauncher.h"
+#include "shell/sysinfo/linux/fileinfotest.h"
+#include "core/sysinfo/linux/standinregistry.h"
 #endif
 
 void startSystemInfo(QWidget *owner) {

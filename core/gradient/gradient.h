@@ -2,7 +2,7 @@
 // colour component than the one before, painted over the whole client area.
 #pragma once
 
-#include "xbm/drawingsurface.h"
+#include "core/xbm/drawingsurface.h"
 
 namespace quiventa {
 

@@ -3,7 +3,7 @@
 // own system-information program when one is installed.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "sysinfomessagedialog.h"
 
-#include "app/programidentity.h"
+#include "core/programidentity.h"
 
 #include <QMessageBox>
 

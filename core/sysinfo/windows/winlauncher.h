@@ -1,7 +1,7 @@
 // Starts a program with CreateProcess, without waiting for it.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 namespace quiventa {
 

@@ -17,10 +17,6 @@ class frmMain : public QWidget {
 public:
     explicit frmMain(QWidget *parent = nullptr);
 
-    // Marks a top-level widget as one of the program's own windows, so that
-    // coming back from it to the main window counts as activation.
-    static constexpr char kFormProperty[] = "quiventaForm";
-
     Canvas &canvas() { return *canvas_; }
     const std::string &lastText() const { return pastedText; }
 

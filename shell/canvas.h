@@ -7,7 +7,7 @@
 // decides what to draw again.
 #pragma once
 
-#include "xbm/drawingsurface.h"
+#include "core/xbm/drawingsurface.h"
 
 #include <QImage>
 #include <QObject>

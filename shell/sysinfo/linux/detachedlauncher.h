@@ -1,7 +1,7 @@
 // Starts a program as a process of its own without waiting for it.
 #pragma once
 
-#include "about/sysinfoplatform.h"
+#include "core/sysinfo/sysinfoplatform.h"
 
 class DetachedLauncher : public quiventa::SysInfoLauncher {
 public:

@@ -1,10 +1,9 @@
 #include "frmabout.h"
 
-#include "about/systeminfolauncher.h"
-#include "app/canvas.h"
-#include "app/frmmain.h"
-#include "app/gradient.h"
-#include "app/programidentity.h"
+#include "shell/sysinfo/systeminfolauncher.h"
+#include "shell/canvas.h"
+#include "core/programidentity.h"
+#include "shell/programwindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -102,7 +101,7 @@ frmAbout::frmAbout()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(frmMain::kFormProperty, true);
+    programwindow::markAsProgramWindow(this);
     setWindowIcon(QIcon(":/icons/quiventa.xpm"));
     setFixedSize(kClientPlace.size());
 
@@ -134,7 +133,7 @@ frmAbout::frmAbout()
     picIcon->setObjectName("picIcon");
     picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picIcon->setFocusPolicy(Qt::StrongFocus);
-    const QPixmap picture(":/about/picture.jpg");
+    const QPixmap picture(":/images/picture.jpg");
     picIcon->setPixmap(picture);
     const int border = picIcon->frameWidth();
     picIcon->setGeometry(QRect(kPicturePlace, picture.size() + QSize(2 * border, 2 * border)));
@@ -165,10 +164,7 @@ void frmAbout::Form_Load() {
 
 // The window system's exposure is the only repaint trigger; each call takes
 // fresh components, since the gradient lowers the ones it is given.
-void frmAbout::Form_Paint() {
-    int red = 0, green = 0, blue = 255;
-    quiventa::Gradient(*canvas_, red, green, blue, true);
-}
+void frmAbout::Form_Paint() { programwindow::paintBackground(*canvas_); }
 
 void frmAbout::paintEvent(QPaintEvent *event) { canvas_->paint(event); }
 
