@@ -172,8 +172,7 @@ std::size_t findForeign(std::string_view digits, std::size_t from) {
     const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
     const __m128i belowA = _mm_set1_epi8('A' - 1), aboveF = _mm_set1_epi8('F' + 1);
     for (; i + 16 <= digits.size(); i += 16) {
-        const __m128i c =
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(digits.data() + i));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(digits.data() + i));
         const __m128i decimal =
             _mm_and_si128(_mm_cmpgt_epi8(c, belowZero), _mm_cmplt_epi8(c, aboveNine));
         const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, belowA), _mm_cmplt_epi8(c, aboveF));

@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 
 // The sixteen rows shared by getBinary and getHexadecimal, in table order.
-constexpr std::array<std::string_view, 16> kDigitChars = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
+constexpr std::array<std::string_view, 16> kDigitChars = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                                          "8", "9", "A", "B", "C", "D", "E", "F"};
 constexpr std::array<std::string_view, 16> kBitTexts = {
     "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
     "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};

@@ -48,21 +48,20 @@ TEST_P(RunTable, EachRunSetsItsModeAndIsOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Digits, RunTable,
-    ::testing::Values(
-        RunCase{"0", {"W", "8-12@3"}}, RunCase{"1", {"W", "8-11@3", "B", "11-12@3"}},
-        RunCase{"2", {"W", "8-10@3", "B", "10-11@3", "W", "11-12@3"}},
-        RunCase{"3", {"W", "8-10@3", "B", "10-12@3"}},
-        RunCase{"4", {"W", "8-9@3", "B", "9-10@3", "W", "10-12@3"}},
-        RunCase{"5", {"W", "8-9@3", "B", "9-10@3", "W", "10-11@3", "B", "11-12@3"}},
-        RunCase{"6", {"W", "8-9@3", "B", "9-11@3", "W", "11-12@3"}},
-        RunCase{"7", {"W", "8-9@3", "B", "9-12@3"}},
-        RunCase{"8", {"B", "8-9@3", "W", "9-12@3"}},
-        RunCase{"9", {"B", "8-9@3", "W", "9-11@3", "B", "11-12@3"}},
-        RunCase{"A", {"B", "8-9@3", "W", "9-10@3", "B", "10-11@3", "W", "11-12@3"}},
-        RunCase{"B", {"B", "8-9@3", "W", "9-10@3", "B", "10-12@3"}},
-        RunCase{"C", {"B", "8-10@3", "W", "10-12@3"}},
-        RunCase{"D", {"B", "8-10@3", "W", "10-11@3", "B", "11-12@3"}},
-        RunCase{"E", {"B", "8-11@3", "W", "11-12@3"}}, RunCase{"F", {"B", "8-12@3"}}),
+    ::testing::Values(RunCase{"0", {"W", "8-12@3"}}, RunCase{"1", {"W", "8-11@3", "B", "11-12@3"}},
+                      RunCase{"2", {"W", "8-10@3", "B", "10-11@3", "W", "11-12@3"}},
+                      RunCase{"3", {"W", "8-10@3", "B", "10-12@3"}},
+                      RunCase{"4", {"W", "8-9@3", "B", "9-10@3", "W", "10-12@3"}},
+                      RunCase{"5", {"W", "8-9@3", "B", "9-10@3", "W", "10-11@3", "B", "11-12@3"}},
+                      RunCase{"6", {"W", "8-9@3", "B", "9-11@3", "W", "11-12@3"}},
+                      RunCase{"7", {"W", "8-9@3", "B", "9-12@3"}},
+                      RunCase{"8", {"B", "8-9@3", "W", "9-12@3"}},
+                      RunCase{"9", {"B", "8-9@3", "W", "9-11@3", "B", "11-12@3"}},
+                      RunCase{"A", {"B", "8-9@3", "W", "9-10@3", "B", "10-11@3", "W", "11-12@3"}},
+                      RunCase{"B", {"B", "8-9@3", "W", "9-10@3", "B", "10-12@3"}},
+                      RunCase{"C", {"B", "8-10@3", "W", "10-12@3"}},
+                      RunCase{"D", {"B", "8-10@3", "W", "10-11@3", "B", "11-12@3"}},
+                      RunCase{"E", {"B", "8-11@3", "W", "11-12@3"}}, RunCase{"F", {"B", "8-12@3"}}),
     [](const auto &info) { return "Digit" + info.param.digit; });
 
 TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
@@ -77,21 +76,20 @@ TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
 
 TEST(DrawDigits, WorkedExamplePaintsTwoRowsOfSixteen) {
     const Painted p = paint(12, "8010D5F0");
-    const Calls expected = {
-        // Row 0: 8 0 1 0
-        "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0", "W", "12-16@0",
-        // Row 1: D 5 F 0
-        "B", "0-2@1", "W", "2-3@1", "B", "3-4@1", "W", "4-5@1", "B", "5-6@1", "W", "6-7@1", "B",
-        "7-8@1", "B", "8-12@1", "W", "12-16@1"};
+    const Calls expected = {// Row 0: 8 0 1 0
+                            "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0",
+                            "W", "12-16@0",
+                            // Row 1: D 5 F 0
+                            "B", "0-2@1", "W", "2-3@1", "B", "3-4@1", "W", "4-5@1", "B", "5-6@1",
+                            "W", "6-7@1", "B", "7-8@1", "B", "8-12@1", "W", "12-16@1"};
     EXPECT_EQ(p.calls, expected);
     EXPECT_EQ(p.penX, 0);
     EXPECT_EQ(p.penY, 2);
 }
 
 TEST(DrawDigits, RowLengthIsTheWidthRoundedUpToWholeBytes) {
-    EXPECT_EQ(paint(8, "8001").calls,
-              (Calls{"B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "0-4@1", "W", "4-7@1", "B",
-                     "7-8@1"}));
+    EXPECT_EQ(paint(8, "8001").calls, (Calls{"B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "0-4@1",
+                                             "W", "4-7@1", "B", "7-8@1"}));
     EXPECT_EQ(paint(20, "0000000").calls.back(), "0-4@1"); // six digits a row
     const Painted mid = paint(16, "FF");
     EXPECT_EQ(mid.calls, (Calls{"B", "0-4@0", "B", "4-8@0"}));
@@ -183,8 +181,8 @@ Painted paintLiterally(std::int32_t width, const std::string &digits, int penX, 
             if (p.penX + length > quiventa::kPenLimit)
                 return p;
             p.calls.push_back(black ? "B" : "W");
-            p.calls.push_back(std::to_string(p.penX) + "-" + std::to_string(p.penX + length) +
-                              "@" + std::to_string(p.penY));
+            p.calls.push_back(std::to_string(p.penX) + "-" + std::to_string(p.penX + length) + "@" +
+                              std::to_string(p.penY));
             p.penX += length;
         }
         if (p.penX >= rowPixels) {
@@ -292,12 +290,13 @@ TEST(DrawDigitsOnAPartlyVisibleSurface, ShowsWhatAFullPaintingShows) {
                                        32760 - static_cast<std::int32_t>(random() % 24),
                                        32760 + static_cast<std::int32_t>(random() % 12)};
         const std::int32_t width = widths[random() % 6];
-        const int sizes[][2] = {{1, 1},
-                                {455, 385},
-                                {static_cast<int>(1 + random() % 40), static_cast<int>(1 + random() % 40)},
-                                {40000, 40000},
-                                {32767, 32767},
-                                {32768, 32768}};
+        const int sizes[][2] = {
+            {1, 1},
+            {455, 385},
+            {static_cast<int>(1 + random() % 40), static_cast<int>(1 + random() % 40)},
+            {40000, 40000},
+            {32767, 32767},
+            {32768, 32768}};
         const auto &size = sizes[random() % 6];
         const std::size_t lengths[] = {random() % 60, random() % 3000, 8000 + random() % 40000};
         std::string digits(lengths[random() % 3], '0');
@@ -353,8 +352,7 @@ TEST(DrawDigitsOnAPartlyVisibleSurface, PaintsLittleMoreThanTheVisiblePart) {
     EXPECT_LE(part.lines, 385L * (455 + stretchPixels)); // at most one line a pixel
     EXPECT_EQ(part.penX, 0);
     EXPECT_EQ(part.penY, 4096);
-    EXPECT_EQ(part.mode, quiventa::painting::lastRunMode(digits.back()) ==
-                                 quiventa::DrawMode::Black
+    EXPECT_EQ(part.mode, quiventa::painting::lastRunMode(digits.back()) == quiventa::DrawMode::Black
                              ? 'B'
                              : 'W');
 }
