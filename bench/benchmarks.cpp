@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -120,6 +121,18 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
     setBytes(state, input.size());
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
+
+// The floor for any reader: one memchr pass over the same text, for a byte
+// that it does not hold, so that every byte is looked at once.
+void BM_MemchrFloor(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        const void *found = std::memchr(input.data(), '\0', input.size());
+        benchmark::DoNotOptimize(found);
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseXbmText, window_455x208, windowText)->Unit(benchmark::kMicrosecond);
 
 // Qt's reader against ours on the same image, alternating in every

@@ -1,7 +1,10 @@
 #include "core/xbm/xbmreader.h"
 
+#include "core/xbm/usualblock.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,17 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReaderCase{"WorkedExample", kWorked, 12, "8010D5F0"},
         ReaderCase{"TrailingLineBreakChangesNothing", kWorked + "\r\n", 12, "8010D5F0"},
-        ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16, "80"},
-        ReaderCase{"LastNumberOnLineWins",
-                   crlf({"#define w_width 16 /* 2 */", "", "", "0x01,"}), 2, "80"},
+        ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16,
+                   "80"},
+        ReaderCase{"LastNumberOnLineWins", crlf({"#define w_width 16 /* 2 */", "", "", "0x01,"}), 2,
+                   "80"},
         ReaderCase{"LeadingZeros", crlf({"#define w_width 0016", "", "", "0x01,"}), 16, "80"},
         ReaderCase{"NoDigitsGiveWidthZero", crlf({"#define w_width", "", "", "0x01,"}), 0, "80"},
         ReaderCase{"HugeWidthSaturates",
                    crlf({"#define w_width 99999999999999999999999999", "", "", ""}),
                    quiventa::kMaxWidth, ""},
-        ReaderCase{"LoneLineFeedsMakeOneLine",
-                   "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01, 0x03 };\n",
-                   3, ""},
+        ReaderCase{
+            "LoneLineFeedsMakeOneLine",
+            "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01, 0x03 };\n", 3,
+            ""},
         ReaderCase{"OneLine", "#define t_width 8", 8, ""},
         ReaderCase{"ThreeLines", crlf({"#define t_width 8", "x", "0x01, 0x02,"}), 8, ""},
         ReaderCase{"EntriesOnDeclarationLineAreLost",
@@ -77,14 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                    8, "8801"},
         ReaderCase{"CapitalXPrefixStays", xbm(8, {"0XAB,"}), 8, "D0"},
         ReaderCase{"TabStaysInEntry", xbm(8, {"\t0xAB,"}), 8, "DD"},
-        ReaderCase{"MissingCommaJoinsEntries", xbm(8, {"0x01, 0x02", "0x03, 0x04,"}), 8,
-                   "80C020"},
+        ReaderCase{"MissingCommaJoinsEntries", xbm(8, {"0x01, 0x02", "0x03, 0x04,"}), 8, "80C020"},
         ReaderCase{"CommaBeforeBraceGivesEmptyEntry", xbm(8, {"0x01, 0x02, };"}), 8, "8040"},
         ReaderCase{"SpacedBraceSemicolon", xbm(8, {"0x01 } ;"}), 8, "00"},
         ReaderCase{"SixteenBitEntryUsesEnds", xbm(16, {"0x12AB,"}), 16, "D8"},
         ReaderCase{"OneCharacterEntry", xbm(8, {"0x5,"}), 8, "AA"},
         ReaderCase{"NoHexAtEitherEnd", xbm(8, {"zz, xq,,"}), 8, ""},
-        ReaderCase{"NonAsciiIsNoDigit", xbm(8, {"0x\xC3\xA9" "1, 0x2\xE2\x82\xAC,"}), 8, "8844"},
+        ReaderCase{"NonAsciiIsNoDigit",
+                   xbm(8, {"0x\xC3\xA9"
+                           "1, 0x2\xE2\x82\xAC,"}),
+                   8, "8844"},
         // Removals act on what earlier removals left: a CR LF formed where a
         // line ending in CR meets one starting with LF, and a 0x formed once
         // a "};" between its characters is gone.
@@ -192,6 +199,54 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
         }
         ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
     }
+}
+
+// The fast paths take eight entries inside a line at a time and pass over
+// a line's break and indentation; one change of a significant character at
+// any place of a usual layout, or one inserted or removed there, must hand
+// over to the exact path at that place and nowhere else.
+TEST(ReaderAgreesWithLiteralRules, AfterOneChangeAnywhereInAUsualLayout) {
+    const std::string changes = std::string("0x}; ,\r\n\tAbf9Gg\x80") + '\0';
+    std::mt19937 random(42);
+    for (const char *indent : {"   ", " ", ""}) {
+        std::string text =
+            "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+        const std::size_t header = text.size();
+        for (int i = 0; i < 30; ++i) {
+            text += i % 12 == 0 ? indent : " ";
+            text += "0x";
+            text += "0123456789abcdefABCDEF"[random() % 22];
+            text += "0123456789abcdefABCDEF"[random() % 22];
+            text += i == 29 ? "};" : i % 12 == 11 ? ",\r\n" : ",";
+        }
+        for (std::size_t at = header; at <= text.size(); ++at)
+            for (const char c : changes) {
+                std::string replaced = text, inserted = text, removed = text;
+                inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(at), c);
+                if (at < text.size()) {
+                    replaced[at] = c;
+                    removed.erase(at, 1);
+                }
+                for (const std::string *changed : {&replaced, &inserted, &removed})
+                    ASSERT_EQ(parseXbmText(*changed).digits, literalDigits(*changed))
+                        << "text: " << *changed;
+            }
+    }
+}
+
+// The reader's tests run twice, with the vector path and without it: each
+// run must really take the path that it is meant to check.
+TEST(ReaderVectorPath, IsOnWhereTheProcessorHasItUnlessSwitchedOff) {
+    const char *off = std::getenv("QUIVENTA_NO_SIMD");
+    if (off != nullptr && off[0] != '\0') {
+        EXPECT_FALSE(quiventa::reading::vectorPathOn());
+        return;
+    }
+#if defined(QUIVENTA_X86) && (defined(__GNUC__) || defined(__clang__))
+    EXPECT_EQ(quiventa::reading::vectorPathOn(), __builtin_cpu_supports("ssse3") != 0);
+#else
+    GTEST_SKIP() << "no vector path on this processor or compiler";
+#endif
 }
 
 TEST(Lookups, GetBinaryAndGetHexadecimalAreInverseTables) {
