@@ -164,20 +164,26 @@ namespace {
 
 // The first character from `from` on that is not a digit of the run table,
 // or the size. The reader's digits never hold one, so this is one pass over
-// the rest of the string, sixteen characters at a time where SSE2 is there.
+// the rest of the string, many characters at a time where SSE2 is there.
 std::size_t findForeign(std::string_view digits, std::size_t from) {
     std::size_t i = from;
 #ifdef QUIVENTA_PAINTER_SSE2
     // Signed comparisons: bytes from 0x80 up count as below '0'.
-    const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
-    const __m128i belowA = _mm_set1_epi8('A' - 1), aboveF = _mm_set1_epi8('F' + 1);
-    for (; i + 16 <= digits.size(); i += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(digits.data() + i));
-        const __m128i decimal =
-            _mm_and_si128(_mm_cmpgt_epi8(c, belowZero), _mm_cmplt_epi8(c, aboveNine));
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, belowA), _mm_cmplt_epi8(c, aboveF));
-        const int valid = _mm_movemask_epi8(_mm_or_si128(decimal, letter));
-        if (valid != 0xFFFF)
+    const auto tableDigits = [](const char *p) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                              _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('A' - 1)),
+                                             _mm_cmplt_epi8(c, _mm_set1_epi8('F' + 1)));
+        return _mm_or_si128(decimal, letter);
+    };
+    // Sixty-four characters a step, with one test for all of them; the
+    // step that holds a foreign character is searched again below.
+    for (; i + 64 <= digits.size(); i += 64) {
+        const char *p = digits.data() + i;
+        const __m128i all = _mm_and_si128(_mm_and_si128(tableDigits(p), tableDigits(p + 16)),
+                                          _mm_and_si128(tableDigits(p + 32), tableDigits(p + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF)
             break;
     }
 #endif

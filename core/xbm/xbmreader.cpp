@@ -289,10 +289,12 @@ QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const ch
                 }
                 n += static_cast<std::size_t>(decoded);
                 p += 6 * decoded;
+                if (end - p < 8)
+                    break;
                 // At a line's start the removals take the line break and
                 // the indentation; with all but its last space passed over,
                 // the entry is one of the block's shape and blocks go on.
-                if (end - p >= 8 && p[0] == '\r' && p[1] == '\n') {
+                if (p[0] == '\r' && p[1] == '\n') {
                     const std::size_t spaces = leadingSpaces(loadWord(p));
                     if (spaces > 0) {
                         p += 1 + spaces;

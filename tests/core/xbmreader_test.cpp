@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +203,14 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
     }
 }
 
+// Parses a copy held in memory of exactly its size, so that a read past
+// its end is seen by the address sanitizer of the checked build.
+XbmDigits parseExactly(const std::string &text) {
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::memcpy(exact.get(), text.data(), text.size());
+    return parseXbmText(std::string_view(exact.get(), text.size()));
+}
+
 // The fast paths take eight entries inside a line at a time and pass over
 // a line's break and indentation; one change of a significant character at
 // any place of a usual layout, or one inserted or removed there, must hand
@@ -212,12 +222,13 @@ TEST(ReaderAgreesWithLiteralRules, AfterOneChangeAnywhereInAUsualLayout) {
         std::string text =
             "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
         const std::size_t header = text.size();
-        for (int i = 0; i < 30; ++i) {
+        // The last line holds eight entries, the last one ending in "};".
+        for (int i = 0; i < 32; ++i) {
             text += i % 12 == 0 ? indent : " ";
             text += "0x";
             text += "0123456789abcdefABCDEF"[random() % 22];
             text += "0123456789abcdefABCDEF"[random() % 22];
-            text += i == 29 ? "};" : i % 12 == 11 ? ",\r\n" : ",";
+            text += i == 31 ? "};" : i % 12 == 11 ? ",\r\n" : ",";
         }
         for (std::size_t at = header; at <= text.size(); ++at)
             for (const char c : changes) {
@@ -228,9 +239,25 @@ TEST(ReaderAgreesWithLiteralRules, AfterOneChangeAnywhereInAUsualLayout) {
                     removed.erase(at, 1);
                 }
                 for (const std::string *changed : {&replaced, &inserted, &removed})
-                    ASSERT_EQ(parseXbmText(*changed).digits, literalDigits(*changed))
+                    ASSERT_EQ(parseExactly(*changed).digits, literalDigits(*changed))
                         << "text: " << *changed;
             }
+    }
+}
+
+// A paste can end anywhere, also inside a block of entries or a line's
+// indentation.
+TEST(ReaderAgreesWithLiteralRules, OnEveryCutOfAUsualLayout) {
+    std::string text = "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+    for (int i = 0; i < 40; ++i) {
+        text += i % 12 == 0 ? "   0x" : " 0x";
+        text += "0123456789abcdef"[i % 16];
+        text += "fedcba9876543210"[i % 16];
+        text += i == 39 ? "};\r\n" : i % 12 == 11 ? ",\r\n" : ",";
+    }
+    for (std::size_t cut = 1; cut <= text.size(); ++cut) {
+        const std::string piece = text.substr(0, cut);
+        ASSERT_EQ(parseExactly(piece).digits, literalDigits(piece)) << "cut " << cut;
     }
 }
 
