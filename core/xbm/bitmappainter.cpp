@@ -121,12 +121,12 @@ namespace painting {
 // digit's column added to their first columns, and the plan grows by the
 // digit's run count, with no branch on that count. The stretch stays within
 // kPenLimit, so the additions never reach the lengths.
-bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowPixels,
+bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowEnd,
                  StretchPlan &plan) {
     std::int64_t count = std::min<std::int64_t>(StretchPlan::kMaxDigits,
                                                 static_cast<std::int64_t>(digits.size() - next));
-    if (x < rowPixels)
-        count = std::min(count, (rowPixels - x + 3) / 4);
+    if (x < rowEnd)
+        count = std::min(count, (rowEnd - x + 3) / 4);
     else
         count = 1;
     if (x + 4 * count > kPenLimit)

@@ -5,6 +5,7 @@
 #include "core/xbm/drawingsurface.h"
 #include "core/xbm/xbmreader.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -48,10 +49,11 @@ struct StretchPlan {
 };
 
 // Plans the digits from digits[next] on, the pen at column x: as many as
-// the row still holds, at most kMaxDigits. False when digits[next] is to be
-// painted on its own instead: the stretch holds a character outside the run
-// table, or it would reach past the pen limit.
-bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowPixels,
+// start before column rowEnd (the row's end, or where it stops being seen),
+// at most kMaxDigits, and one when x is past rowEnd. False when
+// digits[next] is to be painted on its own instead: the stretch holds a
+// character outside the run table, or it would reach past the pen limit.
+bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowEnd,
                  StretchPlan &plan);
 
 // Paints one character of the digit string at (x, y), run by run, advancing
@@ -109,6 +111,9 @@ void drawDigits(const XbmDigits &image, Surface &surface, std::int16_t &penX, st
     painting::UnseenDigits unseen;
     // The pen lives in registers while painting and is stored back when the
     // walk ends.
+    // Stretches end at the last visible column too, so that the walk
+    // passes over the rest of the row at once; the calls are the same.
+    const std::int64_t stretchEnd = std::min<std::int64_t>(rowPixels, extent.columns);
     painting::Walk walk{0, penX, penY};
     painting::StretchPlan plan;
     while (walk.next < digits.size()) {
@@ -127,7 +132,7 @@ void drawDigits(const XbmDigits &image, Surface &surface, std::int16_t &penX, st
         // the end of the stretch is a branch that random image data can
         // mispredict, not the end of every digit's runs. The surface sees
         // the same calls in the same order either way.
-        if (painting::planStretch(digits, walk.next, walk.x, rowPixels, plan)) {
+        if (painting::planStretch(digits, walk.next, walk.x, stretchEnd, plan)) {
             for (int l = 0; l < plan.lineCount; ++l) {
                 const std::uint32_t line = plan.lines[l];
                 const int x1 = static_cast<int>(line & 0xFFFF);
