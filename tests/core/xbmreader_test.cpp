@@ -1,4 +1,6 @@
 #include "core/xbm/xbmreader.h"
+#include "tests/support/literalreader.h"
+#include "tests/support/sampleimages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@ using quiventa::getBinary;
 using quiventa::getHexadecimal;
 using quiventa::parseXbmText;
 using quiventa::XbmDigits;
+using quiventa::testing::kSampleImages;
+using quiventa::testing::kWorkedExample;
+using quiventa::testing::SampleImage;
 
 namespace {
 
@@ -47,7 +52,7 @@ TEST_P(ReaderTest, DecodesWidthAndDigits) {
     EXPECT_EQ(result.digits, c.digits);
 }
 
-const std::string kWorked = xbm(12, {"   0x01, 0x08,", "   0xab, 0x0f };"});
+const std::string &kWorked = kWorkedExample.text;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReaderTest,
@@ -93,52 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"OnlyOnePassPerRemoval", xbm(8, {"00xx1,"}), 8, "80"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The rules read literally, on the whole text at once: cut into lines,
-// join lines 4 onward, remove the four texts in turn, cut at commas. The
-// reader works entry by entry with a fast path; both must always agree.
-std::string replaceAll(std::string s, const std::string &what) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s.compare(i, what.size(), what) == 0)
-            i += what.size();
-        else
-            out += s[i++];
-    }
-    return out;
+class SampleImages : public ::testing::TestWithParam<SampleImage> {};
+
+TEST_P(SampleImages, DecodeToTheirWidthAndDigits) {
+    const SampleImage &image = GetParam();
+    const XbmDigits result = parseXbmText(image.text);
+    EXPECT_EQ(result.width, image.width);
+    EXPECT_EQ(result.digits, image.digits);
+    // The shared model of the rules agrees on them too, so that a fault in
+    // it cannot hide one of the reader's.
+    EXPECT_EQ(quiventa::testing::literal::width(image.text), image.width);
+    EXPECT_EQ(quiventa::testing::literal::digits(image.text), image.digits);
 }
 
-std::string literalDigits(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    std::string data;
-    for (std::size_t i = 3; i < lines.size(); ++i)
-        data += lines[i];
-    for (const char *what : {"\r\n", "};", "0x", " "})
-        data = replaceAll(data, what);
-    std::string digits;
-    if (data.empty())
-        return digits;
-    std::vector<std::string> entries;
-    start = 0;
-    for (std::size_t at; (at = data.find(',', start)) != std::string::npos; start = at + 1)
-        entries.push_back(data.substr(start, at - start));
-    entries.push_back(data.substr(start));
-    for (const std::string &entry : entries) {
-        std::string bits;
-        if (!entry.empty()) {
-            bits = getBinary(std::string(1, static_cast<char>(std::toupper(entry.front())))) +
-                   getBinary(std::string(1, static_cast<char>(std::toupper(entry.back()))));
-        }
-        const std::string reversed(bits.rbegin(), bits.rend());
-        const std::size_t n = reversed.size();
-        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(0, 4));
-        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(n - 4));
-    }
-    return digits;
-}
+INSTANTIATE_TEST_SUITE_P(Known, SampleImages, ::testing::ValuesIn(kSampleImages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The rules read literally, on the whole text at once (tests/support/
+// literalreader.h). The reader works entry by entry with a fast path; both
+// must always agree.
+std::string literalDigits(const std::string &text) { return quiventa::testing::literal::digits(text); }
 
 TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
     const std::string alphabet = "0x}; ,\r\n\r\nAbf9Gg\t0x, 0x";
@@ -148,7 +127,9 @@ TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
         const int length = static_cast<int>(random() % 40);
         for (int i = 0; i < length; ++i)
             text += alphabet[random() % alphabet.size()];
-        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+        const XbmDigits result = parseXbmText(text);
+        ASSERT_EQ(result.digits, literalDigits(text)) << "text: " << text;
+        ASSERT_EQ(result.width, quiventa::testing::literal::width(text)) << "text: " << text;
     }
 }
 
