@@ -120,7 +120,7 @@ private slots:
         std::string reused(want.size() + 1000, '#');
         box.readTextWithCrLf(reused);
         QCOMPARE(reused, want);
-        reused = "#";
+        reused.assign(1, '#'); // not = "#": a false -Wrestrict of GCC 12
         box.readTextWithCrLf(reused);
         QCOMPARE(reused, want);
     }

@@ -7,7 +7,8 @@ set -euo pipefail
 top=$(cd "${1:?source folder}" && pwd)
 cxx=x86_64-w64-mingw32-g++
 for tool in "$cxx" wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/windows.txt)"; exit 1; }
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
 done
 
 tmp=$(mktemp -d)
