@@ -1,8 +1,8 @@
 // What only a real X server shows of the About window: its place on the
 // screen, its absence from the task bar, and its repaint when another
 // program's window uncovers it. Runs under Xvfb with openbox.
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/pixelchecks.h"

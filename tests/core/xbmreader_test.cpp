@@ -12,7 +12,8 @@ using quiventa::getBinary;
 using quiventa::getHexadecimal;
 using quiventa::parseXbmText;
 using quiventa::XbmDigits;
-using quiventa::testing::kSampleImages;
+using quiventa::testing::kBlackRows;
+using quiventa::testing::kWhiteByte;
 using quiventa::testing::kWorkedExample;
 using quiventa::testing::SampleImage;
 
@@ -50,6 +51,15 @@ TEST_P(ReaderTest, DecodesWidthAndDigits) {
     const XbmDigits result = parseXbmText(c.text);
     EXPECT_EQ(result.width, c.width);
     EXPECT_EQ(result.digits, c.digits);
+    // The shared model of the rules, which the randomised comparisons below
+    // and the fuzz target trust, gives the same on every case, so that a
+    // fault in it cannot hide one of the reader's.
+    EXPECT_EQ(quiventa::testing::literal::width(c.text), c.width);
+    EXPECT_EQ(quiventa::testing::literal::digits(c.text), c.digits);
+}
+
+ReaderCase fromSample(const SampleImage &image) {
+    return {image.name, image.text, image.width, image.digits};
 }
 
 const std::string &kWorked = kWorkedExample.text;
@@ -57,7 +67,8 @@ const std::string &kWorked = kWorkedExample.text;
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReaderTest,
     ::testing::Values(
-        ReaderCase{"WorkedExample", kWorked, 12, "8010D5F0"},
+        // The sample images that the painter's and the windows' tests use.
+        fromSample(kWorkedExample), fromSample(kBlackRows), fromSample(kWhiteByte),
         ReaderCase{"TrailingLineBreakChangesNothing", kWorked + "\r\n", 12, "8010D5F0"},
         ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16, "80"},
         ReaderCase{"LastNumberOnLineWins",
@@ -97,22 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"PrefixFormedByRemovedBrace", xbm(8, {"0};x01,"}), 8, "80"},
         ReaderCase{"OnlyOnePassPerRemoval", xbm(8, {"00xx1,"}), 8, "80"}),
     [](const auto &info) { return std::string(info.param.name); });
-
-class SampleImages : public ::testing::TestWithParam<SampleImage> {};
-
-TEST_P(SampleImages, DecodeToTheirWidthAndDigits) {
-    const SampleImage &image = GetParam();
-    const XbmDigits result = parseXbmText(image.text);
-    EXPECT_EQ(result.width, image.width);
-    EXPECT_EQ(result.digits, image.digits);
-    // The shared model of the rules agrees on them too, so that a fault in
-    // it cannot hide one of the reader's.
-    EXPECT_EQ(quiventa::testing::literal::width(image.text), image.width);
-    EXPECT_EQ(quiventa::testing::literal::digits(image.text), image.digits);
-}
-
-INSTANTIATE_TEST_SUITE_P(Known, SampleImages, ::testing::ValuesIn(kSampleImages),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 // The rules read literally, on the whole text at once (tests/support/
 // literalreader.h). The reader works entry by entry with a fast path; both

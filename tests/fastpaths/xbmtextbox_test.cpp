@@ -111,7 +111,8 @@ private slots:
                 cursor.insertText(edit.text);
             } else {
                 box.moveCursor(QTextCursor::End);
-                quiventa::testing::pasteInto(&box, edit.text, quiventa::testing::PasteOver::Nothing);
+                quiventa::testing::pasteInto(&box, edit.text,
+                                             quiventa::testing::PasteOver::Nothing);
             }
         }
         const std::string want = readBlockByBlock(box.document());

@@ -84,7 +84,8 @@ private slots:
     }
 
     void spaceOnDrawImageAfterStartGivesTheMessage() {
-        QCOMPARE(boxesShownBy([&] { QTest::keyClick(button("Command1"), Qt::Key_Space); }).size(), 1);
+        QCOMPARE(boxesShownBy([&] { QTest::keyClick(button("Command1"), Qt::Key_Space); }).size(),
+                 1);
     }
 
     void blanksOnlyPaintNothingButSwitchToPixels() {
@@ -123,8 +124,8 @@ private slots:
     void smallerImageLeavesTheRestOfTheLarger() {
         drawImage(QString::fromStdString(kBlackRows.text));
         drawImage(QString::fromStdString(kWhiteByte.text));
-        const QString difference =
-            differenceFromPicture(mainWindow->canvas().image(), {"........########", "################"});
+        const QString difference = differenceFromPicture(mainWindow->canvas().image(),
+                                                         {"........########", "################"});
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

@@ -21,7 +21,9 @@ class FrmMainX11Test : public QObject, ProgramWindows {
 
     // The pixel as the X server shows it, not as the framebuffer holds it.
     QRgb onScreen(int x, int y) { return pixelOnScreen(mainWindow, QPoint(x, y)); }
-    bool imageOnScreen() { return onScreen(0, 0) == qRgb(0, 0, 0) && onScreen(11, 0) == qRgb(0, 0, 0); }
+    bool imageOnScreen() {
+        return onScreen(0, 0) == qRgb(0, 0, 0) && onScreen(11, 0) == qRgb(0, 0, 0);
+    }
     bool gradientOnScreen() { return onScreen(0, 0) == kTopBand && onScreen(11, 0) == kTopBand; }
 
     // The worked example: its first and twelfth pixels of row 0 are black.

@@ -3,8 +3,8 @@
 // windows alive after 1000 cycles are those alive after 100, and so, in an
 // ordinary build, is the resident memory within a small margin. Built with
 // AddressSanitizer, LeakSanitizer checks at exit that nothing leaked.
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/programwindows.h"

@@ -56,10 +56,10 @@ struct TableRow {
     std::string_view bits;
 };
 
-inline constexpr TableRow kTable[16] = {
-    {"0", "0000"}, {"1", "0001"}, {"2", "0010"}, {"3", "0011"}, {"4", "0100"}, {"5", "0101"},
-    {"6", "0110"}, {"7", "0111"}, {"8", "1000"}, {"9", "1001"}, {"A", "1010"}, {"B", "1011"},
-    {"C", "1100"}, {"D", "1101"}, {"E", "1110"}, {"F", "1111"}};
+inline constexpr TableRow kTable[16] = {{"0", "0000"}, {"1", "0001"}, {"2", "0010"}, {"3", "0011"},
+                                        {"4", "0100"}, {"5", "0101"}, {"6", "0110"}, {"7", "0111"},
+                                        {"8", "1000"}, {"9", "1001"}, {"A", "1010"}, {"B", "1011"},
+                                        {"C", "1100"}, {"D", "1101"}, {"E", "1110"}, {"F", "1111"}};
 
 // The bits of a digit that matches a row exactly, else the empty text.
 inline std::string_view getBinary(std::string_view digit) {

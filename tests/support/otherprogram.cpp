@@ -5,11 +5,12 @@
 namespace quiventa::testing {
 
 OtherProgram::OtherProgram(const QRect &geometry) {
-    process_.start("xmessage", {"-geometry", QStringLiteral("%1x%2+%3+%4")
-                                                 .arg(geometry.width())
-                                                 .arg(geometry.height())
-                                                 .arg(geometry.x())
-                                                 .arg(geometry.y()),
+    process_.start("xmessage", {"-geometry",
+                                QStringLiteral("%1x%2+%3+%4")
+                                    .arg(geometry.width())
+                                    .arg(geometry.height())
+                                    .arg(geometry.x())
+                                    .arg(geometry.y()),
                                 "another program"});
 }
 
@@ -18,7 +19,10 @@ OtherProgram::~OtherProgram() { stop(); }
 bool OtherProgram::waitUntilVisible() {
     return process_.waitForStarted(5000) &&
            QTest::qWaitFor(
-               [] { return xdotool({"search", "--onlyvisible", "--class", "xmessage"}); }, 10000);
+               [] {
+                   return xdotool({"search", "--onlyvisible", "--class", "xmessage"});
+               },
+               10000);
 }
 
 bool OtherProgram::activate() {

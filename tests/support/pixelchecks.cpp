@@ -21,8 +21,8 @@ QString differenceFromPicture(const QImage &image, const std::vector<std::string
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
         const std::string &row = rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < static_cast<int>(row.size()); ++x) {
-            const QRgb want = row[static_cast<std::size_t>(x)] == '#' ? qRgb(0, 0, 0)
-                                                                      : qRgb(255, 255, 255);
+            const QRgb want =
+                row[static_cast<std::size_t>(x)] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
             const QRgb got = image.pixel(x, y) | 0xFF000000u;
             if (got != want)
                 return QStringLiteral("pixel (%1, %2) is %3, not %4")

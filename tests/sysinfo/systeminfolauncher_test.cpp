@@ -1,13 +1,13 @@
 // The launcher with the real Linux backends: the stand-in registry finds a
 // program on PATH, the program is started without a shell, and the message
 // is a real QMessageBox.
+#include "core/sysinfo/sysinfo.h"
+#include "fakesysinfo.h"
 #include "shell/sysinfo/linux/detachedlauncher.h"
 #include "shell/sysinfo/linux/fileinfotest.h"
-#include "core/sysinfo/sysinfo.h"
 #include "shell/sysinfo/sysinfomessagedialog.h"
 #include "shell/sysinfo/systeminfolauncher.h"
 #include "tests/support/messageboxes.h"
-#include "fakesysinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,8 @@ void SystemInfoLauncherTest::findsTheProgramOnPath_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("started");
     QTest::newRow("a tool in an awkward folder") << kAwkwardName << "hardinfo" << true;
-    QTest::newRow("programs of other names only") << "bin" << "msinfo32" << false;
+    QTest::newRow("programs of other names only") << "bin"
+                                                  << "msinfo32" << false;
 }
 
 void SystemInfoLauncherTest::findsTheProgramOnPath() {
