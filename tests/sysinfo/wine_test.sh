@@ -32,7 +32,7 @@ trap cleanup EXIT
 wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
 boot=$!
 
-flags=(-std=c++20 -O0 -Wall -Wextra -Werror -I"$top" -I"$top/tests/sysinfo")
+flags=(-std=c++20 -O0 -Wall -Wextra -Wpedantic -Werror -I"$top")
 sources=(tests/sysinfo/windows_backend_test.cpp core/sysinfo/sysinfo.cpp core/sysinfo/windows/winregistry.cpp
          core/sysinfo/windows/winfiletest.cpp core/sysinfo/windows/winlauncher.cpp)
 pids=()
