@@ -1,5 +1,5 @@
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/programwindow.h"
 #include "tests/support/messageboxes.h"
@@ -55,7 +55,6 @@ QList<Band> bandsOf(const QImage &image) {
 class FrmAboutTest : public QObject, ProgramWindows {
     Q_OBJECT
 
-    QPushButton *aboutButton() { return button("Command3"); }
     template <class T> T *control(const char *name) {
         T *found = about ? about->findChild<T *>(name) : nullptr;
         if (!found)

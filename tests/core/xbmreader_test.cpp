@@ -16,6 +16,7 @@ using quiventa::testing::kBlackRows;
 using quiventa::testing::kWhiteByte;
 using quiventa::testing::kWorkedExample;
 using quiventa::testing::SampleImage;
+namespace literal = quiventa::testing::literal;
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST_P(ReaderTest, DecodesWidthAndDigits) {
     // The shared model of the rules, which the randomised comparisons below
     // and the fuzz target trust, gives the same on every case, so that a
     // fault in it cannot hide one of the reader's.
-    EXPECT_EQ(quiventa::testing::literal::width(c.text), c.width);
-    EXPECT_EQ(quiventa::testing::literal::digits(c.text), c.digits);
+    EXPECT_EQ(literal::width(c.text), c.width);
+    EXPECT_EQ(literal::digits(c.text), c.digits);
 }
 
 ReaderCase fromSample(const SampleImage &image) {
@@ -112,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The rules read literally, on the whole text at once (tests/support/
 // literalreader.h). The reader works entry by entry with a fast path; both
 // must always agree.
-std::string literalDigits(const std::string &text) { return quiventa::testing::literal::digits(text); }
 
 TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
     const std::string alphabet = "0x}; ,\r\n\r\nAbf9Gg\t0x, 0x";
@@ -123,8 +123,8 @@ TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
         for (int i = 0; i < length; ++i)
             text += alphabet[random() % alphabet.size()];
         const XbmDigits result = parseXbmText(text);
-        ASSERT_EQ(result.digits, literalDigits(text)) << "text: " << text;
-        ASSERT_EQ(result.width, quiventa::testing::literal::width(text)) << "text: " << text;
+        ASSERT_EQ(result.digits, literal::digits(text)) << "text: " << text;
+        ASSERT_EQ(result.width, literal::width(text)) << "text: " << text;
     }
 }
 
@@ -166,7 +166,7 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
                     text[at] = c;
             }
         }
-        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+        ASSERT_EQ(parseXbmText(text).digits, literal::digits(text)) << "text: " << text;
     }
 }
 

@@ -2,11 +2,11 @@
 // program on PATH, the program is started without a shell, and the message
 // is a real QMessageBox.
 #include "core/sysinfo/sysinfo.h"
-#include "tests/support/fakesysinfo.h"
 #include "shell/sysinfo/linux/detachedlauncher.h"
 #include "shell/sysinfo/linux/fileinfotest.h"
 #include "shell/sysinfo/sysinfomessagedialog.h"
 #include "shell/sysinfo/systeminfolauncher.h"
+#include "tests/support/fakesysinfo.h"
 #include "tests/support/messageboxes.h"
 
 #include <QDir>
