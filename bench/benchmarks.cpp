@@ -128,7 +128,7 @@ BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond);
 // (by writing a buffer far larger than them) before every iteration, so
 // that the text comes from memory as after a paste of a larger one.
 void evictCaches() {
-    static std::vector<char> sweep(256u << 20);
+    static std::vector<char> sweep(128u << 20);
     static char value = 0;
     std::memset(sweep.data(), ++value, sweep.size());
     benchmark::ClobberMemory();

@@ -91,29 +91,77 @@ echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with
 echo
 
 # ------------------------------------------------------------ summary
+# Figures that other parts of this script measure for the targets of the
+# paste, the file open and the command line. A section that measures one
+# sets its variable; until then its row says "not measured here".
+paste_growth_x=${paste_growth_x:-}     # resident growth of the paste / text size
+xvfb_click_ms=${xvfb_click_ms:-}       # "Draw Image" click to idle under Xvfb
+open_file_s=${open_file_s:-}           # quiventa FILE until the image shows
+check_vs_netpbm_x=${check_vs_netpbm_x:-} # xbmtopbm / quiventa-check --render, 13 MB
+check_200mb_gbs=${check_200mb_gbs:-}   # quiventa-check --render on 200 MB
+
 summary() {
-    awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
+    awk -v bytes="$text_bytes" \
+        -v parse_ms="$(field BM_ParseXbmText/large_4096x4096 real_time)" \
+        -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
+        -v memchr_ms="$(field BM_MemchrFloor real_time)" \
+        -v parse_cold="$(field BM_ParseXbmTextFromMemory/iterations:10 real_time)" \
+        -v memchr_cold="$(field BM_MemchrFloorFromMemory/iterations:10 real_time)" \
         -v qt="$(field BM_QtXbmReader/manual_time times_faster)" \
+        -v qt_file="$(field BM_QtXbmReaderFromFile/manual_time times_faster)" \
+        -v qt_file_ms="$(field BM_QtXbmReaderFromFile/manual_time real_time)" \
+        -v qt_ms="$(field BM_QtXbmReader/manual_time real_time)" \
         -v netpbm="$netpbm_us" -v decode="$decode_us" \
         -v lines="$(field BM_DrawDigits/window_size lines_per_s)" \
         -v click="$(field BM_DrawImageClick real_time)" \
+        -v own="$(field BM_DrawImageDecodeAndPaint real_time)" \
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
-        -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
-        function row(what, value, unit, target, met) {
-            printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
+        -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" \
+        -v paste_growth="$paste_growth_x" -v xvfb_click="$xvfb_click_ms" -v open_file="$open_file_s" \
+        -v check_x="$check_vs_netpbm_x" -v check_gbs="$check_200mb_gbs" '
+        # A row against a target: "<=" or ">=" limit; an empty value is a
+        # figure that this run did not measure.
+        function row(what, value, unit, cmp, limit) {
+            if (value == "") {
+                printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
+                return
+            }
+            met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
+            printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
         }
+        function info(what, value, unit) { printf "%-50s %10.2f %-8s\n", what, value, unit }
         BEGIN {
-            printf "%-44s %19s %-12s\n", "Median of the run", "", "target"
-            row("parseXbmText on the 13 MB text", parse / 1e9, "GB/s", ">= 1", parse >= 1e9)
-            row("  times faster than Qt (same run)", qt, "x", ">= 45", qt >= 45)
-            row("  times faster than xbmtopbm (processes)", netpbm / decode, "x", ">= 9", netpbm / decode >= 9)
-            row("drawDigits onto the main window", lines / 1e6, "M runs/s", ">= 200", lines >= 200e6)
-            row("\"Draw Image\" click on the 13 MB paste", click, "ms", "<= 100", click <= 100)
-            factor = (clicking - resting) * 1024 / bytes
-            row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
-            row("pasting 13 MB into Text1", paste / 1000, "s", "<= 1", paste <= 1000)
-            printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
+            printf "%-50s %10s %-8s %-11s\n", "Median of the run, 13.3 MB 4096 x 4096 paste", "", "", "target"
+            print "Speed where a user feels it"
+            row("\"Draw Image\" click / parseXbmText (benchmark)", click / parse_ms, "x", "<=", 2)
+            info("  the click: read Text1, decode, paint", click, "ms")
+            row("  decode and paint alone / parseXbmText", own / parse_ms, "x", "<=", 2)
+            info("  reading Text1 back for the reader", readback, "ms")
+            row("  the click in the real window under Xvfb", xvfb_click, "ms", "<=", 15)
+            row("pasting into Text1 (clipboard, paste())", paste / 1000, "s", "<=", 0.25)
+            row("  resident growth of the paste / text size", paste_growth, "x", "<=", 3)
+            row("quiventa FILE until its image shows", open_file, "s", "<=", 0.4)
+            row("parseXbmText / one memchr pass (both in cache)", parse_ms / memchr_ms, "x", "<=", 2)
+            info("  parseXbmText", parse_ms, "ms")
+            info("  memchr over the same text", memchr_ms, "ms")
+            info("  the same two from memory: parseXbmText", parse_cold, "ms")
+            info("                            memchr", memchr_cold, "ms")
+            info("                            ratio", parse_cold / memchr_cold, "x")
+            row("xbmtopbm / quiventa-check --render (13 MB)", check_x, "x", ">=", 10)
+            row("quiventa-check --render on 200 MB", check_gbs, "GB/s", ">=", 1)
+            info("Quiventa / Qt QImage(path) from a file", qt_file, "x faster")
+            info("  Qt from a file", qt_file_ms, "ms")
+            info("Quiventa / Qt loadFromData from memory", qt, "x faster")
+            info("  Qt loadFromData", qt_ms, "ms")
+            print "Earlier targets"
+            row("parseXbmText on the 13 MB text", parse / 1e9, "GB/s", ">=", 1)
+            row("  times faster than Qt loadFromData", qt, "x", ">=", 45)
+            row("  xbmtopbm / quiventa_decodefile (processes)", netpbm / decode, "x", ">=", 9)
+            row("drawDigits onto the main window (image runs)", lines / 1e6, "M/s", ">=", 200)
+            row("\"Draw Image\" click", click, "ms", "<=", 100)
+            row("peak memory of the click / text size", (clicking - resting) * 1024 / bytes, "x", "<=", 3)
+            row("pasting into Text1", paste / 1000, "s", "<=", 1)
         }'
 }
 summary | tee "$data/summary.txt"
