@@ -1,6 +1,8 @@
 // The reader's vector path: eight usual entries inside a line, " 0xHH,"
 // each, checked and decoded in one go where the processor has the
-// instructions for it (SSSE3 on x86, checked at run time).
+// instructions for it (SSSE3 on x86, checked at run time). AVX2's wider
+// registers were measured to gain nothing here: the time goes into finding
+// where a line ends, once a line, not into the blocks.
 #pragma once
 
 #include <array>
@@ -13,8 +15,10 @@
 #if defined(_MSC_VER) && !defined(__clang__)
 // MSVC compiles any intrinsic without a switch; the run-time check decides.
 #define QUIVENTA_TARGET_SSSE3
+#define QUIVENTA_BLOCK_INLINE __forceinline
 #else
 #define QUIVENTA_TARGET_SSSE3 __attribute__((target("ssse3")))
+#define QUIVENTA_BLOCK_INLINE inline __attribute__((always_inline))
 #endif
 #endif
 
@@ -25,10 +29,13 @@ inline constexpr int kBlockEntries = 8;
 inline constexpr int kBlockBytes = 6 * kBlockEntries;
 inline constexpr int kBlockDigits = 2 * kBlockEntries;
 
-// Whether the vector path runs: the processor has it, and the environment
-// variable QUIVENTA_NO_SIMD is unset or empty (read once, at the first
-// call), so that the plain path can be tested and measured on its own.
-bool vectorPathOn();
+enum class VectorPath { Plain, Ssse3 };
+
+// The path that the reader takes: the vector one where the processor has
+// it, unless the environment variable QUIVENTA_NO_SIMD is set to anything
+// but the empty text (read once, at the first call), so that the plain
+// path can be tested and measured on its own.
+VectorPath vectorPath();
 
 #ifdef QUIVENTA_X86
 
@@ -66,6 +73,14 @@ inline constexpr auto kDigitPicks = makeDigitPicks();
 // The output digit of each nibble value, its four bits reversed.
 inline constexpr char kReversedHex[17] = "084C2A6E195D3B7F";
 
+// Entries decoded from the start of a 48-byte block whose fixed bytes are
+// `held` and whose digits are `hexadecimal` (one bit a byte each).
+inline int leadingEntries(std::uint64_t held, unsigned hexadecimal) {
+    const int shapeEntries = std::countr_zero(~held) / 6;
+    const int digitEntries = std::countr_zero(~hexadecimal) / 2;
+    return shapeEntries < digitEntries ? shapeEntries : digitEntries;
+}
+
 inline QUIVENTA_TARGET_SSSE3 __m128i loadBytes(const char *p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
@@ -79,12 +94,15 @@ inline QUIVENTA_TARGET_SSSE3 std::uint64_t fixedBytesHeld(__m128i bytes, int par
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(held)));
 }
 
+// The block decoders are inlined into the reader's loop, whose next block
+// can then start while this one's checks are still running.
+//
 // Decodes the entries " 0xHH," that start at `text` (kBlockBytes readable),
 // as many as follow one another from the start, up to kBlockEntries, and
 // returns their number. Writes kBlockDigits bytes at `out`, of which the
 // first two per decoded entry are its digits: the byte bit-reversed, upper
-// case, as the rules give for such an entry. Only with vectorPathOn().
-inline QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *text, char *out) {
+// case, as the rules give for such an entry. Only on VectorPath::Ssse3.
+QUIVENTA_BLOCK_INLINE QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *text, char *out) {
     const __m128i a = loadBytes(text), b = loadBytes(text + 16), c = loadBytes(text + 32);
     const std::uint64_t held =
         fixedBytesHeld(a, 0) | fixedBytesHeld(b, 1) << 16 | fixedBytesHeld(c, 2) << 32;
@@ -110,9 +128,7 @@ inline QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *text, char *out) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(decimal, letter)));
 
     // Entries count up to the first byte that breaks the shape.
-    const int shapeEntries = std::countr_zero(~held) / 6;
-    const int digitEntries = std::countr_zero(~hexadecimal) / 2;
-    return shapeEntries < digitEntries ? shapeEntries : digitEntries;
+    return leadingEntries(held, hexadecimal);
 }
 
 #endif // QUIVENTA_X86

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 // The hot loop's helpers are inlined into each of its variants, so that
@@ -270,25 +271,39 @@ QUIVENTA_ALWAYS_INLINE bool decodeCommonEntry(const char *&p, const char *end, c
 // first entry of another shape (a line's start, most often) and leaves that
 // one to decodeCommonEntry. Inlined into each caller, so that the block
 // decoder is compiled inline with its caller's instruction set.
-template <typename BlockDecoder>
+template <int kEntries, typename BlockDecoder>
 QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const char *p,
                                                        const char *end, BlockDecoder block) {
+    constexpr int kBytes = 6 * kEntries;
+    // The last line's stop and indentation; none yet.
+    int lastStop = -1;
+    std::size_t lastSpaces = SIZE_MAX;
     while (true) {
-        char *const out = sink.room(kBatchPairs + reading::kBlockEntries);
+        char *const out = sink.room(kBatchPairs + kEntries);
         std::size_t n = 0;
         while (n < kBatchPairs && end - p >= 8) {
-            if (end - p >= reading::kBlockBytes) {
+            if (kEntries > 0 && end - p >= kBytes) {
                 const int decoded = block(p, out + 2 * n);
                 // A branch rather than p += 6 * decoded: predicted, it lets
                 // the next block's loads start before this block's checks
                 // are done, instead of waiting for them.
-                if (decoded == reading::kBlockEntries) {
-                    n += reading::kBlockEntries;
-                    p += reading::kBlockBytes;
+                if (decoded == kEntries) {
+                    n += kEntries;
+                    p += kBytes;
                     continue;
                 }
-                n += static_cast<std::size_t>(decoded);
-                p += 6 * decoded;
+                // Where a block stops depends on its data, and the next
+                // block's loads would wait for it; but lines are mostly
+                // alike, so the stop and the indentation of the last line
+                // are taken as a prediction, checked beside the next block.
+                if (decoded == lastStop) {
+                    n += static_cast<std::size_t>(lastStop);
+                    p += 6 * lastStop;
+                } else {
+                    n += static_cast<std::size_t>(decoded);
+                    p += 6 * decoded;
+                    lastStop = decoded;
+                }
                 if (end - p < 8)
                     break;
                 // At a line's start the removals take the line break and
@@ -296,8 +311,14 @@ QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const ch
                 // the entry is one of the block's shape and blocks go on.
                 if (p[0] == '\r' && p[1] == '\n') {
                     const std::size_t spaces = leadingSpaces(loadWord(p));
+                    // lastSpaces is never 0: that line start is not passed.
+                    if (spaces == lastSpaces) {
+                        p += 1 + lastSpaces;
+                        continue;
+                    }
                     if (spaces > 0) {
                         p += 1 + spaces;
+                        lastSpaces = spaces;
                         continue;
                     }
                 }
@@ -313,20 +334,25 @@ QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const ch
 }
 
 const char *decodeCommonEntriesPlain(DigitSink &sink, const char *p, const char *end) {
-    return decodeCommonEntries(sink, p, end, [](const char *, char *) { return 0; });
+    return decodeCommonEntries<0>(sink, p, end, [](const char *, char *) { return 0; });
 }
 
 #ifdef QUIVENTA_X86
 QUIVENTA_TARGET_SSSE3 const char *decodeCommonEntriesSsse3(DigitSink &sink, const char *p,
                                                            const char *end) {
-    return decodeCommonEntries(sink, p, end, reading::decodeBlockSsse3);
+    return decodeCommonEntries<reading::kBlockEntries>(sink, p, end, reading::decodeBlockSsse3);
 }
+
 #endif
 
 const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) {
 #ifdef QUIVENTA_X86
-    if (reading::vectorPathOn())
+    switch (reading::vectorPath()) {
+    case reading::VectorPath::Ssse3:
         return decodeCommonEntriesSsse3(sink, p, end);
+    case reading::VectorPath::Plain:
+        break;
+    }
 #endif
     return decodeCommonEntriesPlain(sink, p, end);
 }

@@ -236,18 +236,23 @@ TEST(ReaderAgreesWithLiteralRules, OnEveryCutOfAUsualLayout) {
     }
 }
 
-// The reader's tests run twice, with the vector path and without it: each
-// run must really take the path that it is meant to check.
+// The reader's tests run twice, with the vector path and without it
+// (QUIVENTA_NO_SIMD): each run must really take the path that it is meant
+// to check.
 TEST(ReaderVectorPath, IsOnWhereTheProcessorHasItUnlessSwitchedOff) {
+    using quiventa::reading::VectorPath;
     const char *off = std::getenv("QUIVENTA_NO_SIMD");
     if (off != nullptr && off[0] != '\0') {
-        EXPECT_FALSE(quiventa::reading::vectorPathOn());
+        EXPECT_EQ(quiventa::reading::vectorPath(), VectorPath::Plain);
         return;
     }
 #if defined(QUIVENTA_X86) && (defined(__GNUC__) || defined(__clang__))
-    EXPECT_EQ(quiventa::reading::vectorPathOn(), __builtin_cpu_supports("ssse3") != 0);
+    EXPECT_EQ(quiventa::reading::vectorPath(),
+              __builtin_cpu_supports("ssse3") ? VectorPath::Ssse3 : VectorPath::Plain);
+#elif defined(QUIVENTA_X86)
+    GTEST_SKIP() << "the processor's features are read here with GCC's or clang's built-ins";
 #else
-    GTEST_SKIP() << "no vector path on this processor or compiler";
+    EXPECT_EQ(quiventa::reading::vectorPath(), VectorPath::Plain);
 #endif
 }
 
