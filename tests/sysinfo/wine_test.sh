@@ -7,7 +7,8 @@ set -euo pipefail
 top=$(cd "${1:?source folder}" && pwd)
 cxx=x86_64-w64-mingw32-g++
 for tool in "$cxx" wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/windows.txt)"; exit 1; }
+  # Skipped (77), not failed, where the cross tools are not installed.
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/packages/windows.txt)"; exit 77; }
 done
 
 tmp=$(mktemp -d)
@@ -42,7 +43,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 objects=()
 for source in "${sources[@]}"; do objects+=("$tmp/$(basename "$source" .cpp).o"); done
-"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 &
+"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 -lntdll &
 link=$!
 "$cxx" -static -o "$tmp/marker.exe" "$tmp/marker_program.o"
 wait "$link"
