@@ -2,22 +2,30 @@
 // the root window (xwd -root, what screenshot tools take) must hold the
 // box's text, icon and button inside its client area, the same pixels as
 // the X server's framebuffer. Runs under Xvfb with openbox.
-#include "guitestsupport.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
-#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
+#include <QtTest>
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <set>
+
+using namespace quiventa::testing;
 
 namespace {
 
@@ -106,12 +114,39 @@ QString firstDifference(const QImage &shown, const QImage &held) {
     return {};
 }
 
+// Runs `inspect` on the modal message box that `action` opens, while it is
+// open, then closes it with its OK button. False when no box appeared.
+bool whileBoxIsOpen(const std::function<void()> &action,
+                    const std::function<void(QMessageBox *)> &inspect) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        inspect(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    // A box that stays open past the checks is closed, so the test ends.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    deadline.start(20000);
+    action();
+    return seen;
+}
+
 } // namespace
 
-class MessageBoxX11Test : public QObject {
+class MessageBoxX11Test : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *mainWindow = nullptr;
     QString xwd;
 
     // Checks the open box `box` on the screen: its client area in a root
@@ -155,7 +190,7 @@ class MessageBoxX11Test : public QObject {
 
     void expectBox(const std::function<void()> &action, const QString &title) {
         bool checked = false;
-        const bool seen = withMessageBox(action, [&](QMessageBox *box) {
+        const bool seen = whileBoxIsOpen(action, [&](QMessageBox *box) {
             QCOMPARE(box->windowTitle(), title);
             checkOnScreen(box);
             checked = true;
@@ -167,32 +202,19 @@ class MessageBoxX11Test : public QObject {
 private slots:
     void initTestCase() { xwd = QStandardPaths::findExecutable("xwd"); }
 
-    void init() {
-        mainWindow = new frmMain;
-        mainWindow->move(100, 100);
-        mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow));
-    }
-    void cleanup() {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<frmAbout *>(widget))
-                delete widget;
-        delete mainWindow;
-        mainWindow = nullptr;
-    }
+    void init() { QVERIFY(openMainWindow(WaitFor::Active, QPoint(100, 100))); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     // "Draw Image" with the text box empty; the box opens over the main
     // window, wholly inside it.
     void missingXbmFileBoxIsOnScreen() {
-        expectBox([&] { mainWindow->findChild<QPushButton *>("Command1")->click(); },
-                  "Missing XBM File");
+        expectBox([&] { button("Command1")->click(); }, "Missing XBM File");
     }
 
     // "System Info..." with no tool to be found: the lookup searches PATH,
     // here an empty folder.
     void systemInformationBoxIsOnScreen() {
-        frmAbout *about = frmAbout::showAbout();
-        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY(pressAbout());
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
         const QByteArray path = qgetenv("PATH");
