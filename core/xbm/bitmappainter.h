@@ -70,9 +70,9 @@ struct Walk {
 
 // What the walk remembers while it passes over digits that cannot be seen.
 struct UnseenDigits {
-    // The first character at or after `searchedFrom` that is not a digit of
-    // the run table, or the string's size; found once and reused while the
-    // walk stays before it.
+    // The first character, from where the walk stood when it was searched,
+    // that is not a digit of the run table, or the string's size; searched
+    // again only once the walk has passed it.
     std::size_t nextForeign = 0;
     bool searched = false;
     // The last digit passed over since the last painted run, or 0: its last
@@ -109,11 +109,11 @@ void drawDigits(const XbmDigits &image, Surface &surface, std::int16_t &penX, st
     // the rest without painting it; an unbounded extent never does.
     const VisibleExtent extent = surface.visibleExtent();
     painting::UnseenDigits unseen;
-    // The pen lives in registers while painting and is stored back when the
-    // walk ends.
     // Stretches end at the last visible column too, so that the walk
     // passes over the rest of the row at once; the calls are the same.
     const std::int64_t stretchEnd = std::min<std::int64_t>(rowPixels, extent.columns);
+    // The pen lives in registers while painting and is stored back when the
+    // walk ends.
     painting::Walk walk{0, penX, penY};
     painting::StretchPlan plan;
     while (walk.next < digits.size()) {
