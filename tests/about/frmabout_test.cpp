@@ -1,5 +1,5 @@
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/programwindow.h"
 #include "tests/gui/guitestsupport.h"

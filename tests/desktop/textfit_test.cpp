@@ -20,7 +20,9 @@ QString describe(const QRect &r) {
 
 // The part of the window that shows text: the client area less the room
 // kept at its edges.
-QRect textArea(const QWidget *window) { return window->rect().adjusted(kRoom, kRoom, -kRoom, -kRoom); }
+QRect textArea(const QWidget *window) {
+    return window->rect().adjusted(kRoom, kRoom, -kRoom, -kRoom);
+}
 
 // Where the label's text is drawn, in the window's coordinates.
 QRect labelTextRect(const QLabel *label) {
@@ -43,9 +45,9 @@ std::pair<QRect, QRect> buttonCaptionRects(const QPushButton *button) {
     option.rect = button->rect();
     const QRect contents =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QRect caption = button->style()->itemTextRect(
-        QFontMetrics(button->font()), contents, Qt::AlignCenter | Qt::TextShowMnemonic, true,
-        button->text());
+    const QRect caption =
+        button->style()->itemTextRect(QFontMetrics(button->font()), contents,
+                                      Qt::AlignCenter | Qt::TextShowMnemonic, true, button->text());
     return {caption, contents};
 }
 
