@@ -6,13 +6,17 @@
 
 #include "shell/canvas.h"
 #include "shell/xbmtextbox.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/paste.h"
+#include "tests/support/sampleimages.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
+
+using namespace quiventa::testing;
 
 QAccessibleInterface *accessibleOf(QObject *object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -97,7 +101,7 @@ private slots:
             QString text;
             QString size;
         } cases[] = {
-            {kSmallImage, "12 x 2 pixels"},
+            {QString::fromStdString(kWorkedExample.text), "12 x 2 pixels"},
             // A partial last row counts; the declared width is the width.
             {"#define t_width 8\r\n#define t_height 9\r\n{\r\n0x01, 0x02, 0x03 };", "8 x 3 pixels"},
             {"#define t_width 20\r\n\r\n\r\n0x01, 0x02, 0x03 };", "20 x 1 pixels"},
@@ -111,8 +115,8 @@ private slots:
 
         // The message for an empty box draws nothing and keeps the size.
         control<XbmTextBox>(main(), "Text1")->clear();
-        QVERIFY(withMessageBox([&] { control<QPushButton>(main(), "Command1")->click(); },
-                               [](QMessageBox *) {}));
+        QCOMPARE(boxesShownBy([&] { control<QPushButton>(main(), "Command1")->click(); }).size(),
+                 1);
         QCOMPARE(area->text(QAccessible::Description), QString("0 x 0 pixels"));
     }
 

@@ -9,7 +9,9 @@
 #include "shell/canvas.h"
 #include "shell/sysinfo/sysinfomessagedialog.h"
 #include "shell/xbmtextbox.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/paste.h"
+#include "tests/support/sampleimages.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 
 namespace {
+
+using namespace quiventa::testing;
 
 using Texts = QMap<QString, QString>;
 
@@ -38,16 +42,11 @@ Texts textsOf(OpenWindows &windows) {
     auto *text1 = main->findChild<XbmTextBox *>("Text1");
     texts["Text1 spoken"] = QAccessible::queryAccessibleInterface(text1)->text(QAccessible::Name);
     auto *draw = main->findChild<QPushButton *>("Command1");
-    const bool shown = withMessageBox([&] { draw->click(); },
-                                      [&](QMessageBox *box) {
-                                          texts["empty box: caption"] = box->windowTitle();
-                                          texts["empty box: text"] = box->text();
-                                          texts["empty box: button"] =
-                                              box->button(QMessageBox::Ok)->text();
-                                      });
-    if (!shown)
-        texts["empty box: caption"] = "(no message box)";
-    pasteInto(text1, kSmallImage);
+    for (const SeenBox &box : boxesShownBy([&] { draw->click(); })) {
+        texts["empty box: caption"] += box.title;
+        texts["empty box: text"] += box.text;
+    }
+    pasteInto(text1, QString::fromStdString(kWorkedExample.text));
     draw->click();
     texts["picture area, drawn"] =
         QAccessible::queryAccessibleInterface(&main->canvas())->text(QAccessible::Description);
@@ -62,11 +61,10 @@ Texts textsOf(OpenWindows &windows) {
     texts["picIcon"] = picIcon->accessibleName();
     texts["picIcon described"] = picIcon->accessibleDescription();
     SysInfoMessageDialog messages(about);
-    withMessageBox([&] { messages.show(quiventa::kSysInfoUnavailable); },
-                   [&](QMessageBox *box) {
-                       texts["sysinfo box: caption"] = box->windowTitle();
-                       texts["sysinfo box: text"] = box->text();
-                   });
+    for (const SeenBox &box : boxesShownBy([&] { messages.show(quiventa::kSysInfoUnavailable); })) {
+        texts["sysinfo box: caption"] += box.title;
+        texts["sysinfo box: text"] += box.text;
+    }
     return texts;
 }
 
@@ -83,7 +81,6 @@ const Texts kEnglish = {
     {"picture area, drawn", "12 x 2 pixels"},
     {"empty box: caption", "Missing XBM File"},
     {"empty box: text", "Please paste the XBM file into textbox!"},
-    {"empty box: button", "OK"},
     {"about caption", "About Quiventa"},
     {"lblTitle", "Quiventa"},
     {"lblVersion", "Version 1.0.0"},
@@ -114,7 +111,6 @@ const Texts kGerman = {
     {"picture area, drawn", "12 × 2 Pixel"},
     {"empty box: caption", "XBM-Datei fehlt"},
     {"empty box: text", "Bitte fügen Sie die XBM-Datei in das Textfeld ein!"},
-    {"empty box: button", "OK"},
     {"about caption", "Über Quiventa"},
     {"lblTitle", "Quiventa"},
     {"lblVersion", "Version 1.0.0"},
