@@ -4,6 +4,7 @@
 // the image last drawn), and every control can take the keyboard focus.
 #include "windowtexts.h"
 
+#include "atspireader.h"
 #include "shell/canvas.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/messageboxes.h"
@@ -35,6 +36,13 @@ QAccessibleInterface *onlyChildWithRole(QAccessibleInterface *window, QAccessibl
         }
     }
     return found;
+}
+
+// The descriptions announced while a test watches.
+QStringList descriptionChanges;
+void recordEvent(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::DescriptionChanged && event->accessibleInterface())
+        descriptionChanges << event->accessibleInterface()->text(QAccessible::Description);
 }
 
 } // namespace
@@ -118,6 +126,55 @@ private slots:
         QCOMPARE(boxesShownBy([&] { control<QPushButton>(main(), "Command1")->click(); }).size(),
                  1);
         QCOMPARE(area->text(QAccessible::Description), QString("0 x 0 pixels"));
+    }
+
+    // With assistive technology listening (the run under with-atspi.sh),
+    // each Draw Image announces the picture area's new description.
+    void drawingAnnouncesTheNewSize() {
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            QSKIP("no assistive technology is listening (run under tests/desktop/with-atspi.sh)");
+        // Qt's bridge switches itself on once it has reached the bus.
+        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+        descriptionChanges.clear();
+        QAccessible::installUpdateHandler(recordEvent);
+        auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+        auto *text1 = control<XbmTextBox>(main(), "Text1");
+        auto *draw = control<QPushButton>(main(), "Command1");
+        pasteInto(text1, QString::fromStdString(kWorkedExample.text));
+        draw->click();
+        pasteInto(text1, QString::fromStdString(kBlackRows.text));
+        draw->click();
+        QCOMPARE(descriptionChanges, QStringList({"12 x 2 pixels", "16 x 2 pixels"}));
+    }
+
+    // A screen reader's view over AT-SPI: the main window's frame holds an
+    // image named "Picture area" that tells the size drawn, and the text box
+    // is named by its label.
+    void screenReaderReadsTheWindowOverAtSpi() {
+        if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            QSKIP("no accessibility bus (run under tests/desktop/with-atspi.sh)");
+        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+        pasteInto(control<XbmTextBox>(main(), "Text1"),
+                  QString::fromStdString(kWorkedExample.text));
+        control<QPushButton>(main(), "Command1")->click();
+
+        AtSpiReader reader;
+        QVERIFY2(reader.connect(), qPrintable(reader.lastError));
+        std::optional<AtSpiObject> frame;
+        for (const AtSpiObject &application : reader.applications())
+            for (const AtSpiObject &window : reader.children(application))
+                if (reader.name(window) == "Quiventa")
+                    frame = window;
+        QVERIFY2(frame, qPrintable("no frame named Quiventa on the bus " + reader.lastError));
+        QMap<QString, QString> described; // name -> description, of the images
+        QStringList names;
+        for (const AtSpiObject &child : reader.children(*frame)) {
+            names << reader.name(child);
+            if (reader.role(child) == 27u) // ATSPI_ROLE_IMAGE
+                described[reader.name(child)] = reader.description(child);
+        }
+        QCOMPARE(described, (QMap<QString, QString>{{"Picture area", "12 x 2 pixels"}}));
+        QVERIFY2(names.contains("Paste XBM file here:"), qPrintable(names.join(", ")));
     }
 
     void aboutPictureHasANameAndDescription() {
