@@ -2,10 +2,12 @@
 // interfaces: the text box is named by its caption label, the picture
 // areas have names and descriptions (the main window's tells the size of
 // the image last drawn), and every control can take the keyboard focus.
+#include "atspireader.h"
 #include "windowtexts.h"
 
-#include "atspireader.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
+#include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/paste.h"
@@ -14,6 +16,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QtTest>
 
 namespace {
 
@@ -52,7 +55,7 @@ class AccessibilityTest : public QObject {
 
     std::unique_ptr<OpenWindows> windows;
 
-    frmMain *main() { return windows->main.get(); }
+    frmMain *main() { return windows->mainWindow; }
     template <class T = QWidget> T *control(QWidget *window, const char *name) {
         return window->findChild<T *>(name);
     }

@@ -5,10 +5,14 @@
 // for each scale factor (QT_SCALE_FACTOR), in English and in German.
 #include "windowtexts.h"
 
+#include "shell/frmabout.h"
+#include "shell/frmmain.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QtTest>
 
 namespace {
 
@@ -116,8 +120,8 @@ private slots:
         QVERIFY(windows.ok());
         qInfo("scale factor %.2f, font %s", windows.about->devicePixelRatioF(),
               qPrintable(windows.about->font().toString()));
-        checkLabels(windows.main.get());
-        checkButtons(windows.main.get());
+        checkLabels(windows.mainWindow);
+        checkButtons(windows.mainWindow);
         checkLabels(windows.about);
         checkButtons(windows.about);
     }

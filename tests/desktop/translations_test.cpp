@@ -7,6 +7,8 @@
 
 #include "core/sysinfo/sysinfo.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
+#include "shell/frmmain.h"
 #include "shell/sysinfo/sysinfomessagedialog.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/messageboxes.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QtTest>
 
 namespace {
 
@@ -28,7 +31,7 @@ using Texts = QMap<QString, QString>;
 // Every text that the user can see or hear, by where it is shown.
 Texts textsOf(OpenWindows &windows) {
     Texts texts;
-    frmMain *main = windows.main.get();
+    frmMain *main = windows.mainWindow;
     texts["main caption"] = main->windowTitle();
     for (const char *name : {"Command1", "Command2", "Command3"})
         texts[name] = main->findChild<QPushButton *>(name)->text();

@@ -1,35 +1,25 @@
-// Opens both windows of the program in a chosen language, for the tests of
-// what they show: their texts, how the texts fit, what assistive
-// technology reads.
+// Both windows of the program in a chosen language, for the tests of what
+// they show: their texts, how the texts fit, what assistive technology
+// reads. The translations are installed first: the windows translate their
+// texts when they are created.
 #pragma once
 
-#include "shell/frmabout.h"
-#include "shell/frmmain.h"
 #include "shell/programtranslations.h"
-
-#include <QPointer>
-#include <QtTest>
+#include "tests/support/programwindows.h"
 
 #include <memory>
 
-struct OpenWindows {
-    // Translations first: the windows translate their texts when created.
+struct OpenWindows : quiventa::testing::ProgramWindows {
     std::unique_ptr<ProgramTranslations> translations;
-    std::unique_ptr<frmMain> main;
-    QPointer<frmAbout> about;
+    bool opened = false;
 
     explicit OpenWindows(const QLocale &locale)
-        : translations(std::make_unique<ProgramTranslations>(locale)),
-          main(std::make_unique<frmMain>()) {
-        main->show();
-        if (QTest::qWaitForWindowExposed(main.get()))
-            about = frmAbout::showAbout();
-        if (about && !QTest::qWaitForWindowExposed(about))
-            about = nullptr;
+        : translations(std::make_unique<ProgramTranslations>(locale)) {
+        opened = openMainWindow() && pressAbout();
     }
-    ~OpenWindows() {
-        if (about)
-            delete about.data();
-    }
-    bool ok() const { return main && about; }
+    ~OpenWindows() { closeWindows(); }
+    OpenWindows(const OpenWindows &) = delete;
+    OpenWindows &operator=(const OpenWindows &) = delete;
+
+    bool ok() const { return opened && mainWindow && about; }
 };
