@@ -118,8 +118,9 @@ private slots:
         QFETCH(QString, locale);
         OpenWindows windows{QLocale(locale)};
         QVERIFY(windows.ok());
-        qInfo("scale factor %.2f, font %s", windows.about->devicePixelRatioF(),
-              qPrintable(windows.about->font().toString()));
+        qInfo("scale factor %.2f, font %s, System Info button %d px wide",
+              windows.about->devicePixelRatioF(), qPrintable(windows.about->font().toString()),
+              windows.about->findChild<QPushButton *>("cmdSysInfo")->width());
         checkLabels(windows.mainWindow);
         checkButtons(windows.mainWindow);
         checkLabels(windows.about);
