@@ -1,6 +1,6 @@
+#include "core/programidentity.h"
 #include "shell/frmmain.h"
 #include "shell/programtranslations.h"
-#include "core/programidentity.h"
 
 #include <QApplication>
 
