@@ -7,6 +7,7 @@
 #include "shell/frmabout.h"
 #include "shell/mainwindowaccessible.h"
 #include "shell/programwindow.h"
+#include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -35,6 +36,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent) {
+    // Before any of the program's native windows exists, so that screenshot
+    // tools see each of them, message boxes included, as it is shown.
+    X11DefaultColormap::install();
     MainWindowAccessible::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
