@@ -30,7 +30,7 @@ VectorPath processorPath() {
 #if defined(_MSC_VER) && !defined(__clang__)
     int info[4];
     __cpuid(info, 1);
-    const bool ssse3 = (info[2] >> 9) & 1;
+    const bool ssse3 = ((info[2] >> 9) & 1) != 0;
 #else
     __builtin_cpu_init();
     const bool ssse3 = __builtin_cpu_supports("ssse3");

@@ -1,8 +1,8 @@
 // The reader's vector path: eight usual entries inside a line, " 0xHH,"
 // each, checked and decoded in one go where the processor has the
-// instructions for it (SSSE3 on x86, checked at run time). AVX2's wider
-// registers were measured to gain nothing here: the time goes into finding
-// where a line ends, once a line, not into the blocks.
+// instructions for it (SSSE3 on x86, checked at run time). A version with
+// AVX2's wider registers, sixteen entries at a time, was measured to gain
+// nothing on top of this one, and is not kept.
 #pragma once
 
 #include <array>

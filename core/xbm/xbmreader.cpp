@@ -282,44 +282,46 @@ QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const ch
         char *const out = sink.room(kBatchPairs + kEntries);
         std::size_t n = 0;
         while (n < kBatchPairs && end - p >= 8) {
-            if (kEntries > 0 && end - p >= kBytes) {
-                const int decoded = block(p, out + 2 * n);
-                // A branch rather than p += 6 * decoded: predicted, it lets
-                // the next block's loads start before this block's checks
-                // are done, instead of waiting for them.
-                if (decoded == kEntries) {
-                    n += kEntries;
-                    p += kBytes;
-                    continue;
-                }
-                // Where a block stops depends on its data, and the next
-                // block's loads would wait for it; but lines are mostly
-                // alike, so the stop and the indentation of the last line
-                // are taken as a prediction, checked beside the next block.
-                if (decoded == lastStop) {
-                    n += static_cast<std::size_t>(lastStop);
-                    p += 6 * lastStop;
-                } else {
-                    n += static_cast<std::size_t>(decoded);
-                    p += 6 * decoded;
-                    lastStop = decoded;
-                }
-                if (end - p < 8)
-                    break;
-                // At a line's start the removals take the line break and
-                // the indentation; with all but its last space passed over,
-                // the entry is one of the block's shape and blocks go on.
-                if (p[0] == '\r' && p[1] == '\n') {
-                    const std::size_t spaces = leadingSpaces(loadWord(p));
-                    // lastSpaces is never 0: that line start is not passed.
-                    if (spaces == lastSpaces) {
-                        p += 1 + lastSpaces;
+            if constexpr (kEntries > 0) {
+                if (end - p >= kBytes) {
+                    const int decoded = block(p, out + 2 * n);
+                    // A branch rather than p += 6 * decoded: predicted, it lets
+                    // the next block's loads start before this block's checks
+                    // are done, instead of waiting for them.
+                    if (decoded == kEntries) {
+                        n += kEntries;
+                        p += kBytes;
                         continue;
                     }
-                    if (spaces > 0) {
-                        p += 1 + spaces;
-                        lastSpaces = spaces;
-                        continue;
+                    // Where a block stops depends on its data, and the next
+                    // block's loads would wait for it; but lines are mostly
+                    // alike, so the stop and the indentation of the last line
+                    // are taken as a prediction, checked beside the next block.
+                    if (decoded == lastStop) {
+                        n += static_cast<std::size_t>(lastStop);
+                        p += 6 * lastStop;
+                    } else {
+                        n += static_cast<std::size_t>(decoded);
+                        p += 6 * decoded;
+                        lastStop = decoded;
+                    }
+                    if (end - p < 8)
+                        break;
+                    // At a line's start the removals take the line break and
+                    // the indentation; with all but its last space passed over,
+                    // the entry is one of the block's shape and blocks go on.
+                    if (p[0] == '\r' && p[1] == '\n') {
+                        const std::size_t spaces = leadingSpaces(loadWord(p));
+                        // lastSpaces is never 0: that line start is not passed.
+                        if (spaces == lastSpaces) {
+                            p += 1 + lastSpaces;
+                            continue;
+                        }
+                        if (spaces > 0) {
+                            p += 1 + spaces;
+                            lastSpaces = spaces;
+                            continue;
+                        }
                     }
                 }
             }
