@@ -47,7 +47,6 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     Text1 = new XbmTextBox(this);
     Text1->setObjectName("Text1");
     Text1->setGeometry(8, 232, 441, 105);
-    Text1->setTabChangesFocus(true);
     Command1 = makeButton(this, "Command1", "Draw Image", QRect(8, 344, 121, 33));
     Label1 = new QLabel("Paste XBM file here:", this);
     Label1->setObjectName("Label1");
@@ -72,8 +71,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 }
 
 void frmMain::Command1_Click() {
-    Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
-    if (pastedText.empty()) {
+    pastedText = Text1->sharedText(); // the box's own text, not a copy
+    if (pastedText->empty()) {
         QMessageBox box(QMessageBox::Critical, "Missing XBM File",
                         "Please paste the XBM file into textbox!", QMessageBox::Ok, this);
         box.exec();
@@ -81,7 +80,7 @@ void frmMain::Command1_Click() {
         return;
     }
     // Decode everything before anything on the window changes.
-    const quiventa::XbmDigits image = quiventa::parseXbmText(pastedText);
+    const quiventa::XbmDigits image = quiventa::parseXbmText(*pastedText);
     canvas_->usePixels();
     penX = 0;
     penY = 0;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Canvas;
@@ -18,7 +19,7 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
 
     Canvas &canvas() { return *canvas_; }
-    const std::string &lastText() const { return pastedText; }
+    const std::string &lastText() const { return *pastedText; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +47,9 @@ private:
     XbmTextBox *Text1;
     QLabel *Label1;
 
-    std::string pastedText;
+    // The text read by the last "Draw Image", shared with the text box
+    // until the box is edited.
+    std::shared_ptr<const std::string> pastedText = std::make_shared<const std::string>();
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;

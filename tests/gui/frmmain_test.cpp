@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -73,8 +74,12 @@ private slots:
             QVERIFY(!control->isDefault() && !control->autoDefault());
         }
         QCOMPARE(text1()->geometry(), QRect(8, 232, 441, 105));
-        QCOMPARE(text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // A plain white box in the desktop's font: no scroll bars, no
+        // margins or line numbers, no font of its own.
+        QVERIFY(text1()->findChildren<QScrollBar *>().isEmpty());
+        QVERIFY(text1()->findChildren<QWidget *>().isEmpty());
+        QVERIFY(!text1()->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(text1()->backgroundRole(), QPalette::Base);
         auto *label = window->findChild<QLabel *>("Label1");
         QCOMPARE(label->text(), QString("Paste XBM file here:"));
         QCOMPARE(label->geometry(), QRect(8, 208, 169, 17));
