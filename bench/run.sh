@@ -99,6 +99,13 @@ summary() {
         -v click="$(field BM_DrawImageClick real_time)" \
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
+        -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
+        -v setxbm="$(field BM_SetXbmText real_time)" \
+        -v huge="$(field BM_PasteAndDrawHuge/iterations:1 real_time)" \
+        -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1 peak_x)" \
+        -v long_idle="$(field BM_PasteLongLine/iterations:3 real_time)" \
+        -v long_click="$(field BM_PasteLongLine/iterations:3 click_ms)" \
+        -v long_busy="$(field BM_PasteLongLine/iterations:3 busy_ms)" \
         -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
         function row(what, value, unit, target, met) {
             printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
@@ -112,7 +119,14 @@ summary() {
             row("\"Draw Image\" click on the 13 MB paste", click, "ms", "<= 100", click <= 100)
             factor = (clicking - resting) * 1024 / bytes
             row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
-            row("pasting 13 MB into Text1", paste / 1000, "s", "<= 1", paste <= 1000)
+            row("pasting 13 MB into Text1", paste / 1000, "s", "<= 0.25", paste <= 250)
+            row("  resident growth / text size", paste_rss, "x", "<= 3", paste_rss <= 3)
+            printf "%-44s %10.2f %-8s\n", "  filling Text1 from a file (setXbmText)", setxbm, "ms"
+            row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
+            row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
+            row("one 50 MB line pasted: to idle", long_idle / 1000, "s", "<= 2", long_idle <= 2000)
+            row("  then a click on About answered in", long_click / 1000, "s", "<= 0.2", long_click <= 200)
+            printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
             printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
         }'
 }
