@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them: Google Benchmark for the
 # paths of a large paste (with Qt's XBM reader as the peer in the same run),
 # netpbm's xbmtopbm beside Quiventa's decoder as whole processes on the same
-# file, and the peak memory of a "Draw Image" click under /usr/bin/time.
+# file, the peak memory of a "Draw Image" click under /usr/bin/time, and a
+# real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh).
 # Ends with a table of the figures against their targets.
 #
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
@@ -16,7 +17,7 @@ runs=${RUNS:-21}
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput \
-    quiventa_clickpeak >/dev/null
+    quiventa_clickpeak quiventa >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -90,6 +91,13 @@ echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with
 "$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
 echo
 
+# ------------------------------------------- a real paste under X11
+x11_paste=$("$top/scripts/with-xvfb.sh" "$top/bench/x11paste.sh" "$build/app/quiventa" \
+    "$data/large.xbm" 2>/dev/null)
+echo "$x11_paste"
+x11_paste_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_paste")
+echo
+
 # ------------------------------------------------------------ summary
 summary() {
     awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
@@ -100,6 +108,7 @@ summary() {
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
         -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
+        -v x11_paste="${x11_paste_ms:-99999}" \
         -v setxbm="$(field BM_SetXbmText real_time)" \
         -v huge="$(field BM_PasteAndDrawHuge/iterations:1 real_time)" \
         -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1 peak_x)" \
@@ -121,6 +130,7 @@ summary() {
             row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
             row("pasting 13 MB into Text1", paste / 1000, "s", "<= 0.25", paste <= 250)
             row("  resident growth / text size", paste_rss, "x", "<= 3", paste_rss <= 3)
+            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste / 1000, "s", "<= 0.25", x11_paste <= 250)
             printf "%-44s %10.2f %-8s\n", "  filling Text1 from a file (setXbmText)", setxbm, "ms"
             row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
             row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
