@@ -2,6 +2,7 @@
 // its edits and undo against a plain model of the same edits, and what a
 // user and a screen reader do with it.
 #include "shell/xbmtextbox.h"
+#include "tests/support/paste.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -38,9 +39,9 @@ std::string crLfUtf8(const QString &text) {
     return out;
 }
 
+// Pastes at the caret, over the selection, as Ctrl+V does.
 void pasteInto(XbmTextBox &box, const QString &text) {
-    QApplication::clipboard()->setText(text);
-    box.paste();
+    quiventa::testing::pasteInto(&box, text, quiventa::testing::PasteOver::Nothing);
 }
 
 // A random text of the characters that matter to the box: ASCII, line
