@@ -32,6 +32,29 @@ std::string stored(const QString &text) {
                                     static_cast<std::size_t>(text.size()));
 }
 
+// The selection offered as X11's primary selection: its bytes are copied
+// when it is made, and converted to Qt's text only if a program asks.
+class SelectionData : public QMimeData {
+public:
+    explicit SelectionData(std::string bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override {
+        if (mimeType != QLatin1String("text/plain"))
+            return {};
+        QString text = QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+        text.remove(QChar('\r'));
+        return text;
+    }
+
+private:
+    std::string bytes_;
+};
+
 } // namespace
 
 XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
@@ -226,8 +249,21 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
         notifyCaret();
         emit cursorPositionChanged();
     }
-    if (selectionBefore || hasSelection())
+    if (selectionBefore || hasSelection()) {
         emit selectionChanged();
+        // Offered once the selection settles, not at every step of a drag.
+        if (hasSelection() && QApplication::clipboard()->supportsSelection())
+            primarySelection_.start(0, this);
+    }
+}
+
+void XbmTextBox::offerPrimarySelection() {
+    if (!hasSelection())
+        return;
+    const std::size_t from = std::min(caret_, anchor_);
+    QApplication::clipboard()->setMimeData(
+        new SelectionData(buffer_.text().substr(from, std::max(caret_, anchor_) - from)),
+        QClipboard::Selection);
 }
 
 void XbmTextBox::notifyCaret() {
@@ -492,6 +528,16 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
         event->accept();
         return;
     }
+    // The middle button pastes X11's primary selection where it is pressed.
+    QClipboard *clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        moveCaret(positionAt(event->position()), false);
+        const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
+        if (data && data->hasText())
+            insertPlainText(data->text());
+        event->accept();
+        return;
+    }
     QFrame::mousePressEvent(event);
 }
 
@@ -720,6 +766,11 @@ void XbmTextBox::restartBlink() {
 }
 
 void XbmTextBox::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == primarySelection_.timerId()) {
+        primarySelection_.stop();
+        offerPrimarySelection();
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QFrame::timerEvent(event);
         return;

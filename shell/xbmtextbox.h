@@ -10,7 +10,8 @@
 // keep one block a line and lay a whole line out at every caret blink.
 //
 // It does what users expect of a text box: caret, selection with mouse and
-// keyboard, copy, cut and paste (also from its context menu), undo and redo
+// keyboard, copy, cut and paste (also from its context menu, and X11's
+// primary selection with the middle button), undo and redo
 // of typing, the usual navigation keys, input methods and screen readers
 // (XbmTextBoxAccessible). Tab moves the focus on; Enter starts a new line.
 // It wraps at its width, at word boundaries where it can, and has no scroll
@@ -138,6 +139,7 @@ private:
     int visibleRows();
     std::optional<qreal> rowTop(const XbmTextLayout::Row &row);
     void restartBlink();
+    void offerPrimarySelection();
     void notifyCaret();
 
     XbmTextBuffer buffer_;
@@ -149,6 +151,7 @@ private:
     // Where up and down keep the caret, in pixels from the left.
     qreal column_ = -1;
     QBasicTimer blink_;
+    QBasicTimer primarySelection_;
     bool caretShown_ = true;
     bool selecting_ = false;
     int wheelRemainder_ = 0;

@@ -103,6 +103,18 @@ private slots:
         QCOMPARE(mainWindow->lastText(), std::string("   \r\n \r\n"));
     }
 
+    // The window has no default button: Enter in Text1 is a new line.
+    void enterInTheTextBoxStartsALineAndPressesNoButton() {
+        text1()->setFocus();
+        QTest::keyClicks(text1(), "0x01,");
+        QTest::keyClick(text1(), Qt::Key_Return);
+        QTest::keyClick(text1(), Qt::Key_Enter);
+        QCOMPARE(text1()->textWithCrLf(), std::string("0x01,\r\n\r\n"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!mainWindow->canvas().usesPixels());
+        QCOMPARE(QApplication::focusWidget(), text1());
+    }
+
     void samplesArePaintedAtTheTopLeft_data() {
         QTest::addColumn<int>("sample");
         for (std::size_t i = 0; i < kSampleImages.size(); ++i)
