@@ -28,7 +28,8 @@ private slots:
         QTRY_COMPARE(clipboard->text(QClipboard::Selection), QString("0x02,\n0x"));
         // The middle button pastes it at the place pressed, in CR LF.
         box.setCursorPosition(0);
-        QTest::mouseClick(&box, Qt::MiddleButton, {}, box.characterRect(0).topLeft() + QPoint(0, 2));
+        QTest::mouseClick(&box, Qt::MiddleButton, {},
+                          box.characterRect(0).topLeft() + QPoint(0, 2));
         QCOMPARE(box.textWithCrLf(), std::string("0x02,\r\n0x0x01, 0x02,\r\n0x03 };"));
     }
 };
