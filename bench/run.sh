@@ -92,10 +92,15 @@ echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with
 echo
 
 # ------------------------------------------- a real paste under X11
-x11_paste=$("$top/scripts/with-xvfb.sh" "$top/bench/x11paste.sh" "$build/app/quiventa" \
-    "$data/large.xbm" 2>/dev/null)
+x11_paste() { "$top/scripts/with-xvfb.sh" "$top/bench/x11paste.sh" "$build/app/quiventa" "$1" 2>/dev/null; }
+x11_paste=$(x11_paste "$data/large.xbm")
 echo "$x11_paste"
 x11_paste_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_paste")
+yes '0x5a, ' | tr -d '\n' | head -c 50000000 >"$data/one-line.txt" || true
+x11_line=$(x11_paste "$data/one-line.txt")
+echo "$x11_line"
+x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
+x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
 echo
 
 # ------------------------------------------------------------ summary
@@ -109,6 +114,7 @@ summary() {
         -v paste="$(field BM_PasteIntoText1 real_time)" \
         -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
         -v x11_paste="${x11_paste_ms:-99999}" \
+        -v x11_line="${x11_line_ms:-99999}" -v x11_line_click="${x11_line_click:-99999}" \
         -v setxbm="$(field BM_SetXbmText real_time)" \
         -v huge="$(field BM_PasteAndDrawHuge/iterations:1 real_time)" \
         -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1 peak_x)" \
@@ -137,6 +143,8 @@ summary() {
             row("one 50 MB line pasted: to idle", long_idle / 1000, "s", "<= 2", long_idle <= 2000)
             row("  then a click on About answered in", long_click / 1000, "s", "<= 0.2", long_click <= 200)
             printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
+            row("  the same under Xvfb: to idle", x11_line / 1000, "s", "<= 2", x11_line <= 2000)
+            row("  then About shown after a click", x11_line_click / 1000, "s", "<= 0.2", x11_line_click <= 200)
             printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
         }'
 }
