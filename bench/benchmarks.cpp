@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -234,6 +235,9 @@ void BM_PasteIntoText1(benchmark::State &state) {
         QApplication::processEvents();
         QApplication::clipboard()->setText(text);
         QApplication::processEvents();
+        // The last paste's memory goes back to the system, so that each
+        // paste shows its own growth.
+        malloc_trim(0);
         const long before = statusKb("VmRSS");
         state.ResumeTiming();
         box->paste();

@@ -116,11 +116,11 @@ summary() {
         -v x11_paste="${x11_paste_ms:-99999}" \
         -v x11_line="${x11_line_ms:-99999}" -v x11_line_click="${x11_line_click:-99999}" \
         -v setxbm="$(field BM_SetXbmText real_time)" \
-        -v huge="$(field BM_PasteAndDrawHuge/iterations:1 real_time)" \
-        -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1 peak_x)" \
-        -v long_idle="$(field BM_PasteLongLine/iterations:3 real_time)" \
-        -v long_click="$(field BM_PasteLongLine/iterations:3 click_ms)" \
-        -v long_busy="$(field BM_PasteLongLine/iterations:3 busy_ms)" \
+        -v huge="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 real_time)" \
+        -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 peak_x)" \
+        -v long_idle="$(field BM_PasteLongLine/iterations:3/repeats:1 real_time)" \
+        -v long_click="$(field BM_PasteLongLine/iterations:3/repeats:1 click_ms)" \
+        -v long_busy="$(field BM_PasteLongLine/iterations:3/repeats:1 busy_ms)" \
         -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
         function row(what, value, unit, target, met) {
             printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
@@ -134,9 +134,9 @@ summary() {
             row("\"Draw Image\" click on the 13 MB paste", click, "ms", "<= 100", click <= 100)
             factor = (clicking - resting) * 1024 / bytes
             row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
-            row("pasting 13 MB into Text1", paste / 1000, "s", "<= 0.25", paste <= 250)
+            row("pasting 13 MB into Text1", paste, "ms", "<= 250", paste <= 250)
             row("  resident growth / text size", paste_rss, "x", "<= 3", paste_rss <= 3)
-            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste / 1000, "s", "<= 0.25", x11_paste <= 250)
+            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste, "ms", "<= 250", x11_paste <= 250)
             printf "%-44s %10.2f %-8s\n", "  filling Text1 from a file (setXbmText)", setxbm, "ms"
             row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
             row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
@@ -145,7 +145,7 @@ summary() {
             printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
             row("  the same under Xvfb: to idle", x11_line / 1000, "s", "<= 2", x11_line <= 2000)
             row("  then About shown after a click", x11_line_click / 1000, "s", "<= 0.2", x11_line_click <= 200)
-            printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
+            printf "%-44s %10.2f %-8s\n", "  a copy of it (the click shares it instead)", readback, "ms"
         }'
 }
 summary | tee "$data/summary.txt"

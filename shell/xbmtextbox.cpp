@@ -173,6 +173,10 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
+    // (An undo reports no range: there the caret's row is found below.)
+    topPos_ = std::min(topPos_, buffer_.size());
+    if (!buffer_.isBoundary(topPos_))
+        topPos_ = buffer_.previousBoundary(topPos_);
     topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
     column_ = -1;
     ensureCaretVisible();
@@ -748,9 +752,13 @@ void XbmTextBox::resizeEvent(QResizeEvent *event) {
 
 void XbmTextBox::changeEvent(QEvent *event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    // A new font or style (which may change the frame) lays the text out
+    // again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         layout_.setFont(font());
+        layout_.setWidth(textArea().width());
         topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
+        update();
     }
 }
 
