@@ -303,6 +303,40 @@ private slots:
         }
     }
 
+    // With no scroll bars, the caret, the keys and the wheel decide what
+    // is shown: the caret's row always, the end at most at the bottom.
+    void theCaretAndTheWheelScroll() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += QString("line %1\n").arg(i);
+        pasteInto(box, text);
+        const std::size_t end = box.cursorPosition();
+        QVERIFY(box.characterRect(end).isValid());
+        QVERIFY(!box.characterRect(0).isValid());
+        QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(box.characterRect(0).isValid());
+        QVERIFY(!box.characterRect(end).isValid());
+        QTest::keyClick(&box, Qt::Key_PageDown);
+        QVERIFY(box.cursorPosition() > 0);
+        QVERIFY(box.characterRect(box.cursorPosition()).isValid());
+        // The wheel moves the view, not the caret, and stops at the end.
+        const std::size_t caret = box.cursorPosition();
+        QWheelEvent down(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, {0, -120 * 100},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &down);
+        QCOMPARE(box.cursorPosition(), caret);
+        QVERIFY(box.characterRect(end).isValid());
+        QVERIFY(!box.characterRect(caret).isValid());
+        QWheelEvent up(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, {0, 120 * 100},
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &up);
+        QVERIFY(box.characterRect(0).isValid());
+    }
+
     void clickPlacesTheCaretAndDragSelects() {
         XbmTextBox box;
         box.resize(441, 105);
