@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -351,6 +352,40 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &box);
         QTest::mouseDClick(&box, Qt::LeftButton, {}, box.characterRect(14).center());
         QCOMPARE(box.selectedText(), QString("second"));
+    }
+
+    // The context menu offers what applies, and its actions do it.
+    void contextMenuEditsTheText() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setPlainText("0x01");
+        box.selectAll();
+        QApplication::clipboard()->setText("something to paste");
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *cut = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                offered << action->text() + (action->isEnabled() ? "" : " (off)");
+                if (action->text() == "Cu&t")
+                    cut = action;
+            }
+            menu->close();
+            QVERIFY(cut);
+            cut->trigger();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                box.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&box, &event);
+        QCOMPARE(offered, QStringList({"&Undo (off)", "&Redo (off)", "Cu&t", "&Copy", "&Paste",
+                                       "Select All"}));
+        QVERIFY(box.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QString("0x01"));
+        QVERIFY(box.isUndoAvailable());
     }
 
     void inputMethodComposesAndCommits() {
