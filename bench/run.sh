@@ -141,10 +141,10 @@ summary() {
             row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
             row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
             row("one 50 MB line pasted: to idle", long_idle / 1000, "s", "<= 2", long_idle <= 2000)
-            row("  then a click on About answered in", long_click / 1000, "s", "<= 0.2", long_click <= 200)
+            row("  then a click on About answered in", long_click, "ms", "<= 200", long_click <= 200)
             printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
             row("  the same under Xvfb: to idle", x11_line / 1000, "s", "<= 2", x11_line <= 2000)
-            row("  then About shown after a click", x11_line_click / 1000, "s", "<= 0.2", x11_line_click <= 200)
+            row("  then About shown after a click", x11_line_click, "ms", "<= 200", x11_line_click <= 200)
             printf "%-44s %10.2f %-8s\n", "  a copy of it (the click shares it instead)", readback, "ms"
         }'
 }
