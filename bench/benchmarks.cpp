@@ -25,11 +25,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#if defined(__linux__)
 #include <malloc.h>
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -115,11 +118,23 @@ bool resetPeak() {
     return static_cast<bool>(clearRefs);
 }
 
+// The processor time the process has used, in seconds.
 double processorSeconds() {
+#if defined(__linux__)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+// Gives freed memory back to the system where the C library can.
+void returnFreedMemory() {
+#if defined(__linux__)
+    malloc_trim(0);
+#endif
 }
 
 void setBytes(benchmark::State &state, std::size_t bytes) {
@@ -237,7 +252,7 @@ void BM_PasteIntoText1(benchmark::State &state) {
         QApplication::processEvents();
         // The last paste's memory goes back to the system, so that each
         // paste shows its own growth.
-        malloc_trim(0);
+        returnFreedMemory();
         const long before = statusKb("VmRSS");
         state.ResumeTiming();
         box->paste();

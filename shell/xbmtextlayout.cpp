@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -79,9 +80,10 @@ XbmTextLayout::Piece XbmTextLayout::pieceAt(std::size_t pos) const {
     pos = std::min(pos, n);
     const std::size_t grid = pos / kPieceBytes * kPieceBytes;
     std::size_t start = std::min(adjust(grid), pos);
-    if (const void *lineBreak = memrchr(t.data() + grid, '\n', pos - grid))
-        start = std::max(
-            start, static_cast<std::size_t>(static_cast<const char *>(lineBreak) - t.data()) + 1);
+    // (At most one piece's length is searched, here and for the end.)
+    const std::size_t lineBreak = std::string_view(t).substr(grid, pos - grid).rfind('\n');
+    if (lineBreak != std::string_view::npos)
+        start = std::max(start, grid + lineBreak + 1);
     // At the end of a line that was cut, the caret belongs to the last
     // piece of the line, not to an empty one after it.
     if (start == pos && pos > 0 && (pos == n || t[pos] == '\r') && t[pos - 1] != '\n') {
