@@ -112,33 +112,48 @@ std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
 
 // Setting ------------------------------------------------------------------
 
-void XbmTextBox::setXbmText(std::string_view utf8) {
-    buffer_.reset(XbmTextBuffer::fromUtf8(utf8));
-    replaced();
-}
+void XbmTextBox::setXbmText(std::string_view utf8) { resetText(XbmTextBuffer::fromUtf8(utf8)); }
 
-void XbmTextBox::setPlainText(const QString &text) {
-    buffer_.reset(stored(text));
-    replaced();
-}
+void XbmTextBox::setPlainText(const QString &text) { resetText(stored(text)); }
 
-void XbmTextBox::clear() {
-    buffer_.reset({});
-    replaced();
-}
+void XbmTextBox::clear() { resetText({}); }
 
-void XbmTextBox::replaced() {
+void XbmTextBox::resetText(std::string text) {
+    const Announcement before = beforeEdit(0, buffer_.size());
+    buffer_.reset(std::move(text));
     caret_ = anchor_ = topPos_ = 0;
     column_ = -1;
     layout_.setText(&buffer_.text());
     restartBlink();
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    announce(before, 0, buffer_.size());
     emit textChanged();
     emit cursorPositionChanged();
+}
+
+// Only while an assistive tool listens: the offsets and texts cost a walk
+// over the text.
+XbmTextBox::Announcement XbmTextBox::beforeEdit(std::size_t from, std::size_t to) const {
+    if (!QAccessible::isActive())
+        return {};
+    return {true, plainOffset(from), plainText(from, to)};
+}
+
+void XbmTextBox::announce(const Announcement &before, std::size_t from, std::size_t inserted) {
+    if (!before.active)
+        return;
+    const QString added = plainText(from, from + inserted);
+    if (before.removed.isEmpty() && !added.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, before.offset, added);
+        QAccessible::updateAccessibility(&event);
+    } else if (added.isEmpty() && !before.removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, before.offset, before.removed);
+        QAccessible::updateAccessibility(&event);
+    } else if (added != before.removed) {
+        QAccessibleTextUpdateEvent event(this, before.offset, before.removed, added);
+        QAccessible::updateAccessibility(&event);
+    }
+    notifyCaret();
 }
 
 // Editing ------------------------------------------------------------------
@@ -163,9 +178,11 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
     const std::size_t inserted = text.size();
     if (from == to && inserted == 0)
         return;
+    const Announcement before = beforeEdit(from, to);
     buffer_.replace(from, to, std::move(text), merge);
     caret_ = anchor_ = from + inserted;
     edited(from, to - from, inserted);
+    announce(before, from, inserted);
 }
 
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
@@ -173,7 +190,6 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
-    // (An undo reports no range: there the caret's row is found below.)
     topPos_ = std::min(topPos_, buffer_.size());
     if (!buffer_.isBoundary(topPos_))
         topPos_ = buffer_.previousBoundary(topPos_);
@@ -182,11 +198,6 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     ensureCaretVisible();
     restartBlink();
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-        notifyCaret();
-    }
     emit textChanged();
     emit cursorPositionChanged();
 }
@@ -194,15 +205,21 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
 void XbmTextBox::undo() {
     if (!buffer_.canUndo())
         return;
+    const auto [from, to] = buffer_.undoRange();
+    const Announcement before = beforeEdit(from, to);
     caret_ = anchor_ = buffer_.undo();
-    edited(0, 0, 0);
+    edited(from, to - from, caret_ - from);
+    announce(before, from, caret_ - from);
 }
 
 void XbmTextBox::redo() {
     if (!buffer_.canRedo())
         return;
+    const auto [from, to] = buffer_.redoRange();
+    const Announcement before = beforeEdit(from, to);
     caret_ = anchor_ = buffer_.redo();
-    edited(0, 0, 0);
+    edited(from, to - from, caret_ - from);
+    announce(before, from, caret_ - from);
 }
 
 void XbmTextBox::copy() {

@@ -122,10 +122,19 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // What a screen reader is told of an edit: taken before it, sent after.
+    struct Announcement {
+        bool active = false;
+        int offset = 0;
+        QString removed;
+    };
+    Announcement beforeEdit(std::size_t from, std::size_t to) const;
+    void announce(const Announcement &before, std::size_t from, std::size_t inserted);
+    void resetText(std::string stored);
+
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
     void edited(std::size_t from, std::size_t removed, std::size_t inserted);
-    void replaced();
     void moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn = false);
     bool handleEditKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class XbmTextBuffer {
@@ -45,6 +46,9 @@ public:
     // Undo or redo the last step; return the caret position after it.
     std::size_t undo();
     std::size_t redo();
+    // The bytes [first, second) that undo() or redo() would replace.
+    std::pair<std::size_t, std::size_t> undoRange() const { return range(done_ - 1); }
+    std::pair<std::size_t, std::size_t> redoRange() const { return range(done_); }
     // The next edit starts a new undo step even if it could join the last.
     void closeStep() { mergeable_ = false; }
 
@@ -65,6 +69,11 @@ private:
     };
 
     std::string &writable();
+    std::pair<std::size_t, std::size_t> range(std::size_t step) const {
+        return step < steps_.size()
+                   ? std::pair{steps_[step].at, steps_[step].at + steps_[step].inside}
+                   : std::pair{size(), size()};
+    }
     std::size_t swap(Step &step);
 
     std::shared_ptr<std::string> text_;
