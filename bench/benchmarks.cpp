@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -283,6 +284,28 @@ void BM_SetXbmText(benchmark::State &state) {
     setBytes(state, text.size());
 }
 BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
+
+// Typing one character at the start of the large paste, through the key
+// events, then taking it back with Backspace: the box moves the text behind
+// the caret in one piece, so a key costs in proportion to that text.
+void BM_TypeAtStartOfText1(benchmark::State &state) {
+    auto window = shownWindow();
+    XbmTextBox *box = text1(*window);
+    pasteInto(box, QString::fromStdString(largeText()));
+    box->setFocus();
+    box->setCursorPosition(0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &backspace);
+    }
+    if (box->textWithCrLf() != largeText())
+        state.SkipWithError("typing changed the text");
+    state.counters["keys"] = benchmark::Counter(static_cast<double>(2 * state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypeAtStartOfText1)->Unit(benchmark::kMillisecond);
 
 // A paste of about 200 MB (a 16384 x 16384 image) and a "Draw Image" click
 // on it, to the end of Qt's repaint; `peak_x` is the peak resident size
