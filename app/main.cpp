@@ -1,5 +1,6 @@
-#include "shell/frmmain.h"
 #include "core/programidentity.h"
+#include "shell/frmmain.h"
+#include "shell/programtranslations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
     // Lets a desktop match the window to the installed menu entry and icon.
     QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
+    // Every text in the user's language where a catalogue has it.
+    const ProgramTranslations translations;
     frmMain window;
     window.show();
     return app.exec();

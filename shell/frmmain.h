@@ -2,6 +2,7 @@
 // client area that the image is painted straight onto.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +21,13 @@ public:
 
     Canvas &canvas() { return *canvas_; }
     const std::string &lastText() const { return *pastedText; }
+
+    // The picture area above the controls, where images are drawn, and
+    // what assistive technology says of it: its name, and the size of the
+    // image that the last "Draw Image" painted.
+    QRect pictureArea() const;
+    QString pictureAreaName() const;
+    QString pictureAreaDescription() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,4 +61,6 @@ private:
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
+    // Width and rows of the last image drawn; invalid before the first.
+    QSize lastImageSize_;
 };
