@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them: Google Benchmark for the
 # paths of a large paste (with Qt's XBM reader as the peer in the same run),
 # netpbm's xbmtopbm beside Quiventa's decoder as whole processes on the same
-# file, and the peak memory of a "Draw Image" click under /usr/bin/time.
+# file, the peak memory of a "Draw Image" click under /usr/bin/time, and a
+# real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh).
 # Ends with a table of the figures against their targets.
 #
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
@@ -16,7 +17,7 @@ runs=${RUNS:-21}
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput \
-    quiventa_clickpeak >/dev/null
+    quiventa_clickpeak quiventa >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -90,11 +91,22 @@ echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with
 "$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
 echo
 
+# ------------------------------------------- a real paste under X11
+x11_paste() { "$top/scripts/with-xvfb.sh" "$top/bench/x11paste.sh" "$build/app/quiventa" "$1" 2>/dev/null; }
+x11_paste=$(x11_paste "$data/large.xbm")
+echo "$x11_paste"
+x11_paste_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_paste")
+yes '0x5a, ' | tr -d '\n' | head -c 50000000 >"$data/one-line.txt" || true
+x11_line=$(x11_paste "$data/one-line.txt")
+echo "$x11_line"
+x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
+x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
+echo
+
 # ------------------------------------------------------------ summary
-# Figures that other parts of this script measure for the targets of the
-# paste, the file open and the command line. A section that measures one
-# sets its variable; until then its row says "not measured here".
-paste_growth_x=${paste_growth_x:-}     # resident growth of the paste / text size
+# Figures that other parts of the work measure for the targets of the file
+# open and the command line. A section that measures one sets its
+# variable; until then its row says "not measured here".
 xvfb_click_ms=${xvfb_click_ms:-}       # "Draw Image" click to idle under Xvfb
 open_file_s=${open_file_s:-}           # quiventa FILE until the image shows
 check_vs_netpbm_x=${check_vs_netpbm_x:-} # xbmtopbm / quiventa-check --render, 13 MB
@@ -117,8 +129,17 @@ summary() {
         -v own="$(field BM_DrawImageDecodeAndPaint real_time)" \
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
+        -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
+        -v x11_paste="${x11_paste_ms:-}" \
+        -v x11_line="${x11_line_ms:-}" -v x11_line_click="${x11_line_click:-}" \
+        -v setxbm="$(field BM_SetXbmText real_time)" \
+        -v huge="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 real_time)" \
+        -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 peak_x)" \
+        -v long_idle="$(field BM_PasteLongLine/iterations:3/repeats:1 real_time)" \
+        -v long_click="$(field BM_PasteLongLine/iterations:3/repeats:1 click_ms)" \
+        -v long_busy="$(field BM_PasteLongLine/iterations:3/repeats:1 busy_ms)" \
         -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" \
-        -v paste_growth="$paste_growth_x" -v xvfb_click="$xvfb_click_ms" -v open_file="$open_file_s" \
+        -v xvfb_click="$xvfb_click_ms" -v open_file="$open_file_s" \
         -v check_x="$check_vs_netpbm_x" -v check_gbs="$check_200mb_gbs" '
         # A row against a target: "<=" or ">=" limit; an empty value is a
         # figure that this run did not measure.
@@ -130,17 +151,26 @@ summary() {
             met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
             printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
         }
-        function info(what, value, unit) { printf "%-50s %10.2f %-8s\n", what, value, unit }
+        function info(what, value, unit) {
+            if (value == "")
+                printf "%-50s %10s %-8s\n", what, "-", "not measured here"
+            else
+                printf "%-50s %10.2f %-8s\n", what, value, unit
+        }
+        # Scales a figure that may be missing.
+        function scaled(value, by) { return value == "" ? "" : value * by }
         BEGIN {
             printf "%-50s %10s %-8s %-11s\n", "Median of the run, 13.3 MB 4096 x 4096 paste", "", "", "target"
             print "Speed where a user feels it"
             row("\"Draw Image\" click / parseXbmText (benchmark)", click / parse_ms, "x", "<=", 2)
-            info("  the click: read Text1, decode, paint", click, "ms")
+            info("  the click: Text1 text shared, decode, paint", click, "ms")
             row("  decode and paint alone / parseXbmText", own / parse_ms, "x", "<=", 2)
-            info("  reading Text1 back for the reader", readback, "ms")
             row("  the click in the real window under Xvfb", xvfb_click, "ms", "<=", 15)
-            row("pasting into Text1 (clipboard, paste())", paste / 1000, "s", "<=", 0.25)
-            row("  resident growth of the paste / text size", paste_growth, "x", "<=", 3)
+            row("pasting into Text1 (clipboard, paste())", paste, "ms", "<=", 250)
+            row("  resident growth / text size", paste_rss, "x", "<=", 3)
+            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste, "ms", "<=", 250)
+            info("  filling Text1 from a file (setXbmText)", setxbm, "ms")
+            info("  a copy of the text (the click shares it instead)", readback, "ms")
             row("quiventa FILE until its image shows", open_file, "s", "<=", 0.4)
             row("parseXbmText / one memchr pass (both in cache)", parse_ms / memchr_ms, "x", "<=", 2)
             info("  parseXbmText", parse_ms, "ms")
@@ -154,6 +184,14 @@ summary() {
             info("  Qt from a file", qt_file_ms, "ms")
             info("Quiventa / Qt loadFromData from memory", qt, "x faster")
             info("  Qt loadFromData", qt_ms, "ms")
+            print "Large and long pastes"
+            row("pasting 200 MB and drawing it", scaled(huge, 0.001), "s", "<=", 4)
+            row("  peak resident growth / text size", huge_peak, "x", "<=", 3)
+            row("one 50 MB line pasted: to idle", scaled(long_idle, 0.001), "s", "<=", 2)
+            row("  then a click on About answered in", long_click, "ms", "<=", 200)
+            info("  processor time in the next second", long_busy, "ms")
+            row("  the same under Xvfb: to idle", scaled(x11_line, 0.001), "s", "<=", 2)
+            row("  then About shown after a click", x11_line_click, "ms", "<=", 200)
             print "Earlier targets"
             row("parseXbmText on the 13 MB text", parse / 1e9, "GB/s", ">=", 1)
             row("  times faster than Qt loadFromData", qt, "x", ">=", 45)
@@ -161,7 +199,6 @@ summary() {
             row("drawDigits onto the main window (image runs)", lines / 1e6, "M/s", ">=", 200)
             row("\"Draw Image\" click", click, "ms", "<=", 100)
             row("peak memory of the click / text size", (clicking - resting) * 1024 / bytes, "x", "<=", 3)
-            row("pasting into Text1", paste / 1000, "s", "<=", 1)
         }'
 }
 summary | tee "$data/summary.txt"

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Canvas;
@@ -19,7 +20,7 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
 
     Canvas &canvas() { return *canvas_; }
-    const std::string &lastText() const { return pastedText; }
+    const std::string &lastText() const { return *pastedText; }
 
     // The picture area above the controls, where images are drawn, and
     // what assistive technology says of it: its name, and the size of the
@@ -54,7 +55,9 @@ private:
     XbmTextBox *Text1;
     QLabel *Label1;
 
-    std::string pastedText;
+    // The text read by the last "Draw Image", shared with the text box
+    // until the box is edited.
+    std::shared_ptr<const std::string> pastedText = std::make_shared<const std::string>();
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
