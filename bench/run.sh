@@ -88,7 +88,12 @@ peak_kb() {
 resting_kb=$(peak_kb "$bin/quiventa_clickpeak" 0)
 clicking_kb=$(peak_kb "$bin/quiventa_clickpeak" 2)
 echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with two clicks"
-"$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
+inside=$("$bin/quiventa_clickpeak" 2 2>/dev/null)
+sed 's/^/  measured inside: /' <<<"$inside"
+# The first click's peak above the resting size, as a multiple of the
+# text, measured inside the process (the difference of the two processes'
+# peaks above is lost in the noise of setting up once the click is small).
+click_peak_x=$(sed -n 's/^click 1: .*, \([0-9.]*\) x the text$/\1/p' <<<"$inside")
 echo
 
 # ------------------------------------------- a real paste under X11
@@ -127,7 +132,7 @@ summary() {
         -v lines="$(field BM_DrawDigits/window_size lines_per_s)" \
         -v click="$(field BM_DrawImageClick real_time)" \
         -v own="$(field BM_DrawImageDecodeAndPaint real_time)" \
-        -v resting="$resting_kb" -v clicking="$clicking_kb" \
+        -v click_peak="$click_peak_x" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
         -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
         -v x11_paste="${x11_paste_ms:-}" \
@@ -198,7 +203,7 @@ summary() {
             row("  xbmtopbm / quiventa_decodefile (processes)", netpbm / decode, "x", ">=", 9)
             row("drawDigits onto the main window (image runs)", lines / 1e6, "M/s", ">=", 200)
             row("\"Draw Image\" click", click, "ms", "<=", 100)
-            row("peak memory of the click / text size", (clicking - resting) * 1024 / bytes, "x", "<=", 3)
+            row("peak memory of the click / text size", click_peak, "x", "<=", 3)
         }'
 }
 summary | tee "$data/summary.txt"
