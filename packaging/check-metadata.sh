@@ -29,7 +29,9 @@ appstreamcli validate-tree --no-net --strict "$stage/usr" ||
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ "$(entry Name)" == Quiventa ]] || fail "desktop entry Name is '$(entry Name)'"
-[[ "$(entry Exec)" == quiventa ]] || fail "desktop entry Exec is '$(entry Exec)'"
+# File managers offer "Open with Quiventa" for XBM files and pass the file.
+[[ "$(entry Exec)" == "quiventa %f" ]] || fail "desktop entry Exec is '$(entry Exec)'"
+[[ "$(entry MimeType)" == "image/x-xbitmap;" ]] || fail "desktop entry MimeType is '$(entry MimeType)'"
 [[ "$(entry Categories)" == "Graphics;Viewer;" ]] ||
     fail "desktop entry Categories are '$(entry Categories)'"
 
@@ -46,6 +48,10 @@ done
 version=$(sed -n 's/^project(Quiventa VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the metadata names no release $version"
+for provided in "<mediatype>image/x-xbitmap</mediatype>" "<binary>quiventa</binary>" \
+    "<binary>quiventa-check</binary>"; do
+    grep -qF "$provided" "$metainfo" || fail "the metadata does not provide $provided"
+done
 shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n "$shots" ]] || fail "the metadata names no screenshot"
 for shot in $shots; do

@@ -2,16 +2,34 @@
 
 #include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/checkwindow.h"
+#include "shell/droppedfile.h"
+#include "shell/fileerrortext.h"
+#include "shell/pictureexport.h"
 #include "core/programidentity.h"
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
+#include "core/check/checkreport.h"
+#include "core/check/reportformat.h"
+#include "core/check/standardreader.h"
+#include "core/text/textfile.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
 
@@ -67,9 +85,18 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
     canvas_->setPaintHandler([this] { paintBackground(); });
+
+    createActions();
+    // Files dropped on the window or on Text1 are opened; Text1 still
+    // inserts dropped text itself.
+    setAcceptDrops(true);
+    Text1->viewport()->installEventFilter(this);
+
     // Initialize: the window object exists, before it is shown.
     paintBackground();
 }
+
+frmMain::~frmMain() = default;
 
 void frmMain::Command1_Click() {
     Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
@@ -80,12 +107,18 @@ void frmMain::Command1_Click() {
         Text1->setFocus();
         return;
     }
-    // Decode everything before anything on the window changes.
-    const quiventa::XbmDigits image = quiventa::parseXbmText(pastedText);
+    // Decode everything before anything on the window changes. The last
+    // image is let go first, so that a large one is never held twice.
+    lastImage_ = {};
+    lastImage_ = quiventa::parseXbmText(pastedText);
     canvas_->usePixels();
     penX = 0;
     penY = 0;
-    quiventa::drawDigits(image, *canvas_, penX, penY);
+    quiventa::drawDigits(lastImage_, *canvas_, penX, penY);
+    // Every digit paints four pixels, so any digit gives a picture.
+    const bool painted = !lastImage_.digits.empty();
+    saveAction_->setEnabled(painted);
+    copyAction_->setEnabled(painted);
 }
 
 void frmMain::Command2_Click() { Text1->clear(); }
@@ -149,10 +182,194 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         if (lastActiveForm_ != Form::Main) {
             lastActiveForm_ = Form::Main;
             paintBackground();
+            // The command line's file is drawn after this first background,
+            // once the activation has been handled, so the start-up repaints
+            // do not cover it.
+            if (!startFile_.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, file = std::exchange(startFile_, {})] { openFile(file); },
+                    Qt::QueuedConnection);
         }
         return;
     }
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window && programwindow::isProgramWindow(widget))
             lastActiveForm_ = Form::Other;
+}
+
+// ---- Around the window: files, the picture and the check ----------------
+
+void frmMain::createActions() {
+    // Shortcuts that Text1 does not use itself (its Ctrl+C, Ctrl+V, Ctrl+Z,
+    // and on X11 Ctrl+K, delete to the end of the line, stay its own); the
+    // actions belong to the window, so they work wherever its focus is.
+    openAction_ = addAction("openAction", tr("&Open..."), QKeySequence::Open, &frmMain::openWithDialog);
+    saveAction_ = addAction("saveImageAction", tr("&Save Image As..."),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &frmMain::saveImageAs);
+    copyAction_ = addAction("copyImageAction", tr("&Copy Image"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
+    checkAction_ = addAction("checkAction", tr("C&heck..."),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
+    // Nothing has been drawn yet.
+    saveAction_->setEnabled(false);
+    copyAction_->setEnabled(false);
+
+    pictureMenu_ = new QMenu(this);
+    pictureMenu_->setObjectName("pictureMenu");
+    pictureMenu_->addAction(openAction_);
+    pictureMenu_->addSeparator();
+    pictureMenu_->addAction(saveAction_);
+    pictureMenu_->addAction(copyAction_);
+    pictureMenu_->addSeparator();
+    pictureMenu_->addAction(checkAction_);
+}
+
+QAction *frmMain::addAction(const char *name, const QString &text, const QKeySequence &shortcut,
+                            void (frmMain::*slot)()) {
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, slot);
+    QWidget::addAction(action);
+    return action;
+}
+
+// The picture area is the window's own client area and the label drawn on
+// it; the buttons and Text1 are not part of it.
+void frmMain::contextMenuEvent(QContextMenuEvent *event) {
+    QWidget *under = childAt(event->pos());
+    if (under && under != Label1) {
+        event->ignore();
+        return;
+    }
+    pictureMenu_->popup(event->globalPos());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedfile::localFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event) {
+    const QString file = droppedfile::localFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFile(file);
+}
+
+// Drops on Text1 reach its viewport. A file is taken here before the text
+// box would insert its URL as text; text goes on to the text box.
+bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Text1->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedfile::localFile(drag->mimeData()).isEmpty())
+                break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString file = droppedfile::localFile(drop->mimeData());
+            if (file.isEmpty())
+                break;
+            drop->acceptProposedAction();
+            openFile(file);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::openFileWhenActive(const QString &path) {
+    if (lastActiveForm_ == Form::Main)
+        QMetaObject::invokeMethod(this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    else
+        startFile_ = path;
+}
+
+bool frmMain::openFile(const QString &path) {
+    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    if (file.error) {
+        showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
+        return false;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+    replaceText(file.text);
+    openedFile_ = path;
+    Text1->document()->setModified(false);
+    // As if the user had pressed "Draw Image" now.
+    Command1_Click();
+    return true;
+}
+
+// The one place where a file's text enters Text1.
+void frmMain::replaceText(const std::string &text) {
+    Text1->setPlainText(QString::fromStdString(text));
+}
+
+void frmMain::showFileError(const QString &title, const QString &message) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void frmMain::openWithDialog() {
+    QFileDialog dialog(this, tr("Open XBM Image"), lastFolder_);
+    dialog.setObjectName("openDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openFile(dialog.selectedFiles().constFirst());
+}
+
+void frmMain::saveImageAs() {
+    if (lastImage_.digits.empty())
+        return;
+    QFileDialog dialog(this, tr("Save Image As"), lastFolder_);
+    dialog.setObjectName("saveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix("png");
+    // A name typed without an extension gets the chosen type's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        dialog.setDefaultSuffix(filter == filters[1] ? "pbm" : "png");
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString error;
+    if (!pictureexport::save(lastImage_, path, error))
+        showFileError(tr("Cannot Save Image"), tr("Cannot save \"%1\": %2.")
+                                                   .arg(QDir::toNativeSeparators(path), error));
+}
+
+void frmMain::copyImage() {
+    if (lastImage_.digits.empty())
+        return;
+    QApplication::clipboard()->setImage(pictureexport::toImage(lastImage_));
+}
+
+// The report names the opened file while Text1 still holds its text
+// unchanged, and Text1 otherwise.
+void frmMain::showCheck() {
+    std::string text;
+    Text1->readTextWithCrLf(text);
+    const bool fromFile = !openedFile_.isEmpty() && !Text1->document()->isModified();
+    const QString name = fromFile ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+    const quiventa::CheckReport report =
+        quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
+    if (!checkWindow_)
+        checkWindow_ = std::make_unique<CheckWindow>();
+    checkWindow_->showReport(tr("Check of %1").arg(name),
+                             QString::fromStdString(quiventa::formatReportText(report)), *this);
 }
