@@ -1,0 +1,193 @@
+#include "picturewriter.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace quiventa {
+namespace {
+
+std::string lowerExtension(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot + 1);
+    for (char &c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+// Where the encoded bytes go: a string in memory, or a file.
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual bool write(const void *data, std::size_t size) = 0;
+};
+
+class StringOutput final : public Output {
+public:
+    explicit StringOutput(std::string &s) : s_(s) {}
+    bool write(const void *data, std::size_t size) override {
+        s_.append(static_cast<const char *>(data), size);
+        return true;
+    }
+
+private:
+    std::string &s_;
+};
+
+class FileOutput final : public Output {
+public:
+    explicit FileOutput(std::FILE *f) : f_(f) {}
+    bool write(const void *data, std::size_t size) override {
+        return std::fwrite(data, 1, size, f_) == size;
+    }
+
+private:
+    std::FILE *f_;
+};
+
+// P4: a row of (width + 7) / 8 bytes, a set bit black. Unpainted pixels
+// are clear in the black plane, so they come out white.
+bool writePbm(const Picture &picture, Output &out) {
+    const std::string header =
+        "P4\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n";
+    if (!out.write(header.data(), header.size()))
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width() + 7) / 8;
+    if (rowBytes == picture.stride() && picture.height() > 0)
+        return out.write(picture.blackRow(0),
+                         rowBytes * static_cast<std::size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y)
+        if (!out.write(picture.blackRow(y), rowBytes))
+            return false;
+    return true;
+}
+
+// PNG: a palette of two bits a pixel, 0 transparent (unpainted), 1 white,
+// 2 black; four pixels a byte, the leftmost in the top two bits.
+void packRow(const Picture &picture, int y, std::vector<png_byte> &row) {
+    std::fill(row.begin(), row.end(), png_byte{0});
+    const std::uint8_t *black = picture.blackRow(y);
+    const int end = picture.paintedAsPrefixes() ? std::min(picture.paintedEnd(y), picture.width())
+                                                : picture.width();
+    for (int x = 0; x < end; ++x) {
+        if (!picture.paintedAsPrefixes() && !picture.isPainted(x, y))
+            continue;
+        const unsigned value = (black[x / 8] >> (7 - x % 8)) & 1 ? 2 : 1;
+        row[static_cast<std::size_t>(x) / 4] |= static_cast<png_byte>(value << (6 - 2 * (x % 4)));
+    }
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size) {
+    auto *out = static_cast<Output *>(png_get_io_ptr(png));
+    if (!out->write(data, size))
+        png_error(png, "write failed");
+}
+void pngFlush(png_structp) {}
+
+// The libpng calls, apart from anything with a destructor: a write error
+// returns here through longjmp.
+bool writePngRows(png_structp png, png_infop info, const Picture &picture, Output &out,
+                  std::vector<png_byte> &row) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
+                 static_cast<png_uint_32>(picture.height()), 2, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}};
+    png_set_PLTE(png, info, palette, 3);
+    png_byte alpha[1] = {0};
+    png_set_tRNS(png, info, alpha, 1, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height(); ++y) {
+        packRow(picture, y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool writePng(const Picture &picture, Output &out) {
+    if (picture.empty())
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width() + 3) / 4);
+    const bool written = writePngRows(png, info, picture, out, row);
+    png_destroy_write_struct(&png, &info);
+    return written;
+}
+
+bool encodeTo(const Picture &picture, PictureFormat format, Output &out) {
+    return format == PictureFormat::Pbm ? writePbm(picture, out) : writePng(picture, out);
+}
+
+std::string temporaryNameBeside(const std::string &path) {
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    return path + suffix;
+}
+
+} // namespace
+
+std::optional<PictureFormat> pictureFormatForPath(const std::string &path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == "pbm")
+        return PictureFormat::Pbm;
+    if (ext == "png")
+        return PictureFormat::Png;
+    return std::nullopt;
+}
+
+std::string encodePicture(const Picture &picture, PictureFormat format) {
+    std::string bytes;
+    StringOutput out(bytes);
+    if (!encodeTo(picture, format, out))
+        bytes.clear();
+    return bytes;
+}
+
+std::optional<std::string> savePicture(const Picture &picture, const std::string &path,
+                                       PictureFormat format) {
+    if (format == PictureFormat::Png && picture.empty())
+        return "Cannot write " + path + ": the picture is empty";
+    // "x" (C11): the temporary file is created anew, never one that exists.
+    const std::string temporary = temporaryNameBeside(path);
+    std::FILE *file = std::fopen(temporary.c_str(), "wbx");
+    if (!file)
+        return "Cannot write " + path + ": " + std::strerror(errno);
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    FileOutput out(file);
+    bool written = encodeTo(picture, format, out);
+    const int writeError = errno;
+    written = (std::fclose(file) == 0) && written;
+    if (!written) {
+        std::remove(temporary.c_str());
+        return "Cannot write " + path + ": " + std::strerror(writeError ? writeError : EIO);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        return "Cannot write " + path + ": " + std::strerror(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace quiventa

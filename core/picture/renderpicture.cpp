@@ -1,0 +1,250 @@
+#include "renderpicture.h"
+
+#include "core/picture/picturebuilder.h"
+#include "core/picture/picturesurface.h"
+#include "core/xbm/bitmappainter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace quiventa {
+
+Picture paintPicture(const XbmDigits &image) {
+    const std::int64_t rowPixels = 8 * ((static_cast<std::int64_t>(image.width) + 7) / 8);
+    PictureSurface surface(static_cast<int>(std::min<std::int64_t>(rowPixels, kPenLimit + 1)));
+    std::int16_t penX = 0, penY = 0;
+    drawDigits(image, surface, penX, penY);
+    return surface.takePicture();
+}
+
+namespace {
+
+// The reader's rules once more, producing bytes in place of digit pairs:
+// an entry that gives the digits "HL" gives the byte 0xHL, the row layout
+// of the picture's black plane (leftmost pixel in the top bit). The
+// randomised tests compare this with parseXbmText and drawDigits.
+
+constexpr std::array<std::int8_t, 256> makeHexValues() {
+    std::array<std::int8_t, 256> values{};
+    for (auto &v : values)
+        v = -1;
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+}
+constexpr auto kHexValue = makeHexValues();
+
+constexpr unsigned reverseNibble(unsigned v) {
+    return ((v & 1) << 3) | ((v & 2) << 1) | ((v & 4) >> 1) | ((v & 8) >> 3);
+}
+
+// For a hexadecimal digit of either case, its value with the four bits
+// reversed, plus 16; 0 for any other character (so 0 means "no digit").
+constexpr std::array<std::uint8_t, 256> makeReversed() {
+    std::array<std::uint8_t, 256> r{};
+    for (unsigned c = 0; c < 256; ++c)
+        if (kHexValue[c] >= 0)
+            r[c] =
+                static_cast<std::uint8_t>(16 + reverseNibble(static_cast<unsigned>(kHexValue[c])));
+    return r;
+}
+constexpr auto kReversed = makeReversed();
+
+// The byte that an entry of first and last character gives, or -1: its
+// two digits reversed, the last digit's bits first; one digit alone twice.
+int entryByte(unsigned char first, unsigned char last) {
+    const unsigned f = kReversed[first], l = kReversed[last];
+    if (f && l)
+        return static_cast<int>(((l & 15) << 4) | (f & 15));
+    if (f || l) {
+        const unsigned d = (f ? f : l) & 15;
+        return static_cast<int>(d << 4 | d);
+    }
+    return -1;
+}
+
+std::int32_t readWidth(std::string_view line1) {
+    std::size_t end = line1.size();
+    while (end > 0 && (line1[end - 1] < '0' || line1[end - 1] > '9'))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && line1[start - 1] >= '0' && line1[start - 1] <= '9')
+        --start;
+    std::int64_t value = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        value = value * 10 + (line1[i] - '0');
+        if (value > kMaxWidth)
+            return kMaxWidth;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+void removeAll(std::string &s, char first, char second) {
+    std::size_t out = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == first && i + 1 < n && s[i + 1] == second) {
+            ++i;
+            continue;
+        }
+        s[out++] = s[i];
+    }
+    s.resize(out);
+}
+
+void removeAll(std::string &s, char c) { s.erase(std::remove(s.begin(), s.end(), c), s.end()); }
+
+// Bytes decoded into a buffer that is not zero-filled; `limit` is the most
+// that can be painted, after which decoding stops.
+struct ByteSink {
+    std::uint8_t *out;
+    std::size_t used = 0;
+    std::size_t limit;
+    bool full() const { return used >= limit; }
+    void put(int byte) {
+        if (byte >= 0 && used < limit)
+            out[used++] = static_cast<std::uint8_t>(byte);
+    }
+};
+
+// One comma-separated piece with the removals applied to it (they never
+// remove or form a comma, so piece by piece is the same as the whole).
+void decodePieceSlowly(ByteSink &sink, std::string_view piece, std::string &scratch) {
+    scratch.assign(piece);
+    removeAll(scratch, '\r', '\n'); // joining the lines
+    removeAll(scratch, '\r', '\n'); // a CR LF formed where two lines met
+    removeAll(scratch, '}', ';');
+    removeAll(scratch, '0', 'x');
+    removeAll(scratch, ' ');
+    if (!scratch.empty())
+        sink.put(entryByte(static_cast<unsigned char>(scratch.front()),
+                           static_cast<unsigned char>(scratch.back())));
+}
+
+// The usual entries: spaces and whole CR LF pairs, "0x", two hexadecimal
+// digits, a comma. All but the two digits go in the removals. Returns where
+// the first entry of another shape starts.
+const char *decodeUsualEntries(ByteSink &sink, const char *p, const char *const end) {
+    std::uint8_t *const out = sink.out;
+    std::size_t used = sink.used;
+    const std::size_t limit = sink.limit;
+    while (used < limit) {
+        const char *q = p;
+        while (q < end) {
+            if (*q == ' ')
+                ++q;
+            else if (*q == '\r' && q + 1 < end && q[1] == '\n')
+                q += 2;
+            else
+                break;
+        }
+        if (end - q < 5 || q[0] != '0' || q[1] != 'x' || q[4] != ',')
+            break;
+        const unsigned hi = kReversed[static_cast<unsigned char>(q[2])];
+        const unsigned lo = kReversed[static_cast<unsigned char>(q[3])];
+        if (!hi || !lo)
+            break;
+        out[used++] = static_cast<std::uint8_t>(((lo & 15) << 4) | (hi & 15));
+        p = q + 5;
+    }
+    sink.used = used;
+    return p;
+}
+
+void decodeData(ByteSink &sink, std::string_view data) {
+    std::string scratch;
+    const char *p = data.data();
+    const char *const end = p + data.size();
+    while (!sink.full()) {
+        p = decodeUsualEntries(sink, p, end);
+        if (sink.full())
+            break;
+        const void *comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
+        const char *pieceEnd = comma ? static_cast<const char *>(comma) : end;
+        decodePieceSlowly(sink, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)),
+                          scratch);
+        if (!comma)
+            break;
+        p = pieceEnd + 1;
+    }
+}
+
+struct FreeBytes {
+    void operator()(std::uint8_t *p) const { std::free(p); }
+};
+
+// The most rows the pen reaches: rows 0 to kPenLimit.
+constexpr std::size_t kMaxRows = static_cast<std::size_t>(kPenLimit) + 1;
+
+} // namespace
+
+Picture renderXbmText(std::string_view text) {
+    const std::size_t firstBreak = text.find("\r\n");
+    const std::int32_t width = readWidth(text.substr(0, firstBreak));
+    // Beyond this width no row ends within the pen's reach; the painter
+    // stops inside the first row, which the general path handles.
+    if (width > kPenLimit - 7)
+        return paintPicture(parseXbmText(text));
+
+    std::size_t pos = firstBreak;
+    for (int breaks = 1; breaks < 3 && pos != std::string_view::npos; ++breaks)
+        pos = text.find("\r\n", pos + 2);
+    if (pos == std::string_view::npos)
+        return Picture();
+    const std::string_view data = text.substr(pos + 2);
+
+    // A width of 0 makes every digit a row of its own: two rows a byte.
+    const std::size_t rowBytes = width == 0 ? 0 : static_cast<std::size_t>(width + 7) / 8;
+    const std::size_t paintable = width == 0 ? kMaxRows / 2 : kMaxRows * rowBytes;
+    // An entry that gives a byte takes at least one character and a comma
+    // (the last one none). The buffer is not touched beyond what is
+    // decoded, so the bound costs no memory.
+    const std::size_t most = std::min(paintable, data.size() / 2 + 1);
+    PictureBuilder builder;
+    if (width == 0) {
+        std::unique_ptr<std::uint8_t[], FreeBytes> bytes(
+            static_cast<std::uint8_t *>(std::malloc(most ? most : 1)));
+        if (!bytes)
+            throw std::bad_alloc();
+        ByteSink sink{bytes.get(), 0, most};
+        decodeData(sink, data);
+        const std::size_t n = sink.used;
+        // A column four pixels wide, a digit a row: the byte's top four
+        // bits, then its bottom four, each in the top half of a row.
+        builder.reserveRows(1, 2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int y = static_cast<int>(2 * i);
+            *builder.rowForWriting(y) = bytes[i] & 0xF0;
+            *builder.rowForWriting(y + 1) = static_cast<std::uint8_t>(bytes[i] << 4);
+            builder.setRowEnd(y, 4);
+            builder.setRowEnd(y + 1, 4);
+        }
+        return builder.take();
+    }
+    // The bytes are decoded straight into the rows of the black plane.
+    builder.reserveRows(rowBytes, (most + rowBytes - 1) / rowBytes);
+    ByteSink sink{builder.rowForWriting(0), 0, most};
+    decodeData(sink, data);
+    const std::size_t n = sink.used;
+    if (n == 0)
+        return Picture();
+    const std::size_t rows = (n + rowBytes - 1) / rowBytes;
+    // The last row's bytes past the end of the data are not painted.
+    std::memset(builder.rowForWriting(0) + n, 0, rows * rowBytes - n);
+    const int rowPixels = static_cast<int>(8 * rowBytes);
+    for (std::size_t y = 0; y + 1 < rows; ++y)
+        builder.setRowEnd(static_cast<int>(y), rowPixels);
+    builder.setRowEnd(static_cast<int>(rows - 1),
+                      static_cast<int>(8 * (n - (rows - 1) * rowBytes)));
+    return builder.take();
+}
+
+} // namespace quiventa

@@ -1,0 +1,182 @@
+#include "textfile.h"
+
+#include "core/text/pastedtext.h"
+#include "core/text/textlimit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quiventa {
+namespace {
+
+#if defined(_WIN32)
+// Windows has neither O_NONBLOCK nor O_CLOEXEC; its files are opened
+// binary so that no CR is taken away.
+constexpr int kOpenFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+int openFile(const std::string &path) { return ::_open(path.c_str(), kOpenFlags); }
+long long readSome(int fd, char *buffer, std::size_t size) {
+    return ::_read(fd, buffer, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
+}
+int closeFile(int fd) { return ::_close(fd); }
+using StatBuffer = struct ::_stat64;
+int statOpened(int fd, StatBuffer &st) { return ::_fstat64(fd, &st); }
+bool isFolder(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFDIR; }
+bool isRegular(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFREG; }
+#else
+// O_NONBLOCK: opening a FIFO that has no writer must not wait for one (it
+// is refused right after). O_CLOEXEC: a program started meanwhile does not
+// inherit the descriptor.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+int openFile(const std::string &path) { return ::open(path.c_str(), kOpenFlags); }
+long long readSome(int fd, char *buffer, std::size_t size) { return ::read(fd, buffer, size); }
+int closeFile(int fd) { return ::close(fd); }
+using StatBuffer = struct ::stat;
+int statOpened(int fd, StatBuffer &st) { return ::fstat(fd, &st); }
+bool isFolder(const StatBuffer &st) { return S_ISDIR(st.st_mode); }
+bool isRegular(const StatBuffer &st) { return S_ISREG(st.st_mode); }
+#endif
+
+FileError errorFor(FileError::Kind kind, const std::string &path, std::string reason) {
+    return FileError{kind, path, std::move(reason)};
+}
+
+FileError errorFromErrno(int error, const std::string &path) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return errorFor(FileError::Kind::Missing, path, "no such file");
+    case EACCES:
+    case EPERM:
+        return errorFor(FileError::Kind::NoPermission, path, "permission denied");
+    case EISDIR:
+        return errorFor(FileError::Kind::Folder, path, "it is a folder, not a file");
+    default:
+        return errorFor(FileError::Kind::ReadFailed, path, std::strerror(error));
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            closeFile(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string limitText(std::size_t limit) {
+    if (limit % (std::size_t{1} << 30) == 0)
+        return std::to_string(limit >> 30) + " GiB";
+    if (limit % (std::size_t{1} << 20) == 0)
+        return std::to_string(limit >> 20) + " MiB";
+    return std::to_string(limit) + " bytes";
+}
+
+} // namespace
+
+std::string FileError::message() const { return "Cannot open " + path + ": " + reason; }
+
+void FileBytes::Free::operator()(char *p) const { std::free(p); }
+
+// Grows the buffer of a FileBytes without zero-filling it.
+struct FileBytesAccess {
+    static bool reserve(FileBytes &bytes, std::size_t capacity) {
+        void *grown = std::realloc(bytes.data_.get(), capacity ? capacity : 1);
+        if (!grown)
+            return false;
+        (void)bytes.data_.release();
+        bytes.data_.reset(static_cast<char *>(grown));
+        return true;
+    }
+    static char *data(FileBytes &bytes) { return bytes.data_.get(); }
+    static void setSize(FileBytes &bytes, std::size_t size) { bytes.size_ = size; }
+    static void clear(FileBytes &bytes) {
+        bytes.data_.reset();
+        bytes.size_ = 0;
+    }
+};
+
+FileRead readFileBytes(const std::string &path, std::size_t limit) {
+    FileRead result;
+    const auto fail = [&](FileError error) {
+        FileBytesAccess::clear(result.bytes);
+        result.error = std::move(error);
+        return std::move(result);
+    };
+    const Descriptor fd(openFile(path));
+    if (fd.get() < 0)
+        return fail(errorFromErrno(errno, path));
+    StatBuffer st{};
+    if (statOpened(fd.get(), st) != 0)
+        return fail(errorFromErrno(errno, path));
+    if (isFolder(st))
+        return fail(errorFor(FileError::Kind::Folder, path, "it is a folder, not a file"));
+    if (!isRegular(st))
+        return fail(errorFor(FileError::Kind::NotRegularFile, path,
+                             "it is not a regular file (a device, a FIFO or a socket)"));
+    const auto tooLarge = [&] {
+        return errorFor(FileError::Kind::TooLarge, path,
+                        "it is larger than " + limitText(limit) + ", the most text taken");
+    };
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
+        return fail(tooLarge());
+    // Room for the size seen now and one byte more, so that a file that
+    // grew past the limit meanwhile is noticed; a file that grows within
+    // the limit is read as far as it has grown, one that shrinks as far as
+    // it still reaches.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+    if (!FileBytesAccess::reserve(result.bytes, capacity))
+        return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
+    std::size_t used = 0;
+    while (true) {
+        if (used == capacity) {
+            if (capacity > limit)
+                return fail(tooLarge());
+            capacity = std::min(limit + 1, capacity * 2);
+            if (!FileBytesAccess::reserve(result.bytes, capacity))
+                return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
+        }
+        const long long got =
+            readSome(fd.get(), FileBytesAccess::data(result.bytes) + used, capacity - used);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errorFromErrno(errno, path));
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    if (used > limit)
+        return fail(tooLarge());
+    FileBytesAccess::setSize(result.bytes, used);
+    return result;
+}
+
+TextFile readTextFile(const std::string &path) {
+    TextFile file;
+    FileRead read = readFileBytes(path);
+    file.error = std::move(read.error);
+    if (!file.error)
+        textAsPasted(read.bytes.view(), file.text);
+    return file;
+}
+
+} // namespace quiventa
