@@ -51,17 +51,18 @@ void CheckWindow::showReport(const QString &title, const QString &report,
 void CheckWindow::placeBeside(const QWidget &mainWindow) {
     const QRect main = mainWindow.frameGeometry();
     const QScreen *screen = mainWindow.screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(main.topLeft(), main.size() * 3);
+    const QRect room =
+        screen ? screen->availableGeometry() : QRect(main.topLeft(), main.size() * 3);
     // The frame is not known before the first showing; the window
     // manager's frame is usually a few pixels more than the client area.
-    const QSize frame = isVisible() || testAttribute(Qt::WA_WState_Created)
-                            ? frameGeometry().size()
-                            : size();
+    const QSize frame =
+        isVisible() || testAttribute(Qt::WA_WState_Created) ? frameGeometry().size() : size();
     int x = main.right() + 1 + kGap;
     if (x + frame.width() > room.right() + 1) {
         const int left = main.left() - kGap - frame.width();
         x = left >= room.left() ? left : std::max(room.left(), room.right() + 1 - frame.width());
     }
-    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    const int y = std::clamp(main.top(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - frame.height()));
     move(x, y);
 }

@@ -43,8 +43,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     const QCommandLineOption version({"v", "version"}, tr("Show the program's version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument("FILE", tr("An XBM file to open and draw once the window is shown."),
-                                 "[FILE]");
+    parser.addPositionalArgument(
+        "FILE", tr("An XBM file to open and draw once the window is shown."), "[FILE]");
 
     CommandLine result;
     const auto usageError = [&](const QString &message) {

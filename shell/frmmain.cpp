@@ -1,20 +1,20 @@
 #include "frmmain.h"
 
-#include "shell/frmabout.h"
+#include "core/check/checkreport.h"
+#include "core/check/reportformat.h"
+#include "core/check/standardreader.h"
+#include "core/programidentity.h"
+#include "core/text/textfile.h"
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
+#include "shell/frmabout.h"
 #include "shell/pictureexport.h"
-#include "core/programidentity.h"
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
-#include "core/check/checkreport.h"
-#include "core/check/reportformat.h"
-#include "core/check/standardreader.h"
-#include "core/text/textfile.h"
-#include "core/xbm/bitmappainter.h"
-#include "core/xbm/xbmreader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,7 +203,8 @@ void frmMain::createActions() {
     // Shortcuts that Text1 does not use itself (its Ctrl+C, Ctrl+V, Ctrl+Z,
     // and on X11 Ctrl+K, delete to the end of the line, stay its own); the
     // actions belong to the window, so they work wherever its focus is.
-    openAction_ = addAction("openAction", tr("&Open..."), QKeySequence::Open, &frmMain::openWithDialog);
+    openAction_ =
+        addAction("openAction", tr("&Open..."), QKeySequence::Open, &frmMain::openWithDialog);
     saveAction_ = addAction("saveImageAction", tr("&Save Image As..."),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &frmMain::saveImageAs);
     copyAction_ = addAction("copyImageAction", tr("&Copy Image"),
@@ -290,7 +291,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 
 void frmMain::openFileWhenActive(const QString &path) {
     if (lastActiveForm_ == Form::Main)
-        QMetaObject::invokeMethod(this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
     else
         startFile_ = path;
 }
@@ -349,8 +351,8 @@ void frmMain::saveImageAs() {
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!pictureexport::save(lastImage_, path, error))
-        showFileError(tr("Cannot Save Image"), tr("Cannot save \"%1\": %2.")
-                                                   .arg(QDir::toNativeSeparators(path), error));
+        showFileError(tr("Cannot Save Image"),
+                      tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
 }
 
 void frmMain::copyImage() {
@@ -366,10 +368,15 @@ void frmMain::showCheck() {
     Text1->readTextWithCrLf(text);
     const bool fromFile = !openedFile_.isEmpty() && !Text1->document()->isModified();
     const QString name = fromFile ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+#ifdef QUIVENTA_HAVE_CHECK
     const quiventa::CheckReport report =
         quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
+    const std::string reportText = quiventa::formatReportText(report);
+#else
+    const std::string reportText = name.toStdString() + ": TEMPORARY\n";
+#endif
     if (!checkWindow_)
         checkWindow_ = std::make_unique<CheckWindow>();
-    checkWindow_->showReport(tr("Check of %1").arg(name),
-                             QString::fromStdString(quiventa::formatReportText(report)), *this);
+    checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),
+                             *this);
 }

@@ -6,6 +6,7 @@
 #include "core/text/textlimit.h"
 
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -66,8 +67,7 @@ class OpenFileTest : public QObject {
                 QCOMPARE(dialog->nameFilters(),
                          QStringList({"XBM images (*.xbm *.bm)", "All files (*)"}));
                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-                dialog->selectFile(file);
-                dialog->accept();
+                typeFileName(dialog, file);
             });
             QVERIFY(shown);
         };
@@ -88,7 +88,8 @@ class OpenFileTest : public QObject {
             // From the text box: the window's shortcut works wherever its
             // focus is.
             text1(*window)->setFocus();
-            chooseInDialog([&] { QTest::keyClick(text1(*window), Qt::Key_O, Qt::ControlModifier); });
+            chooseInDialog(
+                [&] { QTest::keyClick(text1(*window), Qt::Key_O, Qt::ControlModifier); });
             break;
         case Source::ContextMenuOpen:
             chooseInDialog([&] { window->pictureMenu().actions().constFirst()->trigger(); });
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
         QCOMPARE(window->lastText(), pasted.text);
         QCOMPARE(window->canvas().image(), pasted.canvas);
-        QVERIFY(window->canvas().image() != pasteAndDraw("").canvas);
+        QVERIFY(window->canvas().image() != shownWindow()->canvas().image());
     }
 
     // Opening replaces the box's text, it does not insert the file.
@@ -185,11 +186,17 @@ private slots:
                      {"folder", "it is a folder, not a file"},
                      {"fifo", "it is not a regular file (a device, a FIFO or a socket)"},
                      {"huge.xbm", "it is larger than 1 GiB, the most text the text box takes"}};
-        for (Source source : {Source::CommandLine, Source::DropOnWindow, Source::DropOnText1,
-                              Source::OpenShortcut})
-            for (const auto &c : cases)
+        for (Source source :
+             {Source::CommandLine, Source::DropOnWindow, Source::DropOnText1, Source::OpenShortcut})
+            for (const auto &c : cases) {
+                // The dialog itself lets no missing file or folder be chosen.
+                const bool chosenInDialog = source == Source::OpenShortcut;
+                if (chosenInDialog && (c.name == std::string("missing.xbm") ||
+                                       c.name == std::string("folder")))
+                    continue;
                 QTest::addRow("%s, %s", sourceName(source), c.name)
                     << source << QString(c.name) << QString(c.reason);
+            }
     }
     void unopenableFileChangesNothing() {
         QFETCH(Source, source);
@@ -248,11 +255,13 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
         const auto window = shownWindow();
         QString message;
-        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); }, [&](QMessageBox *box) {
-            message = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }));
-        QCOMPARE(message, QStringLiteral("Cannot open \"%1\": you are not allowed to read it.").arg(file));
+        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); },
+                                       [&](QMessageBox *box) {
+                                           message = box->text();
+                                           box->button(QMessageBox::Ok)->click();
+                                       }));
+        QCOMPARE(message,
+                 QStringLiteral("Cannot open \"%1\": you are not allowed to read it.").arg(file));
         QVERIFY(text1(*window)->toPlainText().isEmpty());
     }
 
@@ -262,10 +271,11 @@ private slots:
         const QString file = writeFile(path("empty.xbm"), "");
         const auto window = shownWindow();
         QString message;
-        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); }, [&](QMessageBox *box) {
-            message = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }));
+        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); },
+                                       [&](QMessageBox *box) {
+                                           message = box->text();
+                                           box->button(QMessageBox::Ok)->click();
+                                       }));
         QCOMPARE(message, QString("Please paste the XBM file into textbox!"));
     }
 

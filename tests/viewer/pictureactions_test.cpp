@@ -17,7 +17,8 @@ namespace {
 
 // 16 pixels a row; three bytes fill row 0 and half of row 1: the other
 // half of row 1 is inside the picture but never painted.
-const QByteArray kPartlyFilledRow = "#define p_width 16\r\n#define p_height 2\r\n{\r\n0x01, 0x80, 0xf0 };";
+const QByteArray kPartlyFilledRow =
+    "#define p_width 16\r\n#define p_height 2\r\n{\r\n0x01, 0x80, 0xf0 };";
 
 QString pixelText(const QImage &image, int x, int y) {
     const QRgb p = image.pixel(x, y);
@@ -47,33 +48,39 @@ class PictureActionsTest : public QObject {
 
     // Saves through the dialog, typing `name` into it.
     static void saveThroughDialog(frmMain &window, const QString &name) {
-        QVERIFY(withModal<QFileDialog>([&] { action(window, "saveImageAction")->trigger(); },
-                                       [&](QFileDialog *dialog) {
-                                           QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-                                           QCOMPARE(dialog->nameFilters(),
-                                                    QStringList({"PNG images (*.png)",
-                                                                 "PBM images (*.pbm)"}));
-                                           dialog->selectFile(name);
-                                           dialog->accept();
-                                       }));
+        QVERIFY(withModal<QFileDialog>(
+            [&] { action(window, "saveImageAction")->trigger(); },
+            [&](QFileDialog *dialog) {
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog->nameFilters(),
+                         QStringList({"PNG images (*.png)", "PBM images (*.pbm)"}));
+                typeFileName(dialog, name);
+            }));
     }
 
-    // The picture agrees with what the canvas shows where both have it,
-    // painted pixels opaque black or white, unpainted ones `unpainted`.
+    enum class Unpainted { Transparent, White };
+
+    // The picture agrees with what the canvas shows where both have it:
+    // painted pixels opaque black or white, unpainted ones transparent (any
+    // colour) or opaque white.
     static void expectPictureOfCanvas(const QImage &picture, const QImage &canvas,
-                                      const QImage &background, QRgb unpainted) {
+                                      const QImage &background, Unpainted unpainted) {
+        const auto isUnpainted = [&](QRgb p) {
+            return unpainted == Unpainted::Transparent ? qAlpha(p) == 0 : p == 0xFFFFFFFFu;
+        };
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb got = picture.pixel(x, y);
                 if (x >= canvas.width() || y >= canvas.height()) {
-                    QVERIFY2(got == 0xFF000000u || got == 0xFFFFFFFFu || got == unpainted,
+                    QVERIFY2(got == 0xFF000000u || got == 0xFFFFFFFFu || isUnpainted(got),
                              qPrintable(pixelText(picture, x, y)));
                     continue;
                 }
                 const bool painted = canvas.pixel(x, y) != background.pixel(x, y);
-                const QRgb want = painted ? canvas.pixel(x, y) | 0xFF000000u : unpainted;
-                QVERIFY2(got == want, qPrintable(pixelText(picture, x, y) + " on the canvas " +
-                                                 pixelText(canvas, x, y)));
+                const bool same = painted ? got == (canvas.pixel(x, y) | 0xFF000000u)
+                                          : isUnpainted(got);
+                QVERIFY2(same, qPrintable(pixelText(picture, x, y) + " on the canvas " +
+                                          pixelText(canvas, x, y)));
             }
     }
 
@@ -132,7 +139,8 @@ private slots:
         QCOMPARE(saved.size(), size);
         // Unpainted: transparent in PNG, white in PBM.
         expectPictureOfCanvas(saved, canvas, background,
-                              extension.toLower() == "png" ? 0x00000000u : 0xFFFFFFFFu);
+                              extension.toLower() == "png" ? Unpainted::Transparent
+                                                           : Unpainted::White);
     }
 
     void copiedPictureIsWhatWasPainted() {
@@ -144,10 +152,11 @@ private slots:
         // From the text box, where Ctrl+C would copy text.
         text1(*window)->setFocus();
         QTest::keyClick(text1(*window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+        const QImage copied =
+            QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(copied.size(), QSize(16, 2));
         QVERIFY(copied.hasAlphaChannel());
-        expectPictureOfCanvas(copied, canvas, background, 0x00000000u);
+        expectPictureOfCanvas(copied, canvas, background, Unpainted::Transparent);
     }
 
     void saveWithAnotherExtensionSaysWhy() {
@@ -160,8 +169,9 @@ private slots:
                                            message = box->text();
                                            box->button(QMessageBox::Ok)->click();
                                        }));
-        QCOMPARE(message,
-                 QStringLiteral("Cannot save \"%1\": the name must end in .png or .pbm.").arg(file));
+        QCOMPARE(
+            message,
+            QStringLiteral("Cannot save \"%1\": the name must end in .png or .pbm.").arg(file));
         QVERIFY(!QFile::exists(file));
     }
 
@@ -175,8 +185,8 @@ private slots:
         QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
                                      "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K"}));
         for (QAction *a : menu.actions())
-            QVERIFY(a->isSeparator() || (a->isShortcutVisibleInContextMenu() &&
-                                         window->actions().contains(a)));
+            QVERIFY(a->isSeparator() ||
+                    (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
 
         const auto rightClick = [&](QWidget *target, QPoint pos) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));

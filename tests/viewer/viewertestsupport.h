@@ -12,6 +12,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -66,7 +68,9 @@ inline std::unique_ptr<frmMain> shownWindow(const std::function<void(frmMain &)>
 }
 
 inline XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
-inline QAction *action(frmMain &window, const char *name) { return window.findChild<QAction *>(name); }
+inline QAction *action(frmMain &window, const char *name) {
+    return window.findChild<QAction *>(name);
+}
 
 // What a fresh window shows after the bytes are pasted through the
 // clipboard and "Draw Image" is pressed: the reference for every way of
@@ -105,6 +109,17 @@ inline bool dragAndDrop(QWidget *target, QPoint pos, const QMimeData *data) {
     QDropEvent drop(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+// Types `path` into a file dialog's name field and presses its button, as
+// a user does. (selectFile() leaves the field alone while it has the focus,
+// which it has once the dialog is active.)
+inline void typeFileName(QFileDialog *dialog, const QString &path) {
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QVERIFY(field);
+    field->setText(path);
+    // The dialog's own checks of the name run, as for its button.
+    static_cast<QDialog *>(dialog)->accept();
 }
 
 // Runs `action`, waits until a modal widget of type T is open (opened by
