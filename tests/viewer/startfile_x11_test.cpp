@@ -1,0 +1,76 @@
+// `quiventa FILE` under a real X server with a window manager: once the
+// window is shown and active, it shows the file's image exactly as pasting
+// the text and pressing "Draw Image" paints it, and the start-up repaints
+// do not cover it.
+#include "viewertestsupport.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+using namespace viewertest;
+
+namespace {
+
+// The part of the client area above the controls: the image's place.
+constexpr QRect kPictureArea(0, 0, 455, 200);
+
+} // namespace
+
+class StartFileX11Test : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    static QString xdotool(const QStringList &arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
+            return {};
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    static QImage onScreen(WId window) {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window, kPictureArea.x(), kPictureArea.y(), kPictureArea.width(),
+                         kPictureArea.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void fileOnTheCommandLineIsDrawnOnceTheWindowIsActive_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const Sample &sample : samples())
+            QTest::newRow(sample.name) << sample.bytes;
+    }
+    void fileOnTheCommandLineIsDrawnOnceTheWindowIsActive() {
+        QFETCH(QByteArray, bytes);
+        // What pasting the text and pressing "Draw Image" paints here.
+        const QImage pasted =
+            pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32);
+        const QString file = writeFile(folder.filePath("start.xbm"), bytes);
+
+        QProcess program;
+        program.start(QUIVENTA_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(5000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(id = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId()),
+                            "--name", "^Quiventa$"}))
+                 .isEmpty(),
+            10000);
+        const WId window = id.section('\n', 0, 0).toULongLong();
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(StartFileX11Test)
+#include "startfile_x11_test.moc"
