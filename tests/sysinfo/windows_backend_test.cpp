@@ -7,7 +7,7 @@
 #include "core/sysinfo/windows/winfiletest.h"
 #include "core/sysinfo/windows/winlauncher.h"
 #include "core/sysinfo/windows/winregistry.h"
-#include "fakesysinfo.h"
+#include "tests/support/fakesysinfo.h"
 
 #include <windows.h>
 
