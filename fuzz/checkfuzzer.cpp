@@ -3,7 +3,6 @@
 // The picture must be pixel for pixel what the painter paints (recorded
 // plainly here, not through the picture's own surface), its PBM and PNG
 // files must hold exactly those pixels, and the report's JSON must parse.
-#include "fuzzcheck.h"
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/check/standardreader.h"
@@ -11,6 +10,7 @@
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "fuzzcheck.h"
 
 #include <nlohmann/json.hpp>
 #include <png.h>
@@ -59,8 +59,8 @@ Pixel plainAt(const PlainSurface &s, int x, int y) {
 
 void checkPbm(const Picture &picture) {
     const std::string pbm = quiventa::encodePicture(picture, quiventa::PictureFormat::Pbm);
-    const std::string header = "P4\n" + std::to_string(picture.width()) + " " +
-                               std::to_string(picture.height()) + "\n";
+    const std::string header =
+        "P4\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n";
     require(pbm.compare(0, header.size(), header) == 0, "the PBM header gives the size");
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width() + 7) / 8;
     require(pbm.size() == header.size() + rowBytes * static_cast<std::size_t>(picture.height()),

@@ -23,13 +23,48 @@ namespace {
 // forms that Qt's decoder replaces (lone continuation bytes, overlong
 // forms, surrogates, cut-off sequences, bytes above F4).
 const std::string kPieces[] = {
-    "#define t_width 8", "0x01, ", "0xAB", " };", "a", "1",
-    "\r\n", "\r", "\n", "\n\r", "\r\r\n",
-    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91", "\xEF\xBB\xBF",
-    std::string(1, '\0'), "\t", "\x01", "\x0B", "\x0C", "\x1B", "\x7F",
-    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBE", "\xEF\xBF\xBD", "\xC2\x85",
-    "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xED\xBF\xBF",
-    "\xF4\x90\x80\x80", "\xF5\x80", "\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3",
+    "#define t_width 8",
+    "0x01, ",
+    "0xAB",
+    " };",
+    "a",
+    "1",
+    "\r\n",
+    "\r",
+    "\n",
+    "\n\r",
+    "\r\r\n",
+    "\xE2\x80\xA8",
+    "\xE2\x80\xA9",
+    "\xEF\xB7\x90",
+    "\xEF\xB7\x91",
+    "\xEF\xBB\xBF",
+    std::string(1, '\0'),
+    "\t",
+    "\x01",
+    "\x0B",
+    "\x0C",
+    "\x1B",
+    "\x7F",
+    "\xC3\xA9",
+    "\xE2\x82\xAC",
+    "\xF0\x9F\x98\x80",
+    "\xEF\xBF\xBE",
+    "\xEF\xBF\xBD",
+    "\xC2\x85",
+    "\x80",
+    "\xBF",
+    "\xC0\x80",
+    "\xC1\xBF",
+    "\xE0\x80\x80",
+    "\xED\xA0\x80",
+    "\xED\xBF\xBF",
+    "\xF4\x90\x80\x80",
+    "\xF5\x80",
+    "\xFF",
+    "\xE2\x82",
+    "\xF0\x9F\x98",
+    "\xC3",
 };
 
 class PastedTextTest : public QObject {
@@ -57,13 +92,17 @@ private slots:
             QTest::addRow("random %d", i) << QByteArray(bytes.data(), qsizetype(bytes.size()));
         }
         // A mark at the very start, which Qt drops, and one after it.
-        QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a");
+        QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                 "a");
         QTest::newRow("mark then ascii") << QByteArray("\xEF\xBB\xBF#define");
         QTest::newRow("ascii then mark") << QByteArray("#\xEF\xBB\xBF");
         // Long runs, so that any stretch-wise path of the box or of
         // textAsPasted is crossed by every kind of break.
-        QTest::newRow("long") << QByteArray(std::string(5000, 'x').append("\r").append(
-                                     std::string(3000, 'y')).append("\xC3").c_str());
+        QTest::newRow("long") << QByteArray(std::string(5000, 'x')
+                                                .append("\r")
+                                                .append(std::string(3000, 'y'))
+                                                .append("\xC3")
+                                                .c_str());
     }
 
     void pasteMatchesTextAsPasted() {
@@ -82,8 +121,8 @@ private slots:
             const auto hex = [](const std::string &s) {
                 return QByteArray(s.data(), qsizetype(s.size())).toHex(' ');
             };
-            QFAIL(qPrintable("bytes " + bytes.toHex(' ') + "\nbox   " + hex(fromBox) +
-                             "\nours  " + hex(expected)));
+            QFAIL(qPrintable("bytes " + bytes.toHex(' ') + "\nbox   " + hex(fromBox) + "\nours  " +
+                             hex(expected)));
         }
     }
 
