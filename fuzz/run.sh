@@ -55,7 +55,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.
-targets=(reader gradient sysinfo)
+targets=(reader gradient sysinfo check)
 declare -A options=(
   # Texts up to 4 KB keep the runs fast. The painter's last column and row
   # need texts of 8 and 32 KB; the unit tests cover those.
@@ -63,6 +63,9 @@ declare -A options=(
   [gradient]="-max_len=64"
   # Room for data beyond the 1024-byte value buffer.
   [sysinfo]="-max_len=2048"
+  # Whole files as quiventa-check reads them; the reader's dictionary
+  # serves, the same texts being pasted or opened.
+  [check]="-max_len=4096 -dict=$top/fuzz/reader.dict"
 )
 
 limit="-max_total_time=$seconds"

@@ -31,6 +31,7 @@ long long readSome(int fd, char *buffer, std::size_t size) {
 int closeFile(int fd) { return ::_close(fd); }
 using StatBuffer = struct ::_stat64;
 int statOpened(int fd, StatBuffer &st) { return ::_fstat64(fd, &st); }
+int statPath(const std::string &path, StatBuffer &st) { return ::_stat64(path.c_str(), &st); }
 bool isFolder(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFDIR; }
 bool isRegular(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFREG; }
 #else
@@ -43,9 +44,13 @@ long long readSome(int fd, char *buffer, std::size_t size) { return ::read(fd, b
 int closeFile(int fd) { return ::close(fd); }
 using StatBuffer = struct ::stat;
 int statOpened(int fd, StatBuffer &st) { return ::fstat(fd, &st); }
+int statPath(const std::string &path, StatBuffer &st) { return ::stat(path.c_str(), &st); }
 bool isFolder(const StatBuffer &st) { return S_ISDIR(st.st_mode); }
 bool isRegular(const StatBuffer &st) { return S_ISREG(st.st_mode); }
 #endif
+
+constexpr char kFolder[] = "it is a folder, not a file";
+constexpr char kNotRegular[] = "it is not a regular file (a device, a FIFO or a socket)";
 
 FileError errorFor(FileError::Kind kind, const std::string &path, std::string reason) {
     return FileError{kind, path, std::move(reason)};
@@ -60,7 +65,9 @@ FileError errorFromErrno(int error, const std::string &path) {
     case EPERM:
         return errorFor(FileError::Kind::NoPermission, path, "permission denied");
     case EISDIR:
-        return errorFor(FileError::Kind::Folder, path, "it is a folder, not a file");
+        return errorFor(FileError::Kind::Folder, path, kFolder);
+    case ENXIO: // a socket, or a device without its driver
+        return errorFor(FileError::Kind::NotRegularFile, path, kNotRegular);
     default:
         return errorFor(FileError::Kind::ReadFailed, path, std::strerror(error));
     }
@@ -120,17 +127,22 @@ FileRead readFileBytes(const std::string &path, std::size_t limit) {
         result.error = std::move(error);
         return std::move(result);
     };
+    // Something other than a regular file is not even opened: opening a
+    // device can do things of its own. What is opened is checked again,
+    // as the name may meanwhile name something else.
+    StatBuffer st{};
+    if (statPath(path, st) == 0 && !isRegular(st))
+        return fail(isFolder(st) ? errorFor(FileError::Kind::Folder, path, kFolder)
+                                 : errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
     const Descriptor fd(openFile(path));
     if (fd.get() < 0)
         return fail(errorFromErrno(errno, path));
-    StatBuffer st{};
     if (statOpened(fd.get(), st) != 0)
         return fail(errorFromErrno(errno, path));
     if (isFolder(st))
-        return fail(errorFor(FileError::Kind::Folder, path, "it is a folder, not a file"));
+        return fail(errorFor(FileError::Kind::Folder, path, kFolder));
     if (!isRegular(st))
-        return fail(errorFor(FileError::Kind::NotRegularFile, path,
-                             "it is not a regular file (a device, a FIFO or a socket)"));
+        return fail(errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
     const auto tooLarge = [&] {
         return errorFor(FileError::Kind::TooLarge, path,
                         "it is larger than " + limitText(limit) + ", the most text taken");

@@ -1,0 +1,97 @@
+// The one place that uses Xlib: XReadBitmapFileData reads a file by name
+// and needs no display connection.
+#include "standardreader.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace quiventa {
+namespace {
+
+// An anonymous in-memory file holding the bytes, opened by Xlib through
+// /proc/self/fd: no temporary file on disk, and nothing another process
+// could swap in between.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string_view bytes) {
+        fd_ = memfd_create("quiventa-check", MFD_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        const char *p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd_, p, left);
+            if (written <= 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            p += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+    ~MemoryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_ = -1;
+};
+
+const char *failureText(int status) {
+    switch (status) {
+    case BitmapOpenFailed:
+        return "the standard XBM reader could not open the text";
+    case BitmapFileInvalid:
+        return "the standard XBM reader refuses the text: it is not a valid XBM file";
+    case BitmapNoMemory:
+        return "the standard XBM reader ran out of memory";
+    default:
+        return "the standard XBM reader refuses the text";
+    }
+}
+
+} // namespace
+
+StandardReading readStandardXbm(std::string_view bytes) {
+    StandardReading reading;
+    const MemoryFile file(bytes);
+    if (!file.ok()) {
+        reading.failure =
+            std::string("cannot hand the text to the standard XBM reader: ") + std::strerror(errno);
+        return reading;
+    }
+    unsigned int width = 0, height = 0;
+    unsigned char *data = nullptr;
+    int xHot = -1, yHot = -1;
+    const int status =
+        XReadBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
+    if (status != BitmapSuccess) {
+        reading.failure = failureText(status);
+        return reading;
+    }
+    reading.ok = true;
+    reading.width = static_cast<int>(width);
+    reading.height = static_cast<int>(height);
+    reading.xHot = xHot;
+    reading.yHot = yHot;
+    const std::size_t size = static_cast<std::size_t>(width + 7) / 8 * height;
+    reading.data.assign(data, data + size);
+    XFree(data);
+    return reading;
+}
+
+} // namespace quiventa
