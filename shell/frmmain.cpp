@@ -368,13 +368,9 @@ void frmMain::showCheck() {
     Text1->readTextWithCrLf(text);
     const bool fromFile = !openedFile_.isEmpty() && !Text1->document()->isModified();
     const QString name = fromFile ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-#ifdef QUIVENTA_HAVE_CHECK
     const quiventa::CheckReport report =
         quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
     const std::string reportText = quiventa::formatReportText(report);
-#else
-    const std::string reportText = name.toStdString() + ": TEMPORARY\n";
-#endif
     if (!checkWindow_)
         checkWindow_ = std::make_unique<CheckWindow>();
     checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),
