@@ -7,9 +7,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kStartSize(640, 420);
+// Narrower than this, a report line of a finding wraps too often to read.
+constexpr int kLeastWidth = 320;
 // Room between the main window's frame and this one's.
 constexpr int kGap = 8;
 
@@ -22,7 +26,9 @@ CheckWindow::CheckWindow() {
     report_ = new QPlainTextEdit(this);
     report_->setObjectName("report");
     report_->setReadOnly(true);
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: the window is only as wide as the room beside the
+    // main window.
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -45,24 +51,25 @@ void CheckWindow::showReport(const QString &title, const QString &report,
     activateWindow();
 }
 
-// To the right of the main window where the screen has room, else to its
-// left, else as far right as the screen allows: covering the main window
-// would make it repaint, and the drawn image would be gone.
+// On the side of the main window with the more room, as wide as that room
+// allows (down to a least width), at the main window's top and height:
+// covering the main window would make it repaint, and the drawn image
+// would be gone.
 void CheckWindow::placeBeside(const QWidget &mainWindow) {
     const QRect main = mainWindow.frameGeometry();
+    // This window's frame is not known before it is first shown; the
+    // window manager gives it the main window's.
+    const QSize frame = main.size() - mainWindow.size();
     const QScreen *screen = mainWindow.screen();
-    const QRect room =
-        screen ? screen->availableGeometry() : QRect(main.topLeft(), main.size() * 3);
-    // The frame is not known before the first showing; the window
-    // manager's frame is usually a few pixels more than the client area.
-    const QSize frame =
-        isVisible() || testAttribute(Qt::WA_WState_Created) ? frameGeometry().size() : size();
-    int x = main.right() + 1 + kGap;
-    if (x + frame.width() > room.right() + 1) {
-        const int left = main.left() - kGap - frame.width();
-        x = left >= room.left() ? left : std::max(room.left(), room.right() + 1 - frame.width());
-    }
-    const int y = std::clamp(main.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - frame.height()));
-    move(x, y);
+    const QRect room = screen ? screen->availableGeometry()
+                              : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
+    const int roomRight = room.right() - main.right() - kGap - frame.width();
+    const int roomLeft = main.left() - room.left() - kGap - frame.width();
+    const bool right = roomRight >= roomLeft;
+    const int width = std::clamp(right ? roomRight : roomLeft, kLeastWidth, kStartSize.width());
+    resize(width, mainWindow.height());
+    const int x = right
+                      ? std::min(main.right() + 1 + kGap, room.right() + 1 - width - frame.width())
+                      : std::max(main.left() - kGap - width - frame.width(), room.left());
+    move(x, main.top());
 }

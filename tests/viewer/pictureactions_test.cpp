@@ -210,6 +210,9 @@ private slots:
                 check = qobject_cast<CheckWindow *>(w);
         QVERIFY(check);
         QVERIFY(!check->isModal());
+        // Beside the main window, not over it: covering it would repaint it.
+        QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
+        QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
         QVERIFY(!check->reportText().isEmpty());
