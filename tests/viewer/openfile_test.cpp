@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 using namespace viewertest;
+using quiventa::testing::boxesShownBy;
+using quiventa::testing::SeenBox;
 
 namespace {
 
@@ -191,8 +193,8 @@ private slots:
             for (const auto &c : cases) {
                 // The dialog itself lets no missing file or folder be chosen.
                 const bool chosenInDialog = source == Source::OpenShortcut;
-                if (chosenInDialog && (c.name == std::string("missing.xbm") ||
-                                       c.name == std::string("folder")))
+                if (chosenInDialog &&
+                    (c.name == std::string("missing.xbm") || c.name == std::string("folder")))
                     continue;
                 QTest::addRow("%s, %s", sourceName(source), c.name)
                     << source << QString(c.name) << QString(c.reason);
@@ -224,23 +226,19 @@ private slots:
         const QImage canvasBefore = window->canvas().image();
         const std::string digitsBefore = window->lastImage().digits;
 
-        QString message;
-        QString title;
-        const bool shown = withModal<QMessageBox>(
+        const QList<SeenBox> boxes = boxesShownBy(
             [&] {
                 if (source == Source::CommandLine)
                     window->openFileWhenActive(file);
                 else
                     openThrough(source, file, window.get());
             },
-            [&](QMessageBox *box) {
-                title = box->windowTitle();
-                message = box->text();
-                box->button(QMessageBox::Ok)->click();
-            });
-        QVERIFY(shown);
-        QCOMPARE(title, QString("Cannot Open File"));
-        QCOMPARE(message, QStringLiteral("Cannot open \"%1\": %2.").arg(file, reason));
+            1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Cannot Open File"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Cannot open \"%1\": %2.").arg(file, reason));
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(text1(*window)->textWithCrLf(), textBefore);
         QCOMPARE(window->canvas().image(), canvasBefore);
         QCOMPARE(window->lastImage().digits, digitsBefore);
@@ -254,13 +252,9 @@ private slots:
         const QString file = writeFile(path("private.xbm"), samples().constFirst().bytes);
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
         const auto window = shownWindow();
-        QString message;
-        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); },
-                                       [&](QMessageBox *box) {
-                                           message = box->text();
-                                           box->button(QMessageBox::Ok)->click();
-                                       }));
-        QCOMPARE(message,
+        const QList<SeenBox> boxes = boxesShownBy([&] { window->openFile(file); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
                  QStringLiteral("Cannot open \"%1\": you are not allowed to read it.").arg(file));
         QVERIFY(text1(*window)->toPlainText().isEmpty());
     }
@@ -270,13 +264,9 @@ private slots:
     void emptyFileGivesTheEmptyTextMessage() {
         const QString file = writeFile(path("empty.xbm"), "");
         const auto window = shownWindow();
-        QString message;
-        QVERIFY(withModal<QMessageBox>([&] { window->openFile(file); },
-                                       [&](QMessageBox *box) {
-                                           message = box->text();
-                                           box->button(QMessageBox::Ok)->click();
-                                       }));
-        QCOMPARE(message, QString("Please paste the XBM file into textbox!"));
+        const QList<SeenBox> boxes = boxesShownBy([&] { window->openFile(file); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Please paste the XBM file into textbox!"));
     }
 
     void cancelledDialogChangesNothing() {

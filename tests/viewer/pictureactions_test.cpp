@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 using namespace viewertest;
+using quiventa::testing::boxesShownBy;
+using quiventa::testing::SeenBox;
 
 namespace {
 
@@ -39,10 +41,7 @@ class PictureActionsTest : public QObject {
     QTemporaryDir folder;
 
     static void draw(frmMain &window, const QByteArray &bytes) {
-        XbmTextBox *box = text1(window);
-        box->clear();
-        QApplication::clipboard()->setText(QString::fromUtf8(bytes));
-        box->paste();
+        quiventa::testing::pasteInto(text1(window), QString::fromUtf8(bytes));
         window.findChild<QPushButton *>("Command1")->click();
     }
 
@@ -77,8 +76,8 @@ class PictureActionsTest : public QObject {
                     continue;
                 }
                 const bool painted = canvas.pixel(x, y) != background.pixel(x, y);
-                const bool same = painted ? got == (canvas.pixel(x, y) | 0xFF000000u)
-                                          : isUnpainted(got);
+                const bool same =
+                    painted ? got == (canvas.pixel(x, y) | 0xFF000000u) : isUnpainted(got);
                 QVERIFY2(same, qPrintable(pixelText(picture, x, y) + " on the canvas " +
                                           pixelText(canvas, x, y)));
             }
@@ -93,9 +92,8 @@ private slots:
         QAction *copy = action(*window, "copyImageAction");
         QVERIFY(!save->isEnabled() && !copy->isEnabled());
         // The empty text's message draws nothing.
-        QVERIFY(withModal<QMessageBox>(
-            [&] { window->findChild<QPushButton *>("Command1")->click(); },
-            [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); }));
+        QCOMPARE(
+            boxesShownBy([&] { window->findChild<QPushButton *>("Command1")->click(); }).size(), 1);
         QVERIFY(!save->isEnabled() && !copy->isEnabled());
         // Blanks decode to nothing: still nothing drawn.
         draw(*window, "   \r\n");
@@ -163,14 +161,11 @@ private slots:
         const auto window = shownWindow();
         draw(*window, kPartlyFilledRow);
         const QString file = folder.filePath("picture.jpg");
-        QString message;
-        QVERIFY(withModal<QMessageBox>([&] { saveThroughDialog(*window, file); },
-                                       [&](QMessageBox *box) {
-                                           message = box->text();
-                                           box->button(QMessageBox::Ok)->click();
-                                       }));
+        const QList<SeenBox> boxes = boxesShownBy([&] { saveThroughDialog(*window, file); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Cannot Save Image"));
         QCOMPARE(
-            message,
+            boxes[0].text,
             QStringLiteral("Cannot save \"%1\": the name must end in .png or .pbm.").arg(file));
         QVERIFY(!QFile::exists(file));
     }

@@ -62,8 +62,8 @@ private slots:
         });
         QString id;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(id = xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId()),
-                            "--name", "^Quiventa$"}))
+            !(id = xdotool({"search", "--onlyvisible", "--pid",
+                            QString::number(program.processId()), "--name", "^Quiventa$"}))
                  .isEmpty(),
             10000);
         const WId window = id.section('\n', 0, 0).toULongLong();

@@ -1,10 +1,12 @@
 // What the tests of the viewer's workflows share: sample files, a window
-// that draws a pasted text for comparison, drops, and modal windows.
+// that draws a pasted text for comparison, drops, and file dialogs.
 #pragma once
 
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/paste.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,9 +84,7 @@ struct Pasted {
 inline Pasted pasteAndDraw(const QByteArray &bytes) {
     auto window = shownWindow();
     XbmTextBox *box = text1(*window);
-    box->clear();
-    QApplication::clipboard()->setText(QString::fromUtf8(bytes));
-    box->paste();
+    quiventa::testing::pasteInto(box, QString::fromUtf8(bytes));
     window->findChild<QPushButton *>("Command1")->click();
     return {window->canvas().image(), box->textWithCrLf()};
 }
@@ -124,7 +124,8 @@ inline void typeFileName(QFileDialog *dialog, const QString &path) {
 
 // Runs `action`, waits until a modal widget of type T is open (opened by
 // the action itself or by what the event loop runs after it), hands it to
-// `handle`, which must close it. False when none opened within 5 s.
+// `handle`, which must close it. False when none opened within 5 s. For
+// the file dialogs; message boxes go through boxesShownBy.
 template <typename T>
 bool withModal(const std::function<void()> &action, const std::function<void(T *)> &handle) {
     bool seen = false;
