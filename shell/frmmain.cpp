@@ -110,11 +110,13 @@ void frmMain::Command1_Click() {
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
     lastImage_ = {};
-    lastImage_ = quiventa::parseXbmText(pastedText);
+    quiventa::XbmDigits image = quiventa::parseXbmText(pastedText);
     canvas_->usePixels();
     penX = 0;
     penY = 0;
-    quiventa::drawDigits(lastImage_, *canvas_, penX, penY);
+    quiventa::drawDigits(image, *canvas_, penX, penY);
+    // Kept for Save and Copy; a move, so the click costs nothing more.
+    lastImage_ = std::move(image);
     // Every digit paints four pixels, so any digit gives a picture.
     const bool painted = !lastImage_.digits.empty();
     saveAction_->setEnabled(painted);
