@@ -25,6 +25,8 @@ fail() {
 }
 
 [[ -x "$stage/usr/bin/quiventa" ]] || fail "the program is not installed as /usr/bin/quiventa"
+[[ -x "$stage/usr/bin/quiventa-check" ]] ||
+    fail "quiventa-check is not installed as /usr/bin/quiventa-check, though the metadata provides it"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $(basename "$desktop")"
 # validate-tree also checks that the metadata's launchable names the
 # installed desktop entry.
