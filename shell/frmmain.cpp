@@ -16,6 +16,7 @@
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,11 +35,38 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
+
+// The busy pointer while a large text is read in or checked, which takes
+// up to a second.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// The one place where a file's text enters Text1: the text box's own
+// whole-box replace from UTF-8 where it has one, else its plain text.
+template <typename TextBox> void replaceText(TextBox &box, const std::string &text) {
+    if constexpr (requires { box.setXbmText(std::string_view(text)); })
+        box.setXbmText(text);
+    else
+        box.setPlainText(QString::fromStdString(text));
+}
+
+// The widget that receives Text1's drops: its viewport where it scrolls.
+QWidget *dropTarget(QWidget &box) {
+    auto *area = qobject_cast<QAbstractScrollArea *>(&box);
+    return area ? area->viewport() : &box;
+}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect place) {
     auto *button = new QPushButton(caption, parent);
@@ -90,7 +118,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     // Files dropped on the window or on Text1 are opened; Text1 still
     // inserts dropped text itself.
     setAcceptDrops(true);
-    Text1->viewport()->installEventFilter(this);
+    dropTarget(*Text1)->installEventFilter(this);
+    // Any change after a file was opened makes the text the box's own.
+    connect(Text1, &XbmTextBox::textChanged, this, [this] { textIsOpenedFile_ = false; });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -262,10 +292,11 @@ void frmMain::dropEvent(QDropEvent *event) {
     openFile(file);
 }
 
-// Drops on Text1 reach its viewport. A file is taken here before the text
-// box would insert its URL as text; text goes on to the text box.
+// Drops on Text1 reach the widget that shows its text. A file is taken
+// here before the text box would insert its URL as text; text goes on to
+// the text box.
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Text1->viewport()) {
+    if (watched == dropTarget(*Text1)) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -300,23 +331,21 @@ void frmMain::openFileWhenActive(const QString &path) {
 }
 
 bool frmMain::openFile(const QString &path) {
+    std::optional<BusyCursor> busy(std::in_place);
     const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
     if (file.error) {
+        busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
         return false;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
-    replaceText(file.text);
+    replaceText(*Text1, file.text);
     openedFile_ = path;
-    Text1->document()->setModified(false);
+    textIsOpenedFile_ = true;
+    busy.reset(); // "Draw Image" may show its message
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
-}
-
-// The one place where a file's text enters Text1.
-void frmMain::replaceText(const std::string &text) {
-    Text1->setPlainText(QString::fromStdString(text));
 }
 
 void frmMain::showFileError(const QString &title, const QString &message) {
@@ -366,13 +395,15 @@ void frmMain::copyImage() {
 // The report names the opened file while Text1 still holds its text
 // unchanged, and Text1 otherwise.
 void frmMain::showCheck() {
+    std::optional<BusyCursor> busy(std::in_place);
     std::string text;
     Text1->readTextWithCrLf(text);
-    const bool fromFile = !openedFile_.isEmpty() && !Text1->document()->isModified();
-    const QString name = fromFile ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+    const QString name =
+        textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
     const quiventa::CheckReport report =
         quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
     const std::string reportText = quiventa::formatReportText(report);
+    busy.reset();
     if (!checkWindow_)
         checkWindow_ = std::make_unique<CheckWindow>();
     checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),

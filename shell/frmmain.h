@@ -71,7 +71,6 @@ private:
     void copyImage();
     void showCheck();
     void showFileError(const QString &title, const QString &message);
-    void replaceText(const std::string &text);
 
     // Which of the program's windows was the active one last; message
     // boxes and other transient windows do not count.
@@ -94,6 +93,9 @@ private:
     quiventa::XbmDigits lastImage_;
     QString startFile_;
     QString openedFile_;
+    // Whether Text1 holds the opened file's text unchanged, for the check
+    // report's name.
+    bool textIsOpenedFile_ = false;
     QString lastFolder_;
     QAction *openAction_;
     QAction *saveAction_;

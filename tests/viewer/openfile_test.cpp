@@ -83,7 +83,7 @@ class OpenFileTest : public QObject {
         }
         case Source::DropOnText1: {
             const auto data = fileDrag(file);
-            dragAndDrop(text1(*window)->viewport(), QPoint(20, 20), data.get());
+            dragAndDrop(dropTarget(*window), QPoint(20, 20), data.get());
             break;
         }
         case Source::OpenShortcut:
@@ -131,7 +131,7 @@ private slots:
         text1(*window)->setPlainText("text typed before\nover two lines");
         const QByteArray bytes = samples().constFirst().bytes;
         const auto data = fileDrag(writeFile(path("replace.xbm"), bytes));
-        QVERIFY(dragAndDrop(text1(*window)->viewport(), QPoint(30, 10), data.get()));
+        QVERIFY(dragAndDrop(dropTarget(*window), QPoint(30, 10), data.get()));
         QCOMPARE(text1(*window)->textWithCrLf(), bytes.toStdString());
     }
 
@@ -145,7 +145,7 @@ private slots:
         const auto window = shownWindow();
         const QString file = writeFile(path("url.xbm"), samples().constFirst().bytes);
         const auto data = fileDrag(file);
-        QWidget *target = onText1 ? text1(*window)->viewport() : window.get();
+        QWidget *target = onText1 ? dropTarget(*window) : window.get();
         QVERIFY(dragAndDrop(target, onText1 ? QPoint(10, 10) : kPictureArea, data.get()));
         QVERIFY(!text1(*window)->toPlainText().contains("file:"));
         QCOMPARE(text1(*window)->textWithCrLf(), samples().constFirst().bytes.toStdString());
@@ -169,7 +169,7 @@ private slots:
         if (!urls.isEmpty())
             data.setUrls(urls);
         data.setText(text);
-        QVERIFY(dragAndDrop(text1(*window)->viewport(), QPoint(10, 10), &data));
+        QVERIFY(dragAndDrop(dropTarget(*window), QPoint(10, 10), &data));
         QCOMPARE(text1(*window)->toPlainText(), text);
         QVERIFY(window->lastImage().digits.empty()); // nothing drawn
         QCOMPARE(window->canvas().image(), before);
@@ -221,7 +221,7 @@ private slots:
         const QByteArray before = samples().constFirst().bytes;
         writeFile(path("before.xbm"), before);
         QVERIFY(window->openFile(path("before.xbm")));
-        text1(*window)->appendPlainText("edited");
+        QTest::keyClicks(text1(*window), "edited");
         const std::string textBefore = text1(*window)->textWithCrLf();
         const QImage canvasBefore = window->canvas().image();
         const std::string digitsBefore = window->lastImage().digits;

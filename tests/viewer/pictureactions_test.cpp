@@ -224,7 +224,7 @@ private slots:
         action(*window, "checkAction")->trigger();
         QCOMPARE(check->windowTitle(), QStringLiteral("Check of %1").arg(file));
         QVERIFY2(check->reportText().startsWith(file), qPrintable(check->reportText()));
-        text1(*window)->appendPlainText("0x00");
+        QTest::keyClicks(text1(*window), "0x00");
         action(*window, "checkAction")->trigger();
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         check->close();

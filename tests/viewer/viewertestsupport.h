@@ -8,6 +8,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/paste.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -70,6 +71,11 @@ inline std::unique_ptr<frmMain> shownWindow(const std::function<void(frmMain &)>
 }
 
 inline XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
+// Where a drag over Text1 is delivered: its viewport where it scrolls.
+inline QWidget *dropTarget(frmMain &window) {
+    auto *area = qobject_cast<QAbstractScrollArea *>(text1(window));
+    return area ? area->viewport() : text1(window);
+}
 inline QAction *action(frmMain &window, const char *name) {
     return window.findChild<QAction *>(name);
 }
