@@ -196,21 +196,31 @@ private slots:
 
     void checkShowsTheReportOfTheBoxBesideTheWindow() {
         const auto window = shownWindow();
+        const auto openCheckWindow = [] {
+            CheckWindow *found = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "checkWindow" && w->isVisible())
+                    found = qobject_cast<CheckWindow *>(w);
+            return found;
+        };
+        // An empty box has a report too (what "Draw Image" would refuse).
+        action(*window, "checkAction")->trigger();
+        CheckWindow *check = openCheckWindow();
+        QVERIFY(check);
+        const QString emptyReport = check->reportText();
+        QVERIFY2(emptyReport.contains("verdict"), qPrintable(emptyReport));
+
         draw(*window, kPartlyFilledRow);
         const QImage drawn = window->canvas().image();
         QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-        CheckWindow *check = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "checkWindow" && w->isVisible())
-                check = qobject_cast<CheckWindow *>(w);
-        QVERIFY(check);
+        QCOMPARE(openCheckWindow(), check);
+        QVERIFY(check->reportText() != emptyReport);
         QVERIFY(!check->isModal());
         // Beside the main window, not over it: covering it would repaint it.
         QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
         QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
-        QVERIFY(!check->reportText().isEmpty());
         // Coming back from it is no activation: the image stays.
         QTRY_COMPARE(QApplication::activeWindow(), check);
         window->activateWindow();
