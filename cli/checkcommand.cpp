@@ -61,9 +61,10 @@ int render(const std::string &out, const std::string &file) {
     }
     Picture picture;
     {
-        const std::string text = textAsPasted(read.bytes.view());
-        read.bytes = FileBytes();
-        picture = renderXbmText(text);
+        // A file that already is its own text (CR LF line ends) is
+        // rendered from its bytes, without a copy.
+        std::string storage;
+        picture = renderXbmText(textAsPastedView(read.bytes.view(), storage));
     }
     if (picture.empty()) {
         std::fprintf(stderr,

@@ -350,9 +350,14 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
         for (int n = 4; n <= declared.braceLine; ++n) {
             const std::string_view line = layout.line(n);
             std::string what = "a line";
-            if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
+            if (line.find_first_not_of(" \t") == std::string_view::npos)
+                what = "a blank line";
+            else if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
                 what = "a hot-spot #define";
-            else if (line.find("/*") != std::string_view::npos || line.find("//") == 0)
+            else if (line.find("#define") == 0)
+                what = "a #define";
+            else if (line.find("/*") != std::string_view::npos || line.find("//") == 0 ||
+                     line.find("*/") != std::string_view::npos || line.find(" *") == 0)
                 what = "a comment";
             else if (n == declared.braceLine)
                 what = "the array declaration";

@@ -61,8 +61,10 @@ std::string formatReportText(const CheckReport &r) {
             out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
         out += " " + f.message + "\n";
     }
-    out += r.name + ": verdict: " + verdictText(r.verdict) + "\n";
-    return out;
+    out += r.name + ": verdict: " + verdictText(r.verdict);
+    if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
+        out += " (the differences in reading above change no pixel)";
+    return out + "\n";
 }
 
 std::string formatReportJson(const CheckReport &r) {

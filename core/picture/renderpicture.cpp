@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -57,6 +58,16 @@ constexpr std::array<std::uint8_t, 256> makeReversed() {
     return r;
 }
 constexpr auto kReversed = makeReversed();
+
+// The same as a value of its own: the reversed four bits, or 0x100 (a bit
+// beyond the byte, which the decoder tests) for any other character.
+constexpr std::array<std::uint16_t, 256> makeNibbles() {
+    std::array<std::uint16_t, 256> n{};
+    for (unsigned c = 0; c < 256; ++c)
+        n[c] = kReversed[c] ? static_cast<std::uint16_t>(kReversed[c] & 15) : 0x100;
+    return n;
+}
+constexpr auto kNibble = makeNibbles();
 
 // The byte that an entry of first and last character gives, or -1: its
 // two digits reversed, the last digit's bits first; one digit alone twice.
@@ -129,31 +140,91 @@ void decodePieceSlowly(ByteSink &sink, std::string_view piece, std::string &scra
                            static_cast<unsigned char>(scratch.back())));
 }
 
-// The usual entries: spaces and whole CR LF pairs, "0x", two hexadecimal
-// digits, a comma. All but the two digits go in the removals. Returns where
-// the first entry of another shape starts.
+std::uint64_t loadWord(const char *p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr std::uint64_t wordOf(const char (&text)[9]) {
+    std::array<char, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = text[i];
+    return std::bit_cast<std::uint64_t>(bytes);
+}
+
+// The entry inside a line as usual writers put it, " 0xHH,", seen as a
+// word of eight bytes (the digits at 3 and 4; 6 and 7 are what follows).
+constexpr std::uint64_t kInLinePattern = wordOf(" 0x\0\0,\0\0");
+constexpr std::uint64_t kInLineMask = wordOf("\xFF\xFF\xFF\0\0\xFF\0\0");
+
+// One usual entry at p, of any spacing: spaces and whole CR LF pairs,
+// "0x", two hexadecimal digits, a comma. Its removals leave just the two
+// digits. Returns the position after the comma, or nullptr.
+const char *decodeUsualEntry(std::uint8_t *out, const char *p, const char *const end) {
+    while (p < end) {
+        if (*p == ' ')
+            ++p;
+        else if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            p += 2;
+        else
+            break;
+    }
+    if (end - p < 5 || p[0] != '0' || p[1] != 'x' || p[4] != ',')
+        return nullptr;
+    const unsigned hi = kNibble[static_cast<unsigned char>(p[2])];
+    const unsigned lo = kNibble[static_cast<unsigned char>(p[3])];
+    if ((hi | lo) > 15)
+        return nullptr;
+    *out = static_cast<std::uint8_t>(lo << 4 | hi);
+    return p + 5;
+}
+
+// Decodes usual entries and returns where the first entry of another
+// shape starts. The bulk of a paste, " 0xHH," inside a line, is checked a
+// word at a time, four entries with one branch.
 const char *decodeUsualEntries(ByteSink &sink, const char *p, const char *const end) {
     std::uint8_t *const out = sink.out;
     std::size_t used = sink.used;
     const std::size_t limit = sink.limit;
+    // The byte of the entry at e (its digits at 3 and 4), above 0xFF when
+    // either is not a hexadecimal digit.
+    const auto byteAt = [](const char *e) -> unsigned {
+        return kNibble[static_cast<unsigned char>(e[4])] << 4 |
+               kNibble[static_cast<unsigned char>(e[3])];
+    };
     while (used < limit) {
-        const char *q = p;
-        while (q < end) {
-            if (*q == ' ')
-                ++q;
-            else if (*q == '\r' && q + 1 < end && q[1] == '\n')
-                q += 2;
-            else
+        while (end - p >= 32 && limit - used >= 4) {
+            const bool shaped = ((loadWord(p) & kInLineMask) == kInLinePattern) &
+                                ((loadWord(p + 6) & kInLineMask) == kInLinePattern) &
+                                ((loadWord(p + 12) & kInLineMask) == kInLinePattern) &
+                                ((loadWord(p + 18) & kInLineMask) == kInLinePattern);
+            const unsigned b0 = byteAt(p), b1 = byteAt(p + 6), b2 = byteAt(p + 12),
+                           b3 = byteAt(p + 18);
+            if (!shaped || (b0 | b1 | b2 | b3) > 0xFF)
                 break;
+            out[used] = static_cast<std::uint8_t>(b0);
+            out[used + 1] = static_cast<std::uint8_t>(b1);
+            out[used + 2] = static_cast<std::uint8_t>(b2);
+            out[used + 3] = static_cast<std::uint8_t>(b3);
+            used += 4;
+            p += 24;
         }
-        if (end - q < 5 || q[0] != '0' || q[1] != 'x' || q[4] != ',')
+        if (used >= limit)
             break;
-        const unsigned hi = kReversed[static_cast<unsigned char>(q[2])];
-        const unsigned lo = kReversed[static_cast<unsigned char>(q[3])];
-        if (!hi || !lo)
+        if (end - p >= 8 && (loadWord(p) & kInLineMask) == kInLinePattern) {
+            const unsigned b = byteAt(p);
+            if (b <= 0xFF) {
+                out[used++] = static_cast<std::uint8_t>(b);
+                p += 6;
+                continue;
+            }
+        }
+        const char *next = decodeUsualEntry(out + used, p, end);
+        if (!next)
             break;
-        out[used++] = static_cast<std::uint8_t>(((lo & 15) << 4) | (hi & 15));
-        p = q + 5;
+        ++used;
+        p = next;
     }
     sink.used = used;
     return p;

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quiventa {
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -50,72 +54,148 @@ bool isBoxLineBreak(std::uint32_t cp) {
     return cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
 }
 
-void putUtf8(std::string &out, std::uint32_t cp) {
-    if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The next byte from p on that is a CR, an LF or not ASCII. Usual XBM text
+// is ASCII with a line break every 70 or so characters, so this runs over
+// long stretches; sixteen bytes at a time where SSE2 is there (always on
+// x86-64), eight at a time otherwise.
+const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), v);
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
     }
+#else
+    // A byte of the word is zero exactly when the word has a CR or an LF
+    // there; the top bit of each byte marks a byte that is not ASCII.
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t a = w ^ (ones * '\r'), b = w ^ (ones * '\n');
+        const std::uint64_t zeroA = (a - ones) & ~a & highs, zeroB = (b - ones) & ~b & highs;
+        if ((zeroA | zeroB | w) & highs)
+            break;
+        p += 8;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p < 0x80)
+        ++p;
+    return p;
 }
 
-// Where the next byte that needs more than a copy lies: a CR, an LF or a
-// byte that is not ASCII. Usual XBM text is ASCII with one break a line, so
-// the text is copied in long stretches.
-const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *end) {
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c == '\r' || c == '\n' || c >= 0x80)
+// Where the bytes first differ from their text: a lone CR or LF, a byte
+// that is not ASCII and is not part of a valid sequence that stays, or a
+// byte-order mark at the start. `end` when the bytes are their own text.
+const unsigned char *firstChange(const unsigned char *p, const unsigned char *end) {
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return p;
+    while ((p = nextSpecial(p, end)) < end) {
+        if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
+            p += 2;
+            continue;
+        }
+        if (*p < 0x80)
+            return p; // a lone CR or LF
+        std::uint32_t cp = 0;
+        const std::size_t length = decodeSequence(p, end, cp);
+        if (length == 0 || isBoxLineBreak(cp))
             return p;
-        ++p;
+        p += length;
     }
     return end;
 }
 
-} // namespace
-
-void textAsPasted(std::string_view bytes, std::string &text) {
-    text.clear();
-    // The usual text gains one byte a line; reserve for that much more.
-    text.reserve(bytes.size() + bytes.size() / 16 + 16);
-    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto end = p + bytes.size();
-    // Qt drops a byte-order mark only at the very start.
-    if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        p += 3;
+// Writes the text of [p, end) at out, which has room for three bytes a
+// byte (an invalid byte becomes the three of U+FFFD; a lone break two).
+char *writeText(const unsigned char *p, const unsigned char *end, char *out) {
     while (p < end) {
         const unsigned char *special = nextSpecial(p, end);
-        text.append(reinterpret_cast<const char *>(p), static_cast<std::size_t>(special - p));
+        std::memcpy(out, p, static_cast<std::size_t>(special - p));
+        out += special - p;
         p = special;
         if (p == end)
             break;
         const unsigned char c = *p;
         if (c == '\r' || c == '\n') {
             // CR LF is one break; a lone CR or LF is a break of its own.
-            p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-            text += "\r\n";
+            p += (c == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            *out++ = '\r';
+            *out++ = '\n';
             continue;
         }
         std::uint32_t cp = 0;
         const std::size_t length = decodeSequence(p, end, cp);
         if (length == 0) {
-            putUtf8(text, kReplacement);
+            std::memcpy(out, kReplacementUtf8, 3);
+            out += 3;
             ++p;
         } else if (isBoxLineBreak(cp)) {
-            text += "\r\n";
+            *out++ = '\r';
+            *out++ = '\n';
             p += length;
         } else {
-            text.append(reinterpret_cast<const char *>(p), length);
+            std::memcpy(out, p, length);
+            out += length;
             p += length;
         }
     }
+    return out;
+}
+
+// Pieces converted at a time, so that the text's storage need only grow
+// by the worst case of one piece beyond what was written.
+constexpr std::size_t kPiece = 1 << 16;
+
+void convert(const unsigned char *p, const unsigned char *end, std::string &text) {
+    std::size_t used = text.size();
+    while (p < end) {
+        const std::size_t piece = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
+        // Room for the usual growth (a byte a line) up front, and for the
+        // worst case of the piece at hand.
+        if (text.size() < used + 3 * piece)
+            text.resize(std::max(used + 3 * piece,
+                                 used + static_cast<std::size_t>(end - p) +
+                                     static_cast<std::size_t>(end - p) / 16));
+        // A piece ends only after a whole sequence and after a CR LF, so
+        // that nothing is cut in two.
+        const unsigned char *pieceEnd = p + piece;
+        while (pieceEnd < end && (isContinuation(*pieceEnd) || pieceEnd[-1] == '\r') &&
+               pieceEnd - p < static_cast<std::ptrdiff_t>(piece) + 4)
+            ++pieceEnd;
+        if (text.size() < used + 3 * static_cast<std::size_t>(pieceEnd - p))
+            text.resize(used + 3 * static_cast<std::size_t>(pieceEnd - p));
+        char *const out = text.data() + used;
+        used += static_cast<std::size_t>(writeText(p, pieceEnd, out) - out);
+        p = pieceEnd;
+    }
+    text.resize(used);
+}
+
+} // namespace
+
+std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = begin + bytes.size();
+    const unsigned char *change = firstChange(begin, end);
+    if (change == end)
+        return bytes;
+    textAsPasted(bytes, storage);
+    return storage;
+}
+
+void textAsPasted(std::string_view bytes, std::string &text) {
+    text.clear();
+    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = p + bytes.size();
+    // Qt drops a byte-order mark only at the very start.
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    convert(p, end, text);
 }
 
 std::string textAsPasted(std::string_view bytes) {

@@ -26,4 +26,10 @@ std::string textAsPasted(std::string_view bytes);
 // The same into `text`, reusing its storage.
 void textAsPasted(std::string_view bytes, std::string &text);
 
+// The same without a copy where none is needed: `bytes` itself when they
+// already are their own text (CR LF line breaks only, valid UTF-8 without
+// the line breaks of the box, no byte-order mark at the start), otherwise
+// the text written into `storage`.
+std::string_view textAsPastedView(std::string_view bytes, std::string &storage);
+
 } // namespace quiventa

@@ -72,9 +72,14 @@ std::string randomText(std::mt19937 &random) {
         text += "\r\n";
     const int entries = static_cast<int>(random() % 200);
     for (int i = 0; i < entries; ++i) {
+        // Mostly the usual shape, sometimes with a character in it that is
+        // not a digit, which the fast paths must hand to the rules.
+        static const char kDigits[] = "0123456789abcdefABCDEF0123456789abcdefABCDEFgGxX ;}\t";
+        const auto digit = [&] {
+            return std::string(1, kDigits[random() % (random() % 8 ? 44 : sizeof kDigits - 1)]);
+        };
         if (random() % 3)
-            text += " 0x" + std::string(1, "0123456789abcdefABCDEF"[random() % 22]) +
-                    std::string(1, "0123456789abcdefABCDEF"[random() % 22]) + ",";
+            text += " 0x" + digit() + digit() + ",";
         else
             text += kEntries[random() % std::size(kEntries)];
         if (random() % 12 == 0)

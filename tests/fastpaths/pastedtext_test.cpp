@@ -91,6 +91,14 @@ private slots:
             }
             QTest::addRow("random %d", i) << QByteArray(bytes.data(), qsizetype(bytes.size()));
         }
+        // Texts of several of textAsPasted's pieces of 64 KiB, so that its
+        // cuts between pieces fall inside sequences and line breaks.
+        for (int i = 0; i < 4; ++i) {
+            std::string bytes;
+            while (bytes.size() < 200000)
+                bytes += kPieces[random() % std::size(kPieces)];
+            QTest::addRow("long random %d", i) << QByteArray(bytes.data(), qsizetype(bytes.size()));
+        }
         // A mark at the very start, which Qt drops, and one after it.
         QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                  "a");
