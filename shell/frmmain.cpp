@@ -14,6 +14,7 @@
 #include "shell/frmabout.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
+#include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAbstractScrollArea>
@@ -79,6 +80,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent) {
+    // Before any of the program's native windows exists, so that screenshot
+    // tools see each of them, message boxes included, as it is shown.
+    X11DefaultColormap::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);

@@ -43,7 +43,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 objects=()
 for source in "${sources[@]}"; do objects+=("$tmp/$(basename "$source" .cpp).o"); done
-"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 &
+"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 -lntdll &
 link=$!
 "$cxx" -static -o "$tmp/marker.exe" "$tmp/marker_program.o"
 wait "$link"
