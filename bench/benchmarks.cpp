@@ -10,6 +10,8 @@
 #include "shell/xbmtextbox.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "tests/support/countingsurface.h"
+#include "tests/support/paste.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include <string>
 
 using quiventa::bench::XbmTextShape;
+using quiventa::testing::pasteInto;
 
 namespace {
 
@@ -69,19 +72,8 @@ const quiventa::XbmDigits &largeImage() {
     return image;
 }
 
-// Counts the line calls that painting makes, to report them per second.
-class CountingSurface : public quiventa::DrawingSurface {
-public:
-    std::int64_t lines = 0;
-    void setDrawMode(quiventa::DrawMode) override {}
-    void drawLine(int, int, int) override { ++lines; }
-    double clientWidth() const override { return 0; }
-    double clientHeight() const override { return 0; }
-    void fillRect(int, int, int, int, quiventa::Rgb) override {}
-};
-
 std::int64_t countLines(const quiventa::XbmDigits &image) {
-    CountingSurface counter;
+    quiventa::testing::CountingSurface counter;
     std::int16_t x = 0, y = 0;
     quiventa::drawDigits(image, counter, x, y);
     return counter.lines;
@@ -97,12 +89,6 @@ std::unique_ptr<frmMain> shownWindow(QSize size = QSize()) {
 }
 
 XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
-
-// Pastes through the clipboard and the text box's own paste path.
-void pasteInto(XbmTextBox *box, const QString &text) {
-    QApplication::clipboard()->setText(text);
-    box->paste();
-}
 
 void setBytes(benchmark::State &state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -6,6 +6,7 @@
 // overflow anywhere is caught by the undefined-behaviour sanitizer.
 #include "core/gradient/gradient.h"
 #include "fuzzcheck.h"
+#include "tests/support/recordingsurface.h"
 
 #include <climits>
 #include <cmath>
@@ -19,30 +20,8 @@ using quiventa::fuzzing::require;
 
 namespace {
 
-struct Fill {
-    int left, top, right, bottom;
-    Rgb colour;
-};
-
-class FillRecorder : public quiventa::DrawingSurface {
-public:
-    FillRecorder(double width, double height) : width_(width), height_(height) {}
-
-    std::vector<Fill> fills;
-
-    void setDrawMode(quiventa::DrawMode) override {
-        require(false, "the gradient sets no draw mode");
-    }
-    void drawLine(int, int, int) override { require(false, "the gradient draws no lines"); }
-    double clientWidth() const override { return width_; }
-    double clientHeight() const override { return height_; }
-    void fillRect(int left, int top, int right, int bottom, Rgb colour) override {
-        fills.push_back(Fill{left, top, right, bottom, colour});
-    }
-
-private:
-    double width_, height_;
-};
+using quiventa::testing::Fill;
+using quiventa::testing::RecordingSurface;
 
 // Nearest integer, an exact half to the even neighbour, for finite values
 // well inside the int64 range. Written without the rounding mode, so it is
@@ -155,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     take<std::int32_t>(data, size)};
     const bool down = (take<std::uint8_t>(data, size) & 1) != 0;
 
-    FillRecorder surface(width, height);
+    RecordingSurface surface(width, height);
     int red = start.red, green = start.green, blue = start.blue;
     quiventa::Gradient(surface, red, green, blue, down);
+
+    require(surface.calls.empty(), "the gradient sets no draw mode and draws no lines");
 
     require(surface.fills.size() == static_cast<std::size_t>(quiventa::kGradientBands),
             "exactly 63 fills");

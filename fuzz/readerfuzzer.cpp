@@ -4,9 +4,9 @@
 // within the 16-bit pen range, stopping only where a run or a row advance
 // would leave it.
 #include "fuzzcheck.h"
-#include "literalreader.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "tests/support/literalreader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(image.digits.size() % 2 == 0, "two digits per byte");
     for (char c : image.digits)
         require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'), "digits are 0-9 and A-F");
-    require(image.width == quiventa::fuzzing::literalWidth(text), "width as the rules say");
-    require(image.digits == quiventa::fuzzing::literalDigits(text), "digits as the rules say");
+    require(image.width == quiventa::testing::literal::width(text), "width as the rules say");
+    require(image.digits == quiventa::testing::literal::digits(text), "digits as the rules say");
 
     CheckingSurface surface(image);
     std::int16_t penX = 0, penY = 0;

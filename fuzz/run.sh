@@ -10,6 +10,11 @@
 #
 # Fails when a target finds a crash, a leak or a sanitizer report; the input
 # is kept under DIR/artifacts/TARGET/ and the log under DIR/logs/.
+#
+# It installs nothing: scripts/install-deps.sh build fuzz (or --all, which
+# scripts/test.sh runs) installs clang and libFuzzer. Without them it exits
+# with 77, which CTest counts as skipped. QUIVENTA_WERROR=ON in the
+# environment makes every warning of its build an error.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
@@ -28,10 +33,25 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-"$top/scripts/install-deps.sh" build fuzz
+skip() {
+  echo "SKIP: $* (scripts/install-deps.sh build fuzz installs it)"
+  exit 77
+}
+for tool in cmake ninja clang++-14; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
+  >"$probe/probe.cpp"
+linked=0
+clang++-14 -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null &&
+  linked=1
+rm -rf "$probe"
+[[ $linked -eq 1 ]] || skip "clang++-14 cannot link a libFuzzer target (libclang-rt-14-dev)"
+
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DQUIVENTA_BUILD_GUI=OFF -DQUIVENTA_BUILD_TESTS=OFF \
-  -DQUIVENTA_FUZZ=ON >/dev/null
+  -DQUIVENTA_FUZZ=ON -DQUIVENTA_WERROR="${QUIVENTA_WERROR:-OFF}" >/dev/null
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.

@@ -7,6 +7,10 @@
 set -euo pipefail
 build=$1
 source=$2
+for tool in desktop-file-validate appstreamcli file; do
+    command -v "$tool" >/dev/null ||
+        { echo "SKIP: $tool is missing (scripts/packages/package.txt)"; exit 77; }
+done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 

@@ -64,6 +64,10 @@ if [[ $(id -u) -ne 0 ]]; then
     echo "SKIP: installing the package needs root (apt-get); run the tests as root to check it"
     exit 77
 fi
+for tool in cpack dpkg-deb dpkg-shlibdeps file xdotool xprop wmctrl; do
+    command -v "$tool" >/dev/null ||
+        { echo "SKIP: $tool is missing (scripts/packages/package.txt)"; exit 77; }
+done
 if dpkg-query -W -f='${Status}' quiventa 2>/dev/null | grep -q 'ok installed' ||
     [[ -e /usr/bin/quiventa ]]; then
     echo "SKIP: Quiventa is already installed on this machine; this test installs and removes"

@@ -5,18 +5,35 @@
 # include this run itself). Any sanitizer report fails the test it occurs in.
 #
 #   scripts/sanitize.sh [BUILD_DIR]     (default build-asan)
+#
+# It installs nothing: scripts/install-deps.sh --all (which scripts/test.sh
+# runs) installs what it needs. Without g++'s sanitizer run-time it exits
+# with 77, which CTest counts as skipped. QUIVENTA_WERROR=ON in the
+# environment makes every warning of its build an error.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build-asan"}
 
-"$top/scripts/install-deps.sh" --all
+skip() {
+  echo "SKIP: $* (scripts/install-deps.sh --all installs it)"
+  exit 77
+}
+for tool in cmake ninja g++; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'int main() { return 0; }' >"$probe/probe.cpp"
+g++ -fsanitize=address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null ||
+  skip "g++ cannot build with AddressSanitizer and UndefinedBehaviorSanitizer (libasan, libubsan)"
 
 # -O1 with line tables: readable stack traces, and on two cores the build
 # takes a third less time than at -O2 with full debug information.
 flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQUIVENTA_WERROR="${QUIVENTA_WERROR:-OFF}" >/dev/null
 cmake --build "$build"
 
 # Qt and the libraries below it are not instrumented; the suppressions name

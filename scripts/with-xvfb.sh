@@ -2,7 +2,14 @@
 # Runs a command under a private Xvfb server with openbox as a light window
 # manager, both started here and stopped afterwards, so that tests of what
 # only a real X server shows (exposure, activation) can run in parallel.
+#
+# Without Xvfb, openbox or xprop it exits with 77, which CTest counts as
+# skipped (scripts/packages/test.txt lists them).
 set -euo pipefail
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/packages/test.txt; scripts/install-deps.sh test)"; exit 77; }
+done
 tmp=$(mktemp -d)
 cleanup() {
   [[ -n "${wm:-}" ]] && kill "$wm" 2>/dev/null || true

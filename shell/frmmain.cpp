@@ -1,12 +1,13 @@
 #include "frmmain.h"
 
-#include "shell/frmabout.h"
-#include "shell/canvas.h"
 #include "core/programidentity.h"
-#include "shell/programwindow.h"
-#include "shell/xbmtextbox.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "shell/canvas.h"
+#include "shell/frmabout.h"
+#include "shell/programwindow.h"
+#include "shell/x11defaultcolormap.h"
+#include "shell/xbmtextbox.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -33,6 +34,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent) {
+    // Before any of the program's native windows exists, so that screenshot
+    // tools see each of them, message boxes included, as it is shown.
+    X11DefaultColormap::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);

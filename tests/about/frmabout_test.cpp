@@ -1,14 +1,19 @@
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/programwindow.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quiventa::testing;
 
 namespace {
 
@@ -47,13 +52,9 @@ QList<Band> bandsOf(const QImage &image) {
 
 } // namespace
 
-class FrmAboutTest : public QObject {
+class FrmAboutTest : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *mainWindow = nullptr;
-    QPointer<frmAbout> about;
-
-    QPushButton *aboutButton() { return mainWindow->findChild<QPushButton *>("Command3"); }
     template <class T> T *control(const char *name) {
         T *found = about ? about->findChild<T *>(name) : nullptr;
         if (!found)
@@ -61,46 +62,13 @@ class FrmAboutTest : public QObject {
         return found;
     }
 
-    static QList<frmAbout *> openAboutWindows() {
-        QList<frmAbout *> open;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<frmAbout *>(widget); window && window->isVisible())
-                open.append(window);
-        return open;
-    }
-
-    // Presses the main window's "About" and finds the one About window.
-    bool pressAbout() {
-        aboutButton()->click();
-        const QList<frmAbout *> open = openAboutWindows();
-        if (open.size() != 1)
-            return false;
-        about = open.first();
-        return QTest::qWaitForWindowExposed(about);
-    }
-
     static void paintRed(Canvas &canvas) {
         canvas.fillRect(-100, -100, 100000, 100000, {255, 0, 0});
     }
 
 private slots:
-    void init() {
-        mainWindow = new frmMain;
-        mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
-    }
-
-    void cleanup() {
-        if (about)
-            about->close();
-        // Closing discards the window; should it not, the next test still
-        // starts without it.
-        const bool discarded = QTest::qWaitFor([&] { return about.isNull(); }, 2000);
-        delete about;
-        delete mainWindow;
-        mainWindow = nullptr;
-        QVERIFY(discarded);
-    }
+    void init() { QVERIFY(openMainWindow()); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void secondPressRaisesTheOpenWindow() {
         QVERIFY(pressAbout());
@@ -292,16 +260,11 @@ private slots:
         QVERIFY(pressAbout());
         auto *target = control<QWidget>(qPrintable(focus));
         target->setFocus();
-        QString message;
-        QVERIFY(withMessageBox(
-            [&] {
-                QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-                // A mnemonic clicks its button a moment later.
-                // The message is checked below; the wait only gives it time.
-                static_cast<void>(QTest::qWaitFor([&] { return !message.isEmpty(); }));
-            },
-            [&](QMessageBox *box) { message = box->text(); }));
-        QCOMPARE(message, QString("System Information Is Unavailable At This Time"));
+        // A mnemonic clicks its button a moment later: wait for one box.
+        const QList<SeenBox> boxes = boxesShownBy(
+            [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("System Information Is Unavailable At This Time"));
         QVERIFY(!about.isNull());
         QVERIFY(about->isVisible());
     }

@@ -1,40 +1,29 @@
 // What only a real X server shows of the About window: its place on the
 // screen, its absence from the task bar, and its repaint when another
 // program's window uncovers it. Runs under Xvfb with openbox.
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QtTest>
 
 #include <memory>
 
-class FrmAboutX11Test : public QObject {
+using namespace quiventa::testing;
+
+class FrmAboutX11Test : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *mainWindow = nullptr;
-    QPointer<frmAbout> about;
-
-    bool pressAbout() {
-        mainWindow->findChild<QPushButton *>("Command3")->click();
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<frmAbout *>(widget); window && window->isVisible())
-                about = window;
-        return about && QTest::qWaitForWindowExposed(about);
-    }
-
     // A point of the About window's client area as the X server shows it.
-    QRgb onScreen(QPoint point) {
-        return about->screen()
-            ->grabWindow(about->winId(), point.x(), point.y(), 1, 1)
-            .toImage()
-            .pixel(0, 0);
-    }
+    QRgb onScreen(QPoint point) { return pixelOnScreen(about, point); }
 
     static QString windowState(WId window) {
         QProcess xprop;
@@ -44,30 +33,9 @@ class FrmAboutX11Test : public QObject {
         return QString::fromLocal8Bit(xprop.readAllStandardOutput());
     }
 
-    static bool xmessageVisible() {
-        QProcess tool;
-        tool.start("xdotool", {"search", "--onlyvisible", "--class", "xmessage"});
-        return tool.waitForFinished(5000) && tool.exitCode() == 0;
-    }
-
 private slots:
-    void init() {
-        mainWindow = new frmMain;
-        mainWindow->move(600, 400);
-        mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow));
-    }
-    void cleanup() {
-        if (about)
-            about->close();
-        // Closing discards the window; should it not, the next test still
-        // starts without it.
-        const bool discarded = QTest::qWaitFor([&] { return about.isNull(); }, 2000);
-        delete about;
-        delete mainWindow;
-        mainWindow = nullptr;
-        QVERIFY(discarded);
-    }
+    void init() { QVERIFY(openMainWindow(WaitFor::Active, QPoint(600, 400))); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void staysOffTheTaskBarAtItsPlace() {
         for (int opening = 1; opening <= 2; ++opening) {
@@ -107,16 +75,10 @@ private slots:
         QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)));
 
         const QPoint client = about->mapToGlobal(QPoint(0, 0));
-        QProcess other;
-        other.start("xmessage",
-                    {"-geometry",
-                     QStringLiteral("120x60+%1+%2").arg(client.x() + 60).arg(client.y() + 110),
-                     "another program"});
-        QVERIFY(other.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(xmessageVisible(), 10000);
+        OtherProgram other(QRect(client.x() + 60, client.y() + 110, 120, 60));
+        QVERIFY(other.waitUntilVisible());
         QCOMPARE(rgbText(onScreen(elsewhere)), rgbText(qRgb(255, 0, 0)));
-        other.kill();
-        other.waitForFinished(5000);
+        other.stop();
 
         // The whole client area shows the gradient again, the labels and the
         // line still over it.

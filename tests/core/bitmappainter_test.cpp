@@ -1,6 +1,8 @@
 #include "core/xbm/bitmappainter.h"
 
-#include "recordingsurface.h"
+#include "tests/support/countingsurface.h"
+#include "tests/support/recordingsurface.h"
+#include "tests/support/sampleimages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 using quiventa::drawDigits;
 using quiventa::drawHexDigit;
 using quiventa::XbmDigits;
+using quiventa::testing::CountingSurface;
+using quiventa::testing::kWorkedExample;
 using quiventa::testing::RecordingSurface;
 using Calls = std::vector<std::string>;
 
@@ -76,7 +80,7 @@ TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
 }
 
 TEST(DrawDigits, WorkedExamplePaintsTwoRowsOfSixteen) {
-    const Painted p = paint(12, "8010D5F0");
+    const Painted p = paint(kWorkedExample.width, kWorkedExample.digits);
     const Calls expected = {
         // Row 0: 8 0 1 0
         "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0", "W", "12-16@0",
@@ -119,50 +123,49 @@ TEST(DrawDigits, EmptyDigitsPaintNothing) {
     EXPECT_EQ(p.penY, 0);
 }
 
-// Counts instead of recording, for images near the 16-bit limits.
-struct CountingSurface : RecordingSurface {
-    long lines = 0;
-    int lastEnd = 0, lastRow = 0;
-    void setDrawMode(quiventa::DrawMode) override {}
-    void drawLine(int, int y, int x2) override {
-        ++lines;
-        lastEnd = x2;
-        lastRow = y;
-    }
+// Images at the 16-bit limits, counted instead of recorded: the line calls,
+// where the last one ended and on which row, and where the pen stops.
+struct LimitCase {
+    const char *name;
+    std::int32_t width;
+    std::string digits;
+    long lines;
+    int lastEnd, lastRow;
+    int penX, penY;
 };
 
-TEST(DrawDigits, WidestRowsThatFitWrapCompletely) {
+void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
+
+class PenLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PenLimits, PaintUpToTheLimitAndStopThere) {
+    const LimitCase &c = GetParam();
     CountingSurface surface;
     std::int16_t penX = 0, penY = 0;
-    // 32760 pixels a row is 8190 digits; two rows.
-    drawDigits(XbmDigits{32760, std::string(2 * 8190, '0')}, surface, penX, penY);
-    EXPECT_EQ(surface.lines, 2 * 8190);
-    EXPECT_EQ(surface.lastEnd, 32760);
-    EXPECT_EQ(surface.lastRow, 1);
-    EXPECT_EQ(penY, 2);
+    drawDigits(XbmDigits{c.width, c.digits}, surface, penX, penY);
+    EXPECT_EQ(surface.lines, c.lines);
+    EXPECT_EQ(surface.lastEnd, c.lastEnd);
+    EXPECT_EQ(surface.lastRow, c.lastRow);
+    EXPECT_EQ(penX, c.penX);
+    EXPECT_EQ(penY, c.penY);
 }
 
-TEST(DrawDigits, StopsWhereARunWouldEndPastTheLastColumn) {
-    CountingSurface surface;
-    std::int16_t penX = 0, penY = 0;
-    // Width 32768 never wraps before the limit: 8191 digits end at 32764,
-    // the next would end at 32768.
-    drawDigits(XbmDigits{32768, std::string(9000, 'F')}, surface, penX, penY);
-    EXPECT_EQ(surface.lines, 8191);
-    EXPECT_EQ(surface.lastEnd, 32764);
-    EXPECT_EQ(penX, 32764);
-    EXPECT_EQ(penY, 0);
-}
-
-TEST(DrawDigits, StopsAtTheRowAdvancePastTheLastRow) {
-    CountingSurface surface;
-    std::int16_t penX = 0, penY = 0;
-    // One digit a row (width 0): rows 0 to 32767 paint, then painting stops.
-    drawDigits(XbmDigits{0, std::string(40000, '0')}, surface, penX, penY);
-    EXPECT_EQ(surface.lines, 32768);
-    EXPECT_EQ(surface.lastRow, 32767);
-    EXPECT_EQ(penY, 32767);
-}
+INSTANTIATE_TEST_SUITE_P(
+    DrawDigits, PenLimits,
+    ::testing::Values(
+        // 32760 pixels a row is 8190 digits; two rows, both wrapped.
+        LimitCase{"WidestRowsThatFitWrapCompletely", 32760, std::string(2 * 8190, '0'), 2 * 8190,
+                  32760, 1, 0, 2},
+        // Width 32768 never wraps before the limit: 8191 digits end at 32764,
+        // the next would end at 32768.
+        LimitCase{"StopsWhereARunWouldEndPastTheLastColumn", 32768, std::string(9000, 'F'), 8191,
+                  32764, 0, 32764, 0},
+        // One digit a row (width 0): rows 0 to 32767 paint, then the row
+        // advance past the last row stops the painting, the pen after the
+        // last digit.
+        LimitCase{"StopsAtTheRowAdvancePastTheLastRow", 0, std::string(40000, '0'), 32768, 4,
+                  32767, 4, 32767}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The painter's rules read literally, digit by digit, with the pen limits:
 // the bits of each digit of the table as maximal runs, one mode setting

@@ -1,6 +1,6 @@
 #include "core/gradient/gradient.h"
 
-#include "recordingsurface.h"
+#include "tests/support/recordingsurface.h"
 
 #include <gtest/gtest.h>
 

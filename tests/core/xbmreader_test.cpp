@@ -1,4 +1,6 @@
 #include "core/xbm/xbmreader.h"
+#include "tests/support/literalreader.h"
+#include "tests/support/sampleimages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,11 @@ using quiventa::getBinary;
 using quiventa::getHexadecimal;
 using quiventa::parseXbmText;
 using quiventa::XbmDigits;
+using quiventa::testing::kBlackRows;
+using quiventa::testing::kWhiteByte;
+using quiventa::testing::kWorkedExample;
+using quiventa::testing::SampleImage;
+namespace literal = quiventa::testing::literal;
 
 namespace {
 
@@ -45,14 +52,24 @@ TEST_P(ReaderTest, DecodesWidthAndDigits) {
     const XbmDigits result = parseXbmText(c.text);
     EXPECT_EQ(result.width, c.width);
     EXPECT_EQ(result.digits, c.digits);
+    // The shared model of the rules, which the randomised comparisons below
+    // and the fuzz target trust, gives the same on every case, so that a
+    // fault in it cannot hide one of the reader's.
+    EXPECT_EQ(literal::width(c.text), c.width);
+    EXPECT_EQ(literal::digits(c.text), c.digits);
 }
 
-const std::string kWorked = xbm(12, {"   0x01, 0x08,", "   0xab, 0x0f };"});
+ReaderCase fromSample(const SampleImage &image) {
+    return {image.name, image.text, image.width, image.digits};
+}
+
+const std::string &kWorked = kWorkedExample.text;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReaderTest,
     ::testing::Values(
-        ReaderCase{"WorkedExample", kWorked, 12, "8010D5F0"},
+        // The sample images that the painter's and the windows' tests use.
+        fromSample(kWorkedExample), fromSample(kBlackRows), fromSample(kWhiteByte),
         ReaderCase{"TrailingLineBreakChangesNothing", kWorked + "\r\n", 12, "8010D5F0"},
         ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16, "80"},
         ReaderCase{"LastNumberOnLineWins",
@@ -93,52 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"OnlyOnePassPerRemoval", xbm(8, {"00xx1,"}), 8, "80"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The rules read literally, on the whole text at once: cut into lines,
-// join lines 4 onward, remove the four texts in turn, cut at commas. The
-// reader works entry by entry with a fast path; both must always agree.
-std::string replaceAll(std::string s, const std::string &what) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s.compare(i, what.size(), what) == 0)
-            i += what.size();
-        else
-            out += s[i++];
-    }
-    return out;
-}
-
-std::string literalDigits(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    std::string data;
-    for (std::size_t i = 3; i < lines.size(); ++i)
-        data += lines[i];
-    for (const char *what : {"\r\n", "};", "0x", " "})
-        data = replaceAll(data, what);
-    std::string digits;
-    if (data.empty())
-        return digits;
-    std::vector<std::string> entries;
-    start = 0;
-    for (std::size_t at; (at = data.find(',', start)) != std::string::npos; start = at + 1)
-        entries.push_back(data.substr(start, at - start));
-    entries.push_back(data.substr(start));
-    for (const std::string &entry : entries) {
-        std::string bits;
-        if (!entry.empty()) {
-            bits = getBinary(std::string(1, static_cast<char>(std::toupper(entry.front())))) +
-                   getBinary(std::string(1, static_cast<char>(std::toupper(entry.back()))));
-        }
-        const std::string reversed(bits.rbegin(), bits.rend());
-        const std::size_t n = reversed.size();
-        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(0, 4));
-        digits += getHexadecimal(n <= 4 ? reversed : reversed.substr(n - 4));
-    }
-    return digits;
-}
+// The rules read literally, on the whole text at once (tests/support/
+// literalreader.h). The reader works entry by entry with a fast path; both
+// must always agree.
 
 TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
     const std::string alphabet = "0x}; ,\r\n\r\nAbf9Gg\t0x, 0x";
@@ -148,7 +122,9 @@ TEST(ReaderAgreesWithLiteralRules, OnRandomTextsOfTheSignificantCharacters) {
         const int length = static_cast<int>(random() % 40);
         for (int i = 0; i < length; ++i)
             text += alphabet[random() % alphabet.size()];
-        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+        const XbmDigits result = parseXbmText(text);
+        ASSERT_EQ(result.digits, literal::digits(text)) << "text: " << text;
+        ASSERT_EQ(result.width, literal::width(text)) << "text: " << text;
     }
 }
 
@@ -190,7 +166,7 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
                     text[at] = c;
             }
         }
-        ASSERT_EQ(parseXbmText(text).digits, literalDigits(text)) << "text: " << text;
+        ASSERT_EQ(parseXbmText(text).digits, literal::digits(text)) << "text: " << text;
     }
 }
 

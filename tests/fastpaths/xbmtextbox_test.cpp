@@ -1,7 +1,6 @@
 #include "shell/xbmtextbox.h"
+#include "tests/support/paste.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtTest>
@@ -112,8 +111,8 @@ private slots:
                 cursor.insertText(edit.text);
             } else {
                 box.moveCursor(QTextCursor::End);
-                QApplication::clipboard()->setText(edit.text);
-                box.paste();
+                quiventa::testing::pasteInto(&box, edit.text,
+                                             quiventa::testing::PasteOver::Nothing);
             }
         }
         const std::string want = readBlockByBlock(box.document());
@@ -122,7 +121,7 @@ private slots:
         std::string reused(want.size() + 1000, '#');
         box.readTextWithCrLf(reused);
         QCOMPARE(reused, want);
-        reused = "#";
+        reused.assign(1, '#'); // not = "#": a false -Wrestrict of GCC 12
         box.readTextWithCrLf(reused);
         QCOMPARE(reused, want);
     }

@@ -4,10 +4,16 @@
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/programwindow.h"
-#include "shell/xbmtextbox.h"
-#include "guitestsupport.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/sampleimages.h"
 
 #include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quiventa::testing;
 
 namespace {
 
@@ -15,18 +21,16 @@ QRgb blue(int b) { return qRgb(0, 0, b); }
 
 } // namespace
 
-class FrmMainEventsTest : public QObject {
+class FrmMainEventsTest : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *window = nullptr;
-
-    QRgb at(int x, int y) { return window->canvas().image().pixel(x, y); }
+    QRgb at(int x, int y) { return mainWindow->canvas().image().pixel(x, y); }
     bool imageShown() { return at(0, 0) == qRgb(0, 0, 0) && at(11, 0) == qRgb(0, 0, 0); }
     bool gradientShown() { return at(0, 0) == kTopBand && at(11, 0) == kTopBand; }
 
+    // The worked example: its first and twelfth pixels of row 0 are black.
     void drawImage() {
-        pasteInto(window->findChild<XbmTextBox *>("Text1"), kSmallImage);
-        window->findChild<QPushButton *>("Command1")->click();
+        ProgramWindows::drawImage(QString::fromStdString(kWorkedExample.text));
         QVERIFY(imageShown());
     }
 
@@ -43,20 +47,13 @@ class FrmMainEventsTest : public QObject {
     }
 
     void backToMainWindow() {
-        window->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+        mainWindow->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mainWindow->windowHandle());
     }
 
 private slots:
-    void init() {
-        window = new frmMain;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-    void cleanup() {
-        delete window;
-        window = nullptr;
-    }
+    void init() { QVERIFY(openMainWindow()); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void initializePaintsInTwipsBeforeShowing() {
         frmMain hidden;
@@ -72,19 +69,19 @@ private slots:
 
     void imageStaysThroughQtsOwnRepaints() {
         drawImage();
-        window->update();
-        window->repaint();
-        window->findChild<QPushButton *>("Command1")->repaint();
+        mainWindow->update();
+        mainWindow->repaint();
+        button("Command1")->repaint();
         QCoreApplication::processEvents();
         QVERIFY(imageShown());
-        QVERIFY(window->grab().toImage().pixel(0, 0) == qRgb(0, 0, 0));
+        QVERIFY(mainWindow->grab().toImage().pixel(0, 0) == qRgb(0, 0, 0));
     }
 
     void paintAfterDrawImageIsInPixels() {
         drawImage();
         const QRgb leftBelow = at(0, 378);
-        window->hide();
-        window->show(); // the window system exposes it again: Paint
+        mainWindow->hide();
+        mainWindow->show(); // the window system exposes it again: Paint
         QTRY_VERIFY(gradientShown());
         // 6 pixels a band; rows 378 to 384 are left as they were.
         QCOMPARE(at(0, 5), blue(255));
@@ -95,19 +92,19 @@ private slots:
 
     void resizeRepaintsWithTheNewBandHeight() {
         drawImage();
-        window->resize(455, 700);
-        QTRY_COMPARE(window->canvas().image().height(), 700);
+        mainWindow->resize(455, 700);
+        QTRY_COMPARE(mainWindow->canvas().image().height(), 700);
         // 700 / 63 rounds to 11; rows 693 on show the window's own colour.
         QCOMPARE(at(0, 10), blue(255));
         QCOMPARE(at(0, 11), blue(251));
         QCOMPARE(at(0, 692), blue(7));
-        QCOMPARE(at(0, 699), window->palette().color(QPalette::Window).rgb());
+        QCOMPARE(at(0, 699), mainWindow->palette().color(QPalette::Window).rgb());
     }
 
     void minimizeAndRestoreRepaint() {
         drawImage();
-        window->showMinimized();
-        window->showNormal();
+        mainWindow->showMinimized();
+        mainWindow->showNormal();
         QTRY_VERIFY(gradientShown());
     }
 
@@ -128,12 +125,12 @@ private slots:
 
     void windowTakesFocusWhenNoControlCan() {
         drawImage();
-        for (QWidget *control : window->findChildren<QWidget *>())
+        for (QWidget *control : mainWindow->findChildren<QWidget *>())
             control->setEnabled(false);
         auto about = otherWindow(true);
         // Coming back activates the window and gives it the focus itself.
         backToMainWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), window);
+        QTRY_COMPARE(QApplication::focusWidget(), mainWindow);
         QVERIFY(gradientShown());
     }
 };

@@ -1,63 +1,36 @@
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "guitestsupport.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/paste.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/sampleimages.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QtTest>
+
+using namespace quiventa::testing;
 
 namespace {
 
-const QString kWorkedExample = "#define t_width 12\r\n#define t_height 2\r\n"
-                               "static unsigned char t_bits[] = {\r\n"
-                               "   0x01, 0x08,\r\n   0xab, 0x0f };";
-
-// Row by row, '#' black and '.' white: the worked example with its padding.
-const QStringList kWorkedPixels = {"#..........#....", "##.#.#.#####...."};
+const QString kWorkedExampleText = QString::fromStdString(kWorkedExample.text);
 
 } // namespace
 
-class FrmMainTest : public QObject {
+class FrmMainTest : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *window = nullptr;
-    XbmTextBox *text1() { return window->findChild<XbmTextBox *>("Text1"); }
-    QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
-
-    // Pastes through the clipboard and the text box's own paste path.
-    void paste(const QString &text) {
-        text1()->clear();
-        QApplication::clipboard()->setText(text);
-        text1()->paste();
-    }
-
-    // Compares the canvas with a picture of '#' (black) and '.' (white)
-    // placed at (0, 0); names the first pixel that differs.
-    void expectPicture(const QImage &image, const QStringList &rows) {
-        for (int y = 0; y < rows.size(); ++y)
-            for (int x = 0; x < rows[y].size(); ++x) {
-                const QRgb want = rows[y][x] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-                const QRgb got = image.pixel(x, y) & 0xFFFFFF;
-                QVERIFY2((got | 0xFF000000) == want,
-                         qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(rgbText(got))));
-            }
-    }
+    void paste(const QString &text) { pasteInto(text1(), text); }
 
 private slots:
-    void init() {
-        window = new frmMain;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-    void cleanup() {
-        delete window;
-        window = nullptr;
-    }
+    void init() { QVERIFY(openMainWindow()); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void layoutFollowsTheDesign() {
-        QCOMPARE(window->windowTitle(), QString("Quiventa"));
-        QCOMPARE(window->size(), QSize(455, 385));
+        QCOMPARE(mainWindow->windowTitle(), QString("Quiventa"));
+        QCOMPARE(mainWindow->size(), QSize(455, 385));
         const struct {
             const char *name;
             QString caption;
@@ -75,13 +48,13 @@ private slots:
         QCOMPARE(text1()->geometry(), QRect(8, 232, 441, 105));
         QCOMPARE(text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        auto *label = window->findChild<QLabel *>("Label1");
+        auto *label = mainWindow->findChild<QLabel *>("Label1");
         QCOMPARE(label->text(), QString("Paste XBM file here:"));
         QCOMPARE(label->geometry(), QRect(8, 208, 169, 17));
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->palette().color(QPalette::WindowText),
-                 window->palette().color(QPalette::HighlightedText));
-        QVERIFY(!window->windowIcon().isNull());
+                 mainWindow->palette().color(QPalette::HighlightedText));
+        QVERIFY(!mainWindow->windowIcon().isNull());
     }
 
     void focusStartsOnDrawImageAndTabFollowsTheOrder() {
@@ -95,66 +68,74 @@ private slots:
     }
 
     void emptyTextGivesTheMessageAndKeepsTwips() {
-        const QImage before = window->canvas().image();
-        const bool shown = withMessageBox([&] { button("Command1")->click(); }, [](QMessageBox *box) {
-            QCOMPARE(box->windowTitle(), QString("Missing XBM File"));
-            QCOMPARE(box->text(), QString("Please paste the XBM file into textbox!"));
-            QCOMPARE(box->icon(), QMessageBox::Critical);
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        });
-        QVERIFY(shown);
+        const QImage before = mainWindow->canvas().image();
+        const QList<SeenBox> boxes = boxesShownBy([&] { button("Command1")->click(); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Missing XBM File"));
+        QCOMPARE(boxes[0].text, QString("Please paste the XBM file into textbox!"));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
         // The window's focus child; offscreen, closing the box does not
         // activate the window again, so the application's focus is empty.
-        QCOMPARE(window->focusWidget(), text1());
-        QVERIFY(!window->canvas().usesPixels());
-        QCOMPARE(window->canvas().image(), before);
+        QCOMPARE(mainWindow->focusWidget(), text1());
+        QVERIFY(!mainWindow->canvas().usesPixels());
+        QCOMPARE(mainWindow->canvas().image(), before);
     }
 
     void spaceOnDrawImageAfterStartGivesTheMessage() {
-        QVERIFY(withMessageBox([&] { QTest::keyClick(button("Command1"), Qt::Key_Space); },
-                               [](QMessageBox *) {}));
+        QCOMPARE(boxesShownBy([&] { QTest::keyClick(button("Command1"), Qt::Key_Space); }).size(),
+                 1);
     }
 
     void blanksOnlyPaintNothingButSwitchToPixels() {
         paste("   \r\n \r\n");
-        const QImage before = window->canvas().image();
+        const QImage before = mainWindow->canvas().image();
         button("Command1")->click();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(window->canvas().usesPixels());
-        QCOMPARE(window->canvas().image(), before);
-        QCOMPARE(window->lastText(), std::string("   \r\n \r\n"));
+        QVERIFY(mainWindow->canvas().usesPixels());
+        QCOMPARE(mainWindow->canvas().image(), before);
+        QCOMPARE(mainWindow->lastText(), std::string("   \r\n \r\n"));
     }
 
-    void workedExampleIsPaintedAtTheTopLeft() {
-        paste(kWorkedExample);
-        const QImage before = window->canvas().image();
-        button("Command1")->click();
+    void samplesArePaintedAtTheTopLeft_data() {
+        QTest::addColumn<int>("sample");
+        for (std::size_t i = 0; i < kSampleImages.size(); ++i)
+            QTest::newRow(kSampleImages[i].name) << static_cast<int>(i);
+    }
+    void samplesArePaintedAtTheTopLeft() {
+        QFETCH(int, sample);
+        const SampleImage &image = kSampleImages[static_cast<std::size_t>(sample)];
+        const QImage before = mainWindow->canvas().image();
+        drawImage(QString::fromStdString(image.text));
         // What the screen shows once Qt has repainted: the framebuffer as
         // the window's own paint copies it.
-        QTRY_VERIFY(window->grab().toImage().pixel(0, 0) == qRgb(0, 0, 0));
-        const QImage shown = window->grab().toImage();
-        expectPicture(shown, kWorkedPixels);
-        // Nothing beyond the image changed: not the next column, not row 2.
-        QCOMPARE(shown.pixel(16, 0), before.pixel(16, 0));
-        QCOMPARE(shown.pixel(0, 2), before.pixel(0, 2));
+        QTRY_VERIFY2(differenceFromPicture(mainWindow->grab().toImage(), image.pixels).isEmpty(),
+                     qPrintable(differenceFromPicture(mainWindow->grab().toImage(), image.pixels)));
+        const QImage shown = mainWindow->grab().toImage();
+        // Nothing beyond the image changed: not the next column, not the
+        // next row.
+        const int right = static_cast<int>(image.pixels[0].size());
+        const int below = static_cast<int>(image.pixels.size());
+        QCOMPARE(shown.pixel(right, 0), before.pixel(right, 0));
+        QCOMPARE(shown.pixel(0, below), before.pixel(0, below));
     }
 
     void smallerImageLeavesTheRestOfTheLarger() {
-        paste("#define a_width 16\r\n\r\n{\r\n0xff, 0xff, 0xff, 0xff };");
-        button("Command1")->click();
-        paste("#define b_width 8\r\n\r\n{\r\n0x00 };");
-        button("Command1")->click();
-        expectPicture(window->canvas().image(), {"........########", "################"});
+        drawImage(QString::fromStdString(kBlackRows.text));
+        drawImage(QString::fromStdString(kWhiteByte.text));
+        const QString difference = differenceFromPicture(mainWindow->canvas().image(),
+                                                         {"........########", "################"});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void clearTextboxEmptiesOnlyTheTextBox() {
-        paste(kWorkedExample);
-        button("Command1")->click();
-        const QImage painted = window->canvas().image();
+        drawImage(kWorkedExampleText);
+        const QImage painted = mainWindow->canvas().image();
         button("Command2")->click();
         QVERIFY(text1()->toPlainText().isEmpty());
-        QCOMPARE(window->canvas().image(), painted);
-        QCOMPARE(window->lastText(), kWorkedExample.toStdString());
+        QCOMPARE(mainWindow->canvas().image(), painted);
+        QCOMPARE(mainWindow->lastText(), kWorkedExample.text);
     }
 
     void textReadsWithCrLfAndUtf8() {

@@ -3,113 +3,77 @@
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "guitestsupport.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/otherprogram.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/sampleimages.h"
 
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
+#include <QtTest>
 
-class FrmMainX11Test : public QObject {
+#include <memory>
+
+using namespace quiventa::testing;
+
+class FrmMainX11Test : public QObject, ProgramWindows {
     Q_OBJECT
 
-    frmMain *window = nullptr;
-
     // The pixel as the X server shows it, not as the framebuffer holds it.
-    QRgb onScreen(int x, int y) {
-        const QImage shot = window->screen()->grabWindow(window->winId(), x, y, 1, 1).toImage();
-        return shot.pixel(0, 0);
+    QRgb onScreen(int x, int y) { return pixelOnScreen(mainWindow, QPoint(x, y)); }
+    bool imageOnScreen() {
+        return onScreen(0, 0) == qRgb(0, 0, 0) && onScreen(11, 0) == qRgb(0, 0, 0);
     }
-    bool imageOnScreen() { return onScreen(0, 0) == qRgb(0, 0, 0) && onScreen(11, 0) == qRgb(0, 0, 0); }
     bool gradientOnScreen() { return onScreen(0, 0) == kTopBand && onScreen(11, 0) == kTopBand; }
 
+    // The worked example: its first and twelfth pixels of row 0 are black.
     void drawImage() {
-        pasteInto(window->findChild<XbmTextBox *>("Text1"), kSmallImage);
-        window->findChild<QPushButton *>("Command1")->click();
+        ProgramWindows::drawImage(QString::fromStdString(kWorkedExample.text));
         QTRY_VERIFY(imageOnScreen());
     }
 
-    // Another program's window at a place on the screen, once it is mapped.
-    std::unique_ptr<QProcess> startOtherProgram(QPoint place, QSize size) {
-        auto process = std::make_unique<QProcess>();
-        process->start("xmessage", {"-geometry", QStringLiteral("%1x%2+%3+%4")
-                                                     .arg(size.width())
-                                                     .arg(size.height())
-                                                     .arg(place.x())
-                                                     .arg(place.y()),
-                                    "another program"});
-        [&] {
-            QVERIFY(process->waitForStarted(5000));
-            QTRY_VERIFY_WITH_TIMEOUT(otherProgramVisible(), 10000);
-        }();
-        return process;
-    }
-
-    static bool otherProgramVisible() { return xdotool({"search", "--onlyvisible", "--class", "xmessage"}); }
-
-    static bool xdotool(const QStringList &arguments) {
-        QProcess tool;
-        tool.start("xdotool", arguments);
-        return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
-               tool.exitCode() == 0;
-    }
-
-    void stop(std::unique_ptr<QProcess> &process) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-
 private slots:
-    void init() {
-        window = new frmMain;
-        window->move(100, 100);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
-    void cleanup() {
-        delete window;
-        window = nullptr;
-    }
+    void init() { QVERIFY(openMainWindow(WaitFor::Active, QPoint(100, 100))); }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void coveringAndUncoveringRepaintsTheWholeArea() {
         drawImage();
         // Cover only the lower right part; the whole client area repaints.
-        const QPoint client = window->mapToGlobal(QPoint(0, 0));
-        auto other = startOtherProgram(client + QPoint(300, 100), QSize(120, 120));
+        const QPoint client = mainWindow->mapToGlobal(QPoint(0, 0));
+        OtherProgram other(QRect(client + QPoint(300, 100), QSize(120, 120)));
+        QVERIFY(other.waitUntilVisible());
         QVERIFY(imageOnScreen());
-        stop(other);
+        other.stop();
         QTRY_VERIFY(gradientOnScreen());
     }
 
     void switchingToAnotherProgramAndBackKeepsTheImage() {
         drawImage();
         // Beside the window, covering none of it.
-        auto other = startOtherProgram(QPoint(900, 700), QSize(100, 100));
-        QVERIFY(xdotool({"search", "--onlyvisible", "--class", "xmessage", "windowactivate",
-                         "--sync"}));
+        OtherProgram other(QRect(900, 700, 100, 100));
+        QVERIFY(other.waitUntilVisible());
+        QVERIFY(other.activate());
         QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
-        window->activateWindow();
-        QTRY_VERIFY(QGuiApplication::focusWindow() == window->windowHandle());
+        mainWindow->activateWindow();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
         QCoreApplication::processEvents();
         // The framebuffer changes at once on a repaint event; the screen a
         // moment later.
-        QCOMPARE(window->canvas().image().pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(mainWindow->canvas().image().pixel(0, 0), qRgb(0, 0, 0));
         QVERIFY(imageOnScreen());
-        stop(other);
     }
 
     void caretIsBackInTheTextBoxAfterTheEmptyTextMessage() {
-        auto *text1 = window->findChild<XbmTextBox *>("Text1");
-        QVERIFY(withMessageBox([&] { window->findChild<QPushButton *>("Command1")->click(); },
-                               [](QMessageBox *) {}));
-        QTRY_COMPARE(QApplication::focusWidget(), text1);
-        QVERIFY(QGuiApplication::focusWindow() == window->windowHandle());
+        QCOMPARE(boxesShownBy([&] { button("Command1")->click(); }).size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), text1());
+        QVERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
     }
 
     void minimizeAndRestoreRepaint() {
         drawImage();
-        window->showMinimized();
-        QTRY_VERIFY(!window->windowHandle()->isExposed());
-        window->showNormal();
+        mainWindow->showMinimized();
+        QTRY_VERIFY(!mainWindow->windowHandle()->isExposed());
+        mainWindow->showNormal();
         QTRY_VERIFY(gradientOnScreen());
     }
 };

@@ -3,16 +3,20 @@
 // windows alive after 1000 cycles are those alive after 100, and so, in an
 // ordinary build, is the resident memory within a small margin. Built with
 // AddressSanitizer, LeakSanitizer checks at exit that nothing leaked.
-#include "shell/frmabout.h"
 #include "shell/canvas.h"
+#include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/sampleimages.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+#include <QtTest>
+
+using namespace quiventa::testing;
 
 namespace {
 
@@ -49,27 +53,16 @@ constexpr bool kMemoryIsMeaningful = true;
 // Keeping one About window's framebuffer alone would be 400 KB a cycle.
 constexpr qint64 kResidentMarginKb = 4096;
 
-const QString kWorkedExample = "#define t_width 12\n#define t_height 2\n"
-                               "static unsigned char t_bits[] = {\n"
-                               "   0x01, 0x08,\n   0xab, 0x0f };";
-
 } // namespace
 
-class CyclesTest : public QObject {
+class CyclesTest : public QObject, ProgramWindows {
     Q_OBJECT
-
-    frmMain *window = nullptr;
 
     // One cycle: "Draw Image", then "About", then the About window closed,
     // by "OK" or by its close box in turn, and gone.
     bool cycle(int n) {
-        window->findChild<QPushButton *>("Command1")->click();
-        window->findChild<QPushButton *>("Command3")->click();
-        QPointer<frmAbout> about;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<frmAbout *>(widget); found && found->isVisible())
-                about = found;
-        if (!about)
+        button("Command1")->click();
+        if (!pressAbout())
             return false;
         if (n % 2 == 0)
             about->findChild<QPushButton *>("cmdOK")->click();
@@ -80,15 +73,11 @@ class CyclesTest : public QObject {
 
 private slots:
     void init() {
-        window = new frmMain;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->findChild<XbmTextBox *>("Text1")->setPlainText(kWorkedExample);
+        QVERIFY(openMainWindow());
+        // With the line breaks of a file, which the text box turns into its own.
+        text1()->setPlainText(QString::fromStdString(withLineBreaks(kWorkedExample.text, "\n")));
     }
-    void cleanup() {
-        delete window;
-        window = nullptr;
-    }
+    void cleanup() { QVERIFY(closeWindows()); }
 
     void thousandCyclesLeaveNothingBehind() {
         int n = 0;
@@ -103,7 +92,7 @@ private slots:
         QCOMPARE(late.topLevels, early.topLevels);
         QCOMPARE(late.windows, early.windows);
         // The last image is on the canvas: the clicks really painted.
-        QCOMPARE(window->canvas().image().pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(mainWindow->canvas().image().pixel(0, 0), qRgb(0, 0, 0));
         qInfo("resident after 100 cycles: %lld KB, after 1000: %lld KB", early.residentKb,
               late.residentKb);
         if (kMemoryIsMeaningful)

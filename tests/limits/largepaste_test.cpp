@@ -3,6 +3,7 @@
 // must decode and paint without a crash in memory proportional to their size.
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "tests/support/countingsurface.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using quiventa::drawDigits;
 using quiventa::kMaxWidth;
 using quiventa::parseXbmText;
 using quiventa::XbmDigits;
+using quiventa::testing::CountingSurface;
 
 namespace {
 
@@ -52,31 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------- 100 MB pastes
-
-// Counts what the painter asks for and checks that the pixels it paints
-// run on without a gap, row after row.
-class CountingSurface : public quiventa::DrawingSurface {
-public:
-    explicit CountingSurface(std::int64_t rowPixels) : rowPixels_(rowPixels) {}
-
-    std::int64_t lines = 0, pixels = 0, gaps = 0;
-    int lastRow = 0;
-
-    void setDrawMode(quiventa::DrawMode) override {}
-    void drawLine(int x1, int y, int x2) override {
-        ++lines;
-        if (static_cast<std::int64_t>(y) * rowPixels_ + x1 != pixels)
-            ++gaps;
-        pixels += x2 - x1;
-        lastRow = y;
-    }
-    double clientWidth() const override { return 0; }
-    double clientHeight() const override { return 0; }
-    void fillRect(int, int, int, int, quiventa::Rgb) override {}
-
-private:
-    std::int64_t rowPixels_;
-};
 
 // Resident memory of this process in bytes, now ("VmRSS") or at its peak
 // ("VmHWM").
@@ -140,8 +117,9 @@ TEST_P(HugePaste, DecodesAndPaintsInMemoryProportionalToItsSize) {
         painted = surface.pixels;
         expectedPixels = 4 * static_cast<std::int64_t>(image.digits.size());
         EXPECT_EQ(surface.gaps, 0);
-        if (!image.digits.empty())
+        if (!image.digits.empty()) {
             EXPECT_EQ(surface.lastRow, (image.digits.size() - 1) / (kWidestRow / 4));
+        }
     }
     const std::int64_t added = memoryOfThisProcess("VmHWM") - before;
     EXPECT_EQ(painted, expectedPixels);

@@ -4,12 +4,14 @@
 // twips and in pixels.
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
-#include "shell/xbmtextbox.h"
-#include "tests/gui/guitestsupport.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
 
-#include <QPushButton>
+#include <QtTest>
 
 #include <cmath>
+
+using namespace quiventa::testing;
 
 namespace {
 
@@ -25,96 +27,62 @@ QString allBlackImage(int width, int entries) {
     return text;
 }
 
-// The first pixel of `rect` where `after` differs from `before`, or none.
-QString firstChange(const QImage &before, const QImage &after, const QRect &rect) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(y));
-        const auto *is = reinterpret_cast<const QRgb *>(after.constScanLine(y));
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (was[x] != is[x])
-                return QStringLiteral("(%1, %2) changed from %3 to %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(rgbText(was[x]), rgbText(is[x]));
-    }
-    return {};
-}
-
-// The first pixel of `rect` that is not `colour`, or none.
-QString firstOther(const QImage &image, const QRect &rect, QRgb colour) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if ((row[x] | 0xFF000000u) != colour)
-                return QStringLiteral("(%1, %2) is %3, not %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(rgbText(row[x]), rgbText(colour));
-    }
-    return {};
-}
-
 } // namespace
 
-class WindowLimitsTest : public QObject {
+class WindowLimitsTest : public QObject, ProgramWindows {
     Q_OBJECT
-
-    frmMain *window = nullptr;
-
-    void drawImage(const QString &text) {
-        window->findChild<XbmTextBox *>("Text1")->setPlainText(text);
-        window->findChild<QPushButton *>("Command1")->click();
-    }
 
     // Resizes the window and checks that the canvas follows.
     bool resizeTo(int width, int height) {
-        window->resize(width, height);
-        return window->canvas().image().size() == QSize(width, height);
+        mainWindow->resize(width, height);
+        return mainWindow->canvas().image().size() == QSize(width, height);
     }
 
 private slots:
-    void init() {
-        window = new frmMain;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+    void init() { QVERIFY(openMainWindow()); }
+    void cleanup() { QVERIFY(closeWindows()); }
+
+    // Images that run past the last pen column or row, on a canvas larger
+    // than the painting reaches: the painted area is all black, and the two
+    // areas beside and below it keep the background.
+    void imageStopsAtTheLimit_data() {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QRect>("painted");
+        QTest::addColumn<QRect>("beside");
+        QTest::addColumn<QRect>("below");
+        // A width of 40000 is one row of 40000 pixels: the runs fill row 0
+        // up to column 32763, the next digit would end past 32767, and
+        // painting stops there, without wrapping to row 1.
+        QTest::newRow("wide image stops at the last column")
+            << QSize(32776, 4) << 40000 << 8200 << QRect(0, 0, 32764, 1)
+            << QRect(32764, 0, 32776 - 32764, 1) << QRect(0, 1, 32776, 3);
+        // Width 8 with one byte a row: rows 0 to 32767 are painted, and the
+        // advance past row 32767 ends the painting; the rows below keep the
+        // background.
+        QTest::newRow("tall image stops after the last row")
+            << QSize(16, 32770) << 8 << 32770 << QRect(0, 0, 8, 32768) << QRect(8, 0, 8, 32770)
+            << QRect(0, 32768, 16, 2);
     }
-    void cleanup() {
-        delete window;
-        window = nullptr;
-    }
+    void imageStopsAtTheLimit() {
+        QFETCH(QSize, canvas);
+        QFETCH(int, width);
+        QFETCH(int, entries);
+        QFETCH(QRect, painted);
+        QFETCH(QRect, beside);
+        QFETCH(QRect, below);
+        QVERIFY(resizeTo(canvas.width(), canvas.height()));
+        const QImage before = mainWindow->canvas().image();
+        drawImage(allBlackImage(width, entries));
+        const QImage after = mainWindow->canvas().image();
 
-    // A width of 40000 is one row of 40000 pixels: the runs fill row 0 up
-    // to column 32763, the next digit would end past 32767, and painting
-    // stops there, without wrapping to row 1.
-    void wideImageStopsAtTheLastColumn() {
-        QVERIFY(resizeTo(32776, 4));
-        const QImage before = window->canvas().image();
-        drawImage(allBlackImage(40000, 8200));
-        const QImage after = window->canvas().image();
-
-        const QString painted = firstOther(after, QRect(0, 0, 32764, 1), kBlack);
-        QVERIFY2(painted.isEmpty(), qPrintable(painted));
-        const QString rest = firstChange(before, after, QRect(32764, 0, 32776 - 32764, 1));
-        QVERIFY2(rest.isEmpty(), qPrintable(rest));
-        const QString below = firstChange(before, after, QRect(0, 1, 32776, 3));
-        QVERIFY2(below.isEmpty(), qPrintable(below));
-    }
-
-    // Width 8 with one byte a row: rows 0 to 32767 are painted, and the
-    // advance past row 32767 ends the painting; the rows below keep the
-    // background.
-    void tallImageStopsAfterTheLastRow() {
-        QVERIFY(resizeTo(16, 32770));
-        const QImage before = window->canvas().image();
-        drawImage(allBlackImage(8, 32770));
-        const QImage after = window->canvas().image();
-
-        const QString painted = firstOther(after, QRect(0, 0, 8, 32768), kBlack);
-        QVERIFY2(painted.isEmpty(), qPrintable(painted));
-        const QString beside = firstChange(before, after, QRect(8, 0, 8, 32770));
-        QVERIFY2(beside.isEmpty(), qPrintable(beside));
-        const QString below = firstChange(before, after, QRect(0, 32768, 16, 2));
-        QVERIFY2(below.isEmpty(), qPrintable(below));
+        const QString notBlack = firstOther(after, painted, kBlack);
+        QVERIFY2(notBlack.isEmpty(), qPrintable(notBlack));
+        const QString besideChanged = firstChange(before, after, beside);
+        QVERIFY2(besideChanged.isEmpty(), qPrintable(besideChanged));
+        const QString belowChanged = firstChange(before, after, below);
+        QVERIFY2(belowChanged.isEmpty(), qPrintable(belowChanged));
     }
 
     void gradientBeyondTheSixteenBitRange_data() {
@@ -137,9 +105,9 @@ private slots:
         QFETCH(bool, inPixels);
         if (inPixels)
             drawImage("#define w_width 8\n\n\n0xff };"); // switches to pixels
-        QCOMPARE(window->canvas().usesPixels(), inPixels);
+        QCOMPARE(mainWindow->canvas().usesPixels(), inPixels);
         QVERIFY(resizeTo(width, height)); // Resize paints the gradient
-        const QImage image = window->canvas().image();
+        const QImage image = mainWindow->canvas().image();
 
         const double unitsPerPixel = inPixels ? 1.0 : Canvas::kTwipsPerPixel;
         const double band = std::nearbyint(height * unitsPerPixel / 63);

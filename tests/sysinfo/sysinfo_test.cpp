@@ -1,5 +1,5 @@
 #include "core/sysinfo/sysinfo.h"
-#include "fakesysinfo.h"
+#include "tests/support/fakesysinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,57 +1,25 @@
 // The launcher with the real Linux backends: the stand-in registry finds a
 // program on PATH, the program is started without a shell, and the message
 // is a real QMessageBox.
+#include "core/sysinfo/sysinfo.h"
 #include "shell/sysinfo/linux/detachedlauncher.h"
 #include "shell/sysinfo/linux/fileinfotest.h"
-#include "core/sysinfo/sysinfo.h"
 #include "shell/sysinfo/sysinfomessagedialog.h"
 #include "shell/sysinfo/systeminfolauncher.h"
-#include "fakesysinfo.h"
+#include "tests/support/fakesysinfo.h"
+#include "tests/support/messageboxes.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
+using quiventa::testing::boxesShownBy;
+using quiventa::testing::SeenBox;
+
 namespace {
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    QWidget *parent = nullptr;
-};
-
-// Runs `action`, recording and closing every message box that it opens, so
-// that an unexpected box fails the test instead of blocking it.
-QList<SeenBox> boxesShownBy(const std::function<void()> &action) {
-    QList<SeenBox> seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                     box->windowModality(), box->parentWidget()});
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
-    });
-    poll.start();
-    action();
-    return seen;
-}
 
 // A program that leaves `marker` beside itself when it runs; only shell
 // built-ins, so that it works with any PATH.
@@ -73,10 +41,10 @@ class SystemInfoLauncherTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void startsTheProgramFoundOnPath();
-    void withoutAProgramShowsTheMessage();
-    void anAwkwardPathIsStartedAsOneProgram();
-    void aMissingAwkwardPathRunsNothing();
+    void findsTheProgramOnPath_data();
+    void findsTheProgramOnPath();
+    void startsTheRegistryPathAsOneProgram_data();
+    void startsTheRegistryPathAsOneProgram();
     void fileTest_data();
     void fileTest();
 
@@ -99,35 +67,42 @@ void SystemInfoLauncherTest::init() {
 void SystemInfoLauncherTest::cleanup() {
     qputenv("PATH", savedPath_);
     QDir::setCurrent(savedCurrent_);
-    for (const QString &name : {"subst", "tick"})
-        QVERIFY2(!QFile::exists(dir_->filePath(name)), qPrintable(name + " was run by a shell"));
+    for (const char *name : {"subst", "tick"})
+        QVERIFY2(!QFile::exists(dir_->filePath(name)),
+                 qPrintable(QString(name) + " was run by a shell"));
     dir_.reset();
 }
 
-void SystemInfoLauncherTest::startsTheProgramFoundOnPath() {
-    const QString bin = dir_->filePath(kAwkwardName);
+// The About window's command with the stand-in registry: a folder on PATH
+// (after an empty one) holds one program; a tool of the list is started,
+// anything else gives the message, a real message box owned by the window.
+void SystemInfoLauncherTest::findsTheProgramOnPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("a tool in an awkward folder") << kAwkwardName << "hardinfo" << true;
+    QTest::newRow("programs of other names only") << "bin"
+                                                  << "msinfo32" << false;
+}
+
+void SystemInfoLauncherTest::findsTheProgramOnPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, program);
+    QFETCH(bool, started);
+    const QString bin = dir_->filePath(folder);
     QVERIFY(QDir().mkpath(bin));
-    writeProgram(bin + "/hardinfo", "ran");
+    writeProgram(bin + "/" + program, "ran");
     QVERIFY(QDir().mkpath(dir_->filePath("empty")));
     qputenv("PATH", QFile::encodeName(dir_->filePath("empty") + ":" + bin));
 
     QWidget owner;
     owner.show();
     const QList<SeenBox> boxes = boxesShownBy([&] { startSystemInfo(&owner); });
-    QCOMPARE(boxes.size(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin + "/ran"), 5000);
-}
-
-void SystemInfoLauncherTest::withoutAProgramShowsTheMessage() {
-    // A folder with programs of other names only.
-    const QString bin = dir_->filePath("bin");
-    QVERIFY(QDir().mkpath(bin));
-    writeProgram(bin + "/msinfo32", "ran");
-    qputenv("PATH", QFile::encodeName(bin));
-
-    QWidget owner;
-    owner.show();
-    const QList<SeenBox> boxes = boxesShownBy([&] { startSystemInfo(&owner); });
+    if (started) {
+        QCOMPARE(boxes.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin + "/ran"), 5000);
+        return;
+    }
     QCOMPARE(boxes.size(), 1);
     const SeenBox &box = boxes.front();
     QCOMPARE(box.title, QStringLiteral("Quiventa"));
@@ -139,39 +114,41 @@ void SystemInfoLauncherTest::withoutAProgramShowsTheMessage() {
     QVERIFY(!QFile::exists(bin + "/ran"));
 }
 
-void SystemInfoLauncherTest::anAwkwardPathIsStartedAsOneProgram() {
-    // The program whose name is the whole path, and the one that a split at
-    // the first space would start instead.
-    const QString program = dir_->filePath(kAwkwardName);
-    writeProgram(program, "whole");
-    writeProgram(dir_->filePath("sys"), "split");
-    quiventa::testing::FakeRegistry registry;
-    registry.set(quiventa::kMsinfoKey, quiventa::kMsinfoValue,
-                 {quiventa::kRegSz, QFile::encodeName(program).toStdString() + '\0'});
-    FileInfoTest files;
-    DetachedLauncher launcher;
-    SysInfoMessageDialog messages(nullptr);
-
-    const QList<SeenBox> boxes =
-        boxesShownBy([&] { quiventa::StartSysInfo(registry, files, launcher, messages); });
-    QCOMPARE(boxes.size(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir_->filePath("whole")), 5000);
-    QVERIFY(!QFile::exists(dir_->filePath("split")));
+// The path from the registry is started as one program, never split at
+// its spaces or read by a shell: the program whose name is the whole path
+// runs when it is there, nothing runs when it is not (and the program that
+// a split at the first space would start never does).
+void SystemInfoLauncherTest::startsTheRegistryPathAsOneProgram_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("terminator");
+    QTest::newRow("present, NUL-terminated") << true << QByteArray(1, '\0');
+    QTest::newRow("missing") << false << QByteArray();
 }
 
-void SystemInfoLauncherTest::aMissingAwkwardPathRunsNothing() {
+void SystemInfoLauncherTest::startsTheRegistryPathAsOneProgram() {
+    QFETCH(bool, present);
+    QFETCH(QByteArray, terminator);
+    const QString program = dir_->filePath(kAwkwardName);
+    if (present)
+        writeProgram(program, "whole");
     writeProgram(dir_->filePath("sys"), "split");
     quiventa::testing::FakeRegistry registry;
     registry.set(quiventa::kMsinfoKey, quiventa::kMsinfoValue,
-                 {quiventa::kRegSz, QFile::encodeName(dir_->filePath(kAwkwardName)).toStdString()});
+                 {quiventa::kRegSz, (QFile::encodeName(program) + terminator).toStdString()});
     FileInfoTest files;
     DetachedLauncher launcher;
     SysInfoMessageDialog messages(nullptr);
 
     const QList<SeenBox> boxes =
         boxesShownBy([&] { quiventa::StartSysInfo(registry, files, launcher, messages); });
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front().text, QStringLiteral("System Information Is Unavailable At This Time"));
+    if (present) {
+        QCOMPARE(boxes.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir_->filePath("whole")), 5000);
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front().text,
+                 QStringLiteral("System Information Is Unavailable At This Time"));
+    }
     QVERIFY(!QFile::exists(dir_->filePath("split")));
     // The empty path fails too.
     QVERIFY(!launcher.start(""));
@@ -190,7 +167,7 @@ void SystemInfoLauncherTest::fileTest() {
     QFETCH(QString, name);
     QFETCH(bool, plain);
     QVERIFY(QDir().mkpath(dir_->filePath("folder")));
-    for (const QString &file : {"MSINFO32.EXE", ".MSINFO32.EXE"}) {
+    for (const char *file : {"MSINFO32.EXE", ".MSINFO32.EXE"}) {
         QFile f(dir_->filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }

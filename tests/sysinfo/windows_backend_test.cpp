@@ -7,11 +7,15 @@
 #include "core/sysinfo/windows/winfiletest.h"
 #include "core/sysinfo/windows/winlauncher.h"
 #include "core/sysinfo/windows/winregistry.h"
-#include "fakesysinfo.h"
+#include "tests/support/fakesysinfo.h"
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,43 @@ void checkEqual(const std::string &actual, const std::string &expected, const st
 }
 
 constexpr char kTestKey[] = "Software\\Quiventa\\SysInfoTest";
+
+// The registry backend as the lookup uses it, trying to write through every
+// handle it opens. Wine runs programs as an administrator, so a key opened
+// with write rights would open as well as a read-only one; only writing
+// through the handle shows the rights it carries.
+class WriteProbingRegistry : public WinRegistry {
+public:
+    Status openKey(std::int32_t root, const std::string &keyName, std::uint32_t access,
+                   Key &key) override {
+        const Status status = WinRegistry::openKey(root, keyName, access, key);
+        if (status == ERROR_SUCCESS)
+            probe(reinterpret_cast<HKEY>(key), keyName);
+        return status;
+    }
+
+    int opened = 0;
+
+private:
+    void probe(HKEY handle, const std::string &keyName) {
+        ++opened;
+        const char data[] = "written";
+        const LONG write = RegSetValueExA(handle, "QuiventaWriteProbe", 0, REG_SZ,
+                                          reinterpret_cast<const BYTE *>(data), sizeof data);
+        if (write == ERROR_SUCCESS)
+            RegDeleteValueA(handle, "QuiventaWriteProbe");
+        check(write == ERROR_ACCESS_DENIED, "writing through the handle of " + keyName +
+                                                " gives ERROR_ACCESS_DENIED, got " +
+                                                std::to_string(write));
+        PUBLIC_OBJECT_BASIC_INFORMATION information{};
+        const NTSTATUS query = NtQueryObject(handle, ObjectBasicInformation, &information,
+                                             sizeof information, nullptr);
+        char granted[16];
+        std::snprintf(granted, sizeof granted, "0x%lX", information.GrantedAccess);
+        check(query == 0 && information.GrantedAccess == KEY_READ,
+              "the handle of " + keyName + " carries KEY_READ (0x20019) only, got " + granted);
+    }
+};
 
 // Writes one value of the test key with the exact bytes given.
 void setValue(HKEY key, const char *name, DWORD type, const std::string &data) {
@@ -110,13 +151,15 @@ void registryValues() {
         {"Binary", "kept", true, "kept"},
         {"Missing", "old", false, ""},
     };
-    WinRegistry registry;
+    WriteProbingRegistry registry;
     for (const Case &c : cases) {
         std::string keyVal = c.incoming;
         const bool result = GetKeyValue(registry, kHkeyCurrentUser, kTestKey, c.value, keyVal);
         check(result == c.result, "GetKeyValue result for "s + c.value);
         checkEqual(keyVal, c.expected, "GetKeyValue text for "s + c.value);
     }
+    // Each case opened the key, so each handle was probed.
+    check(registry.opened == static_cast<int>(cases.size()), "every lookup opened the test key");
 
     // The registry itself refuses data longer than the buffer.
     SysInfoRegistry::Key opened = 0;
@@ -174,6 +217,48 @@ bool appears(const std::string &path) {
     return false;
 }
 
+std::string lowerCase(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string ownProgramPath() {
+    char self[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return std::string(self, length);
+}
+
+std::string ownProgramName() {
+    const std::string path = ownProgramPath();
+    return path.substr(path.find_last_of('\\') + 1);
+}
+
+// The marker program started at `path` by the launcher: it ran as itself,
+// with its command line as the one quoted program path, and this program,
+// not a shell, is its parent.
+void checkStartedDirectly(const std::string &path) {
+    const std::string mark = path + ".ran";
+    if (!appears(mark)) {
+        check(false, path + " ran");
+        return;
+    }
+    std::ifstream report(mark, std::ios::binary);
+    std::string commandLine, program, parentId, parentName;
+    std::getline(report, commandLine);
+    std::getline(report, program);
+    std::getline(report, parentId);
+    std::getline(report, parentName);
+    checkEqual(commandLine, '"' + path + '"', "the command line of " + path);
+    char full[MAX_PATH] = {};
+    GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    checkEqual(lowerCase(program), lowerCase(full), "the program file started for " + path);
+    checkEqual(parentId, std::to_string(GetCurrentProcessId()),
+               "the parent process id of " + path + " (its parent: " + parentName + ")");
+    checkEqual(lowerCase(parentName), lowerCase(ownProgramName()), "the parent of " + path);
+}
+
 void fileTest(const std::string &work) {
     const std::string folder = work + "\\files";
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -204,21 +289,63 @@ void fileTest(const std::string &work) {
 
 void launcher(const std::string &marker, const std::string &work) {
     // "My Tool.exe" beside "My.exe": an unquoted command line would start
-    // "My.exe" with the argument "Tool.exe".
-    const std::string folder = work + "\\launch";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    check(copyProgram(marker, folder + "\\My Tool.exe") && copyProgram(marker, folder + "\\My.exe"),
-          "copying the marker program");
+    // "My.exe" with the argument "Tool.exe". A folder whose name a shell
+    // would take apart (&, ^, %PATH%, spaces), and a program file without an
+    // extension beside one with ".exe", which Windows appends when the
+    // program is found from the command line alone.
+    const std::string spaced = work + "\\launch";
+    const std::string shellish = work + "\\Tools & Co ^ 100% %PATH%";
+    struct Case {
+        std::string folder;
+        std::string program;
+        std::string decoy; // a program that must not start; "" for none
+    };
+    const std::vector<Case> cases{
+        {spaced, "My Tool.exe", "My.exe"},
+        {shellish, "tool.exe", ""},
+        {shellish, "bare", "bare.exe"},
+    };
     WinLauncher launch;
-    check(launch.start(folder + "\\My Tool.exe"), "starting a path with a space");
-    check(appears(folder + "\\My Tool.ran"), "the program with the space in its name ran");
-    check(!exists(folder + "\\My.ran"), "the program before the space did not run");
-    check(!launch.start(folder + "\\Nothing Here.exe"), "a missing program fails");
+    for (const Case &c : cases) {
+        CreateDirectoryA(c.folder.c_str(), nullptr);
+        const std::string path = c.folder + "\\" + c.program;
+        check(copyProgram(marker, path) &&
+                  (c.decoy.empty() || copyProgram(marker, c.folder + "\\" + c.decoy)),
+              "copying the marker program to " + path);
+        check(launch.start(path), "starting " + path);
+        checkStartedDirectly(path);
+        if (!c.decoy.empty())
+            check(!exists(c.folder + "\\" + c.decoy + ".ran"), c.decoy + " did not run");
+    }
+    // A path without a folder names a program in the current folder, and
+    // only that one: not one in this program's own folder, which Windows
+    // searches first when it finds the program from the command line.
+    const std::string current = work + "\\current";
+    CreateDirectoryA(current.c_str(), nullptr);
+    const std::string own = ownProgramPath();
+    const std::string ownFolder = own.substr(0, own.find_last_of('\\'));
+    check(copyProgram(marker, current + "\\relative.exe") &&
+              copyProgram(marker, ownFolder + "\\relative.exe"),
+          "copying the marker program beside this program and to " + current);
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    SetCurrentDirectoryA(current.c_str());
+    check(launch.start("relative.exe"), "starting relative.exe");
+    SetCurrentDirectoryA(before);
+    if (appears(current + "\\relative.exe.ran") || appears(ownFolder + "\\relative.exe.ran")) {
+        check(exists(current + "\\relative.exe.ran"), "relative.exe of the current folder ran");
+        check(!exists(ownFolder + "\\relative.exe.ran"),
+              "relative.exe beside this program did not run");
+    } else {
+        check(false, "relative.exe ran");
+    }
+
+    check(!launch.start(spaced + "\\Nothing Here.exe"), "a missing program fails");
     check(!launch.start(""), "an empty path fails");
 }
 
 void startSysInfo(const std::string &marker, const std::string &work) {
-    WinRegistry registry;
+    WriteProbingRegistry registry;
     WinFileTest files;
     WinLauncher launch;
     const std::string msinfo = work + "\\msinfo";
@@ -242,14 +369,14 @@ void startSysInfo(const std::string &marker, const std::string &work) {
     testing::RecordingMessageBox messages;
     StartSysInfo(registry, files, launch, messages);
     check(messages.shown.empty(), "no message with the first place set");
-    check(appears(msinfo + "\\first.ran"), "the program of the first place ran");
+    checkStartedDirectly(msinfo + "\\first.exe");
 
     // The second place, with a trailing backslash.
     RegDeleteValueA(first, kMsinfoValue);
     setValue(second, kToolsLocationValue, REG_SZ, msinfo + "\\\0"s);
     StartSysInfo(registry, files, launch, messages);
     check(messages.shown.empty(), "no message with the second place set");
-    check(appears(msinfo + "\\MSINFO32.ran"), "the program in the second place's folder ran");
+    checkStartedDirectly(msinfo + "\\\\MSINFO32.EXE");
 
     // A folder without the tool.
     setValue(second, kToolsLocationValue, REG_SZ, work + "\0"s);

@@ -7,7 +7,8 @@ set -euo pipefail
 top=$(cd "${1:?source folder}" && pwd)
 cxx=x86_64-w64-mingw32-g++
 for tool in "$cxx" wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages/windows.txt)"; exit 1; }
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
 done
 
 tmp=$(mktemp -d)
@@ -31,7 +32,7 @@ trap cleanup EXIT
 wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
 boot=$!
 
-flags=(-std=c++20 -O0 -Wall -Wextra -Werror -I"$top" -I"$top/tests/sysinfo")
+flags=(-std=c++20 -O0 -Wall -Wextra -Wpedantic -Werror -I"$top")
 sources=(tests/sysinfo/windows_backend_test.cpp core/sysinfo/sysinfo.cpp core/sysinfo/windows/winregistry.cpp
          core/sysinfo/windows/winfiletest.cpp core/sysinfo/windows/winlauncher.cpp)
 pids=()
@@ -42,7 +43,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 objects=()
 for source in "${sources[@]}"; do objects+=("$tmp/$(basename "$source" .cpp).o"); done
-"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 &
+"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 -lntdll &
 link=$!
 "$cxx" -static -o "$tmp/marker.exe" "$tmp/marker_program.o"
 wait "$link"

@@ -1,12 +1,11 @@
 #include "detachedlauncher.h"
 
-#include <QFile>
-#include <QProcess>
+#include "spawndetached.h"
 
 bool DetachedLauncher::start(const std::string &path) {
     // A NUL cannot be part of a file name; the text before it would name
     // another program.
     if (path.empty() || path.find('\0') != std::string::npos)
         return false;
-    return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(path)), {});
+    return spawnDetached(path);
 }

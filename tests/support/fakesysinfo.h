@@ -17,7 +17,11 @@
 namespace quiventa::testing {
 
 struct StoredValue {
-    std::uint32_t type = kRegSz;
+    StoredValue(std::uint32_t type = kRegSz, std::string data = {},
+                std::optional<std::uint32_t> reportedSize = std::nullopt)
+        : type(type), data(std::move(data)), reportedSize(reportedSize) {}
+
+    std::uint32_t type;
     std::string data;
     // When set, the size reported after the read, whatever was copied.
     std::optional<std::uint32_t> reportedSize;

@@ -17,8 +17,7 @@ struct Fill {
 
 inline std::ostream &operator<<(std::ostream &os, const Fill &f) {
     return os << "fill (" << f.left << ", " << f.top << ")-(" << f.right << ", " << f.bottom
-              << ") rgb(" << f.colour.red << ", " << f.colour.green << ", " << f.colour.blue
-              << ")";
+              << ") rgb(" << f.colour.red << ", " << f.colour.green << ", " << f.colour.blue << ")";
 }
 
 class RecordingSurface : public DrawingSurface {
@@ -30,7 +29,9 @@ public:
     std::vector<std::string> calls;
     std::vector<Fill> fills;
 
-    void setDrawMode(DrawMode mode) override { calls.push_back(mode == DrawMode::Black ? "B" : "W"); }
+    void setDrawMode(DrawMode mode) override {
+        calls.push_back(mode == DrawMode::Black ? "B" : "W");
+    }
     void drawLine(int x1, int y, int x2) override {
         calls.push_back(std::to_string(x1) + "-" + std::to_string(x2) + "@" + std::to_string(y));
     }
