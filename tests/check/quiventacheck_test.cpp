@@ -156,8 +156,9 @@ TEST_F(QuiventaCheckTest, VerdictsOfATableOfFiles) {
         const Outcome r = run({path});
         EXPECT_EQ(r.status, status) << path << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(path + ": verdict: "), std::string::npos) << r.out;
-        if (status == 2)
+        if (status == 2) {
             EXPECT_NE(r.err.find(path), std::string::npos) << "the message names the file";
+        }
     }
     ::close(s);
     // Several files: the worst status.
