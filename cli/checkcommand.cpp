@@ -1,5 +1,7 @@
 #include "checkcommand.h"
 
+#include "mappedfile.h"
+
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/picture/picturewriter.h"
@@ -54,18 +56,14 @@ int render(const std::string &out, const std::string &file) {
     const std::optional<PictureFormat> format = pictureFormatForPath(out);
     if (!format)
         return usageError("cannot tell the format of " + out + ": name it .png or .pbm");
-    FileRead read = readFileBytes(file);
-    if (read.error) {
-        std::fprintf(stderr, "quiventa-check: %s\n", read.error->message().c_str());
+    MappedFile mapped;
+    guardAgainstShrinking(file);
+    if (const auto error = mapped.open(file)) {
+        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
         return static_cast<int>(Verdict::Unreadable);
     }
-    Picture picture;
-    {
-        // A file that already is its own text (CR LF line ends) is
-        // rendered from its bytes, without a copy.
-        std::string storage;
-        picture = renderXbmText(textAsPastedView(read.bytes.view(), storage));
-    }
+    Picture picture = renderXbmFile(mapped.bytes());
+    mapped.close();
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",

@@ -134,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(picture.at(x, y) == plainAt(plain, x, y), "each pixel is the painter's");
     require(picture == quiventa::paintPicture(quiventa::parseXbmText(text)),
             "the renderer and the recording surface agree");
+    require(quiventa::renderXbmFile(bytes) == picture,
+            "the file's bytes render as the text a paste of them gives");
     checkPbm(picture);
     if (!picture.empty())
         checkPng(picture);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace quiventa {
 namespace {
 
@@ -33,6 +37,22 @@ void setBits(std::uint8_t *row, int x1, int x2, bool set) {
         row[x1 / 8] = set ? (row[x1 / 8] | bit) : (row[x1 / 8] & ~bit);
         ++x1;
     }
+}
+
+// Writable pages for [p, p + size) in one call, where Linux offers it
+// (5.14 on): a large picture written page by page otherwise takes a fault
+// for every 4 kB. Only whole pages inside the block are touched; failure
+// changes nothing.
+void prefault([[maybe_unused]] std::uint8_t *p, [[maybe_unused]] std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < 16 * kPage)
+        return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+#endif
 }
 
 } // namespace
@@ -109,10 +129,11 @@ void PictureBuilder::paint(int x1, int y, int x2, bool black) {
     p.width_ = std::max(p.width_, x2);
 }
 
-void PictureBuilder::reserveRows(std::size_t stride, std::size_t rows) {
+void PictureBuilder::reserveRows(std::size_t stride, std::size_t rows, std::size_t expectedBytes) {
     Picture &p = picture_;
     p.stride_ = stride;
     p.black_.reset(grow(nullptr, stride * rows));
+    prefault(p.black_.get(), std::min(expectedBytes, stride * rows));
     p.paintedPlane_.reset();
     p.rowsAllocated_ = rows;
     p.rowEnds_.assign(rows, 0);

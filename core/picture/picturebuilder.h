@@ -18,8 +18,10 @@ public:
     // For a renderer that writes whole rows itself: makes room for `rows`
     // rows of `stride` bytes without clearing them. Every byte of each row
     // must then be written (bits beyond a row's painted end clear), and
-    // each row's painted end set with setRowEnd, in row order.
-    void reserveRows(std::size_t stride, std::size_t rows);
+    // each row's painted end set with setRowEnd, in row order. The first
+    // `expectedBytes` are made ready at once where the system can (one
+    // call, not a page fault for every page written).
+    void reserveRows(std::size_t stride, std::size_t rows, std::size_t expectedBytes = 0);
     std::uint8_t *rowForWriting(int y);
     void setRowEnd(int y, int end);
 

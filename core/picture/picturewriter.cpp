@@ -2,15 +2,49 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace quiventa {
 namespace {
+
+#if defined(_WIN32)
+int createFile(const std::string &path) {
+    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+}
+long long writeSome(int fd, const char *p, std::size_t size) {
+    return ::_write(fd, p, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+int closeFile(int fd) { return ::_close(fd); }
+// Windows does not replace a file by renaming over it.
+int replaceFile(const std::string &from, const std::string &to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+#else
+int createFile(const std::string &path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+long long writeSome(int fd, const char *p, std::size_t size) { return ::write(fd, p, size); }
+int closeFile(int fd) { return ::close(fd); }
+int replaceFile(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str());
+}
+#endif
 
 std::string lowerExtension(const std::string &path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -43,15 +77,43 @@ private:
     std::string &s_;
 };
 
+// A new file, written through a buffer of its own; large writes (the
+// rows of a PBM) go to the file at once.
 class FileOutput final : public Output {
 public:
-    explicit FileOutput(std::FILE *f) : f_(f) {}
+    explicit FileOutput(int fd) : fd_(fd), buffer_(new char[kBuffer]) {}
     bool write(const void *data, std::size_t size) override {
-        return std::fwrite(data, 1, size, f_) == size;
+        if (used_ + size > kBuffer && !flush())
+            return false;
+        if (size >= kBuffer)
+            return writeAll(static_cast<const char *>(data), size);
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
+        return true;
+    }
+    bool flush() {
+        const bool ok = writeAll(buffer_.get(), used_);
+        used_ = 0;
+        return ok;
     }
 
 private:
-    std::FILE *f_;
+    static constexpr std::size_t kBuffer = 1 << 16;
+    bool writeAll(const char *p, std::size_t size) {
+        while (size > 0) {
+            const long long n = writeSome(fd_, p, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 // P4: a row of (width + 7) / 8 bytes, a set bit black. Unpainted pixels
@@ -167,22 +229,21 @@ std::optional<std::string> savePicture(const Picture &picture, const std::string
                                        PictureFormat format) {
     if (format == PictureFormat::Png && picture.empty())
         return "Cannot write " + path + ": the picture is empty";
-    // "x" (C11): the temporary file is created anew, never one that exists.
+    // The temporary file is created anew (O_EXCL), never one that exists.
     const std::string temporary = temporaryNameBeside(path);
-    std::FILE *file = std::fopen(temporary.c_str(), "wbx");
-    if (!file)
+    const int fd = createFile(temporary);
+    if (fd < 0)
         return "Cannot write " + path + ": " + std::strerror(errno);
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    FileOutput out(file);
-    bool written = encodeTo(picture, format, out);
+    FileOutput out(fd);
+    errno = 0;
+    bool written = encodeTo(picture, format, out) && out.flush();
     const int writeError = errno;
-    written = (std::fclose(file) == 0) && written;
+    written = (closeFile(fd) == 0) && written;
     if (!written) {
         std::remove(temporary.c_str());
         return "Cannot write " + path + ": " + std::strerror(writeError ? writeError : EIO);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (replaceFile(temporary, path) != 0) {
         const int error = errno;
         std::remove(temporary.c_str());
         return "Cannot write " + path + ": " + std::strerror(error);

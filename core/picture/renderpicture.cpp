@@ -2,6 +2,7 @@
 
 #include "core/picture/picturebuilder.h"
 #include "core/picture/picturesurface.h"
+#include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
 
 #include <algorithm>
@@ -126,10 +127,23 @@ struct ByteSink {
     }
 };
 
+// What the decoder reads: the text itself, or a file's bytes, whose text
+// (textAsPasted) is never built. In the bytes, every line break (CR LF, a
+// lone LF or CR) is a CR LF of the text, which the rules remove from the
+// data, and anything else that the text has in another form (bytes that
+// are not ASCII, lone breaks inside an entry) lies in an entry that is
+// converted to its text before the rules read it. Cut at a comma, the
+// bytes give the same text piece by piece as whole.
+enum class Source { Text, FileBytes };
+
 // One comma-separated piece with the removals applied to it (they never
 // remove or form a comma, so piece by piece is the same as the whole).
+template <Source source>
 void decodePieceSlowly(ByteSink &sink, std::string_view piece, std::string &scratch) {
-    scratch.assign(piece);
+    if constexpr (source == Source::FileBytes)
+        textAsPastedContinued(piece, scratch);
+    else
+        scratch.assign(piece);
     removeAll(scratch, '\r', '\n'); // joining the lines
     removeAll(scratch, '\r', '\n'); // a CR LF formed where two lines met
     removeAll(scratch, '}', ';');
@@ -158,15 +172,27 @@ constexpr std::uint64_t wordOf(const char (&text)[9]) {
 constexpr std::uint64_t kInLinePattern = wordOf(" 0x\0\0,\0\0");
 constexpr std::uint64_t kInLineMask = wordOf("\xFF\xFF\xFF\0\0\xFF\0\0");
 
-// One usual entry at p, of any spacing: spaces and whole CR LF pairs,
-// "0x", two hexadecimal digits, a comma. Its removals leave just the two
-// digits. Returns the position after the comma, or nullptr.
+// The length of the line break at p that the rules remove, or 0: CR LF in
+// the text; in a file's bytes also a lone LF or CR (its text is CR LF).
+template <Source source> int lineBreakAt(const char *p, const char *end) {
+    if (*p == '\r' && end - p >= 2 && p[1] == '\n')
+        return 2;
+    if constexpr (source == Source::FileBytes)
+        if (*p == '\n' || *p == '\r')
+            return 1;
+    return 0;
+}
+
+// One usual entry at p, of any spacing: spaces and line breaks, "0x", two
+// hexadecimal digits, a comma. Its removals leave just the two digits.
+// Returns the position after the comma, or nullptr.
+template <Source source>
 const char *decodeUsualEntry(std::uint8_t *out, const char *p, const char *const end) {
     while (p < end) {
         if (*p == ' ')
             ++p;
-        else if (*p == '\r' && p + 1 < end && p[1] == '\n')
-            p += 2;
+        else if (const int n = lineBreakAt<source>(p, end))
+            p += n;
         else
             break;
     }
@@ -181,46 +207,41 @@ const char *decodeUsualEntry(std::uint8_t *out, const char *p, const char *const
 }
 
 // Decodes usual entries and returns where the first entry of another
-// shape starts. The bulk of a paste, " 0xHH," inside a line, is checked a
-// word at a time, four entries with one branch.
+// shape starts: " 0xHH," inside a line, looked at as one word, and a line
+// break, spaces, "0xHH," at a line's start. One branch an entry tells the
+// two apart, and its pattern (a line's start after every dozen or so
+// entries) is one that branch predictors learn.
+template <Source source>
 const char *decodeUsualEntries(ByteSink &sink, const char *p, const char *const end) {
     std::uint8_t *const out = sink.out;
     std::size_t used = sink.used;
     const std::size_t limit = sink.limit;
-    // The byte of the entry at e (its digits at 3 and 4), above 0xFF when
-    // either is not a hexadecimal digit.
-    const auto byteAt = [](const char *e) -> unsigned {
-        return kNibble[static_cast<unsigned char>(e[4])] << 4 |
-               kNibble[static_cast<unsigned char>(e[3])];
-    };
     while (used < limit) {
-        while (end - p >= 32 && limit - used >= 4) {
-            const bool shaped = ((loadWord(p) & kInLineMask) == kInLinePattern) &
-                                ((loadWord(p + 6) & kInLineMask) == kInLinePattern) &
-                                ((loadWord(p + 12) & kInLineMask) == kInLinePattern) &
-                                ((loadWord(p + 18) & kInLineMask) == kInLinePattern);
-            const unsigned b0 = byteAt(p), b1 = byteAt(p + 6), b2 = byteAt(p + 12),
-                           b3 = byteAt(p + 18);
-            if (!shaped || (b0 | b1 | b2 | b3) > 0xFF)
+        while (used < limit && end - p >= 8) {
+            const std::uint64_t word = loadWord(p);
+            const char *prefix = p + 1; // at "0x"
+            if ((word & kInLineMask) != kInLinePattern) {
+                const int lineBreak = lineBreakAt<source>(p, end);
+                if (!lineBreak)
+                    break;
+                prefix = p + lineBreak;
+                while (prefix < end && *prefix == ' ')
+                    ++prefix;
+                if (end - prefix < 5 || prefix[0] != '0' || prefix[1] != 'x' || prefix[4] != ',')
+                    break;
+            }
+            const unsigned b = kNibble[static_cast<unsigned char>(prefix[3])] << 4 |
+                               kNibble[static_cast<unsigned char>(prefix[2])];
+            if (b > 0xFF)
                 break;
-            out[used] = static_cast<std::uint8_t>(b0);
-            out[used + 1] = static_cast<std::uint8_t>(b1);
-            out[used + 2] = static_cast<std::uint8_t>(b2);
-            out[used + 3] = static_cast<std::uint8_t>(b3);
-            used += 4;
-            p += 24;
+            out[used++] = static_cast<std::uint8_t>(b);
+            p = prefix + 5;
         }
+        // An entry of another spacing (the first of the data), or too near
+        // the end for a word: one at a time, then words again.
         if (used >= limit)
             break;
-        if (end - p >= 8 && (loadWord(p) & kInLineMask) == kInLinePattern) {
-            const unsigned b = byteAt(p);
-            if (b <= 0xFF) {
-                out[used++] = static_cast<std::uint8_t>(b);
-                p += 6;
-                continue;
-            }
-        }
-        const char *next = decodeUsualEntry(out + used, p, end);
+        const char *next = decodeUsualEntry<source>(out + used, p, end);
         if (!next)
             break;
         ++used;
@@ -230,18 +251,18 @@ const char *decodeUsualEntries(ByteSink &sink, const char *p, const char *const 
     return p;
 }
 
-void decodeData(ByteSink &sink, std::string_view data) {
+template <Source source> void decodeData(ByteSink &sink, std::string_view data) {
     std::string scratch;
     const char *p = data.data();
     const char *const end = p + data.size();
     while (!sink.full()) {
-        p = decodeUsualEntries(sink, p, end);
+        p = decodeUsualEntries<source>(sink, p, end);
         if (sink.full())
             break;
         const void *comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
         const char *pieceEnd = comma ? static_cast<const char *>(comma) : end;
-        decodePieceSlowly(sink, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)),
-                          scratch);
+        decodePieceSlowly<source>(sink, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)),
+                                  scratch);
         if (!comma)
             break;
         p = pieceEnd + 1;
@@ -257,21 +278,11 @@ constexpr std::size_t kMaxRows = static_cast<std::size_t>(kPenLimit) + 1;
 
 } // namespace
 
-Picture renderXbmText(std::string_view text) {
-    const std::size_t firstBreak = text.find("\r\n");
-    const std::int32_t width = readWidth(text.substr(0, firstBreak));
-    // Beyond this width no row ends within the pen's reach; the painter
-    // stops inside the first row, which the general path handles.
-    if (width > kPenLimit - 7)
-        return paintPicture(parseXbmText(text));
+namespace {
 
-    std::size_t pos = firstBreak;
-    for (int breaks = 1; breaks < 3 && pos != std::string_view::npos; ++breaks)
-        pos = text.find("\r\n", pos + 2);
-    if (pos == std::string_view::npos)
-        return Picture();
-    const std::string_view data = text.substr(pos + 2);
-
+// The picture of the data (the text from line 4 on, or the bytes whose
+// text that is) for a width of 0 to kPenLimit - 7.
+template <Source source> Picture renderData(std::int32_t width, std::string_view data) {
     // A width of 0 makes every digit a row of its own: two rows a byte.
     const std::size_t rowBytes = width == 0 ? 0 : static_cast<std::size_t>(width + 7) / 8;
     const std::size_t paintable = width == 0 ? kMaxRows / 2 : kMaxRows * rowBytes;
@@ -286,7 +297,7 @@ Picture renderXbmText(std::string_view text) {
         if (!bytes)
             throw std::bad_alloc();
         ByteSink sink{bytes.get(), 0, most};
-        decodeData(sink, data);
+        decodeData<source>(sink, data);
         const std::size_t n = sink.used;
         // A column four pixels wide, a digit a row: the byte's top four
         // bits, then its bottom four, each in the top half of a row.
@@ -301,9 +312,10 @@ Picture renderXbmText(std::string_view text) {
         return builder.take();
     }
     // The bytes are decoded straight into the rows of the black plane.
-    builder.reserveRows(rowBytes, (most + rowBytes - 1) / rowBytes);
+    // The usual entry, " 0xHH,", is six characters a byte.
+    builder.reserveRows(rowBytes, (most + rowBytes - 1) / rowBytes, data.size() / 6 + 4096);
     ByteSink sink{builder.rowForWriting(0), 0, most};
-    decodeData(sink, data);
+    decodeData<source>(sink, data);
     const std::size_t n = sink.used;
     if (n == 0)
         return Picture();
@@ -316,6 +328,38 @@ Picture renderXbmText(std::string_view text) {
     builder.setRowEnd(static_cast<int>(rows - 1),
                       static_cast<int>(8 * (n - (rows - 1) * rowBytes)));
     return builder.take();
+}
+
+// Beyond this width no row ends within the pen's reach; the painter
+// stops inside the first row, which the general path handles.
+constexpr std::int32_t kWidestDirectRow = kPenLimit - 7;
+
+} // namespace
+
+Picture renderXbmText(std::string_view text) {
+    const std::size_t firstBreak = text.find("\r\n");
+    const std::int32_t width = readWidth(text.substr(0, firstBreak));
+    if (width > kWidestDirectRow)
+        return paintPicture(parseXbmText(text));
+    std::size_t pos = firstBreak;
+    for (int breaks = 1; breaks < 3 && pos != std::string_view::npos; ++breaks)
+        pos = text.find("\r\n", pos + 2);
+    if (pos == std::string_view::npos)
+        return Picture();
+    return renderData<Source::Text>(width, text.substr(pos + 2));
+}
+
+Picture renderXbmFile(std::string_view bytes) {
+    // Lines 1 to 3 are made into text (they are short, as a rule), the data
+    // is read from the bytes.
+    const std::size_t dataStart = afterLineBreaks(bytes, 3);
+    if (dataStart == std::string_view::npos)
+        return Picture();
+    const std::string head = textAsPasted(bytes.substr(0, dataStart));
+    const std::int32_t width = readWidth(std::string_view(head).substr(0, head.find("\r\n")));
+    if (width > kWidestDirectRow)
+        return paintPicture(parseXbmText(textAsPasted(bytes)));
+    return renderData<Source::FileBytes>(width, bytes.substr(dataStart));
 }
 
 } // namespace quiventa

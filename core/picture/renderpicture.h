@@ -16,4 +16,8 @@ Picture paintPicture(const XbmDigits &image);
 // paintPicture(parseXbmText(text)), in a fraction of the time.
 Picture renderXbmText(std::string_view text);
 
+// The picture of a file's bytes: the same as renderXbmText(textAsPasted(
+// bytes)), without building the text of the whole file.
+Picture renderXbmFile(std::string_view bytes);
+
 } // namespace quiventa

@@ -63,7 +63,8 @@ const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *en
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), v);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), v);
         const int mask = _mm_movemask_epi8(hit);
         if (mask)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
@@ -158,9 +159,8 @@ void convert(const unsigned char *p, const unsigned char *end, std::string &text
         // Room for the usual growth (a byte a line) up front, and for the
         // worst case of the piece at hand.
         if (text.size() < used + 3 * piece)
-            text.resize(std::max(used + 3 * piece,
-                                 used + static_cast<std::size_t>(end - p) +
-                                     static_cast<std::size_t>(end - p) / 16));
+            text.resize(std::max(used + 3 * piece, used + static_cast<std::size_t>(end - p) +
+                                                       static_cast<std::size_t>(end - p) / 16));
         // A piece ends only after a whole sequence and after a CR LF, so
         // that nothing is cut in two.
         const unsigned char *pieceEnd = p + piece;
@@ -177,6 +177,29 @@ void convert(const unsigned char *p, const unsigned char *end, std::string &text
 }
 
 } // namespace
+
+std::size_t afterLineBreaks(std::string_view bytes, int count) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = begin + bytes.size();
+    const unsigned char *p = begin;
+    if (count <= 0)
+        return 0;
+    while ((p = nextSpecial(p, end)) < end) {
+        bool isBreak = false;
+        if (*p == '\r' || *p == '\n') {
+            p += (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            isBreak = true;
+        } else {
+            std::uint32_t cp = 0;
+            const std::size_t length = decodeSequence(p, end, cp);
+            isBreak = length != 0 && isBoxLineBreak(cp);
+            p += length ? length : 1;
+        }
+        if (isBreak && --count == 0)
+            return static_cast<std::size_t>(p - begin);
+    }
+    return std::string_view::npos;
+}
 
 std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -196,6 +219,12 @@ void textAsPasted(std::string_view bytes, std::string &text) {
     if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
     convert(p, end, text);
+}
+
+void textAsPastedContinued(std::string_view bytes, std::string &text) {
+    text.clear();
+    const auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    convert(p, p + bytes.size(), text);
 }
 
 std::string textAsPasted(std::string_view bytes) {

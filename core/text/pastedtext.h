@@ -32,4 +32,15 @@ void textAsPasted(std::string_view bytes, std::string &text);
 // the text written into `storage`.
 std::string_view textAsPastedView(std::string_view bytes, std::string &storage);
 
+// The text of bytes that follow others in a file, cut after a line break
+// or at an ASCII character: the same as textAsPasted, except that a
+// byte-order mark at their start is kept (only the file's start loses it).
+// The text of a file is that of its first part joined with this of the
+// rest.
+void textAsPastedContinued(std::string_view bytes, std::string &text);
+
+// Where, in `bytes`, the text's first `count` lines end: the offset just
+// after the count-th line break, or npos when the text has fewer.
+std::size_t afterLineBreaks(std::string_view bytes, int count);
+
 } // namespace quiventa

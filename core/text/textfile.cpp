@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,27 +74,17 @@ FileError errorFromErrno(int error, const std::string &path) {
     }
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            closeFile(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string limitText(std::size_t limit) {
     if (limit % (std::size_t{1} << 30) == 0)
         return std::to_string(limit >> 30) + " GiB";
     if (limit % (std::size_t{1} << 20) == 0)
         return std::to_string(limit >> 20) + " MiB";
     return std::to_string(limit) + " bytes";
+}
+
+FileError tooLargeError(const std::string &path, std::size_t limit) {
+    return errorFor(FileError::Kind::TooLarge, path,
+                    "it is larger than " + limitText(limit) + ", the most text taken");
 }
 
 } // namespace
@@ -120,12 +111,23 @@ struct FileBytesAccess {
     }
 };
 
-FileRead readFileBytes(const std::string &path, std::size_t limit) {
-    FileRead result;
+OpenedFile::~OpenedFile() {
+    if (descriptor >= 0)
+        closeFile(descriptor);
+}
+
+OpenedFile::OpenedFile(OpenedFile &&other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), size(other.size),
+      error(std::move(other.error)) {}
+
+OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
+    OpenedFile file;
     const auto fail = [&](FileError error) {
-        FileBytesAccess::clear(result.bytes);
-        result.error = std::move(error);
-        return std::move(result);
+        if (file.descriptor >= 0)
+            closeFile(file.descriptor);
+        file.descriptor = -1;
+        file.error = std::move(error);
+        return std::move(file);
     };
     // Something other than a regular file is not even opened: opening a
     // device can do things of its own. What is opened is checked again,
@@ -134,26 +136,38 @@ FileRead readFileBytes(const std::string &path, std::size_t limit) {
     if (statPath(path, st) == 0 && !isRegular(st))
         return fail(isFolder(st) ? errorFor(FileError::Kind::Folder, path, kFolder)
                                  : errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
-    const Descriptor fd(openFile(path));
-    if (fd.get() < 0)
+    file.descriptor = openFile(path);
+    if (file.descriptor < 0)
         return fail(errorFromErrno(errno, path));
-    if (statOpened(fd.get(), st) != 0)
+    if (statOpened(file.descriptor, st) != 0)
         return fail(errorFromErrno(errno, path));
     if (isFolder(st))
         return fail(errorFor(FileError::Kind::Folder, path, kFolder));
     if (!isRegular(st))
         return fail(errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
-    const auto tooLarge = [&] {
-        return errorFor(FileError::Kind::TooLarge, path,
-                        "it is larger than " + limitText(limit) + ", the most text taken");
-    };
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
-        return fail(tooLarge());
+        return fail(tooLargeError(path, limit));
+    file.size = static_cast<std::size_t>(st.st_size);
+    return file;
+}
+
+FileRead readFileBytes(const std::string &path, std::size_t limit) {
+    FileRead result;
+    const auto fail = [&](FileError error) {
+        FileBytesAccess::clear(result.bytes);
+        result.error = std::move(error);
+        return std::move(result);
+    };
+    OpenedFile opened = openRegularFile(path, limit);
+    if (opened.error)
+        return fail(std::move(*opened.error));
+    const int fd = opened.descriptor;
+    const auto tooLarge = [&] { return tooLargeError(path, limit); };
     // Room for the size seen now and one byte more, so that a file that
     // grew past the limit meanwhile is noticed; a file that grows within
     // the limit is read as far as it has grown, one that shrinks as far as
     // it still reaches.
-    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+    std::size_t capacity = opened.size + 1;
     if (!FileBytesAccess::reserve(result.bytes, capacity))
         return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
     std::size_t used = 0;
@@ -166,7 +180,7 @@ FileRead readFileBytes(const std::string &path, std::size_t limit) {
                 return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
         }
         const long long got =
-            readSome(fd.get(), FileBytesAccess::data(result.bytes) + used, capacity - used);
+            readSome(fd, FileBytesAccess::data(result.bytes) + used, capacity - used);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -62,6 +62,20 @@ struct FileRead {
 // is opened, or as it grows while it is read) is refused as TooLarge.
 FileRead readFileBytes(const std::string &path, std::size_t limit = kMaxTextBytes);
 
+// A regular file within the limit, opened for reading (O_NONBLOCK,
+// O_CLOEXEC) for a reader of its own, such as a mapping; refused as
+// readFileBytes refuses it. The descriptor is closed with the object.
+struct OpenedFile {
+    OpenedFile() = default;
+    OpenedFile(OpenedFile &&other) noexcept;
+    OpenedFile &operator=(OpenedFile &&) = delete;
+    ~OpenedFile();
+    int descriptor = -1;
+    std::size_t size = 0; // as it was when opened
+    std::optional<FileError> error;
+};
+OpenedFile openRegularFile(const std::string &path, std::size_t limit = kMaxTextBytes);
+
 // The file's text as textAsPasted gives it.
 struct TextFile {
     std::string text;

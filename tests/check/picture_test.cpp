@@ -5,6 +5,7 @@
 #include "core/picture/picturesurface.h"
 #include "core/picture/picturewriter.h"
 #include "core/picture/renderpicture.h"
+#include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,38 @@ TEST(RenderXbmText, PaintsWhatThePainterPaintsOnRandomTexts) {
     }
 }
 
+// The same texts as files would hold them: their line breaks as lone LFs,
+// lone CRs or CR LFs, and here and there what a paste reads otherwise (a
+// Unicode line break, bytes that are not UTF-8, a byte-order mark).
+std::string randomFile(std::mt19937 &random) {
+    static const char *const kBreaks[] = {"\n",     "\n",   "\r\n",         "\r",
+                                          "\r\r\n", "\n\r", "\xE2\x80\xA8", "\xEF\xB7\x91"};
+    static const char *const kOdd[] = {"\xFF", "\xC3\xA9",     "\xE2\x82",
+                                       "\x80", "\xEF\xBB\xBF", "\xE2\x80\xA9"};
+    const std::string text = randomText(random);
+    std::string file = random() % 8 ? "" : "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            file += kBreaks[random() % (random() % 4 ? 2 : std::size(kBreaks))];
+            ++i;
+        } else {
+            file += text[i];
+        }
+        if (random() % 97 == 0)
+            file += kOdd[random() % std::size(kOdd)];
+    }
+    return file;
+}
+
+TEST(RenderXbmFile, PaintsWhatThePainterPaintsForTheFilesText) {
+    std::mt19937 random(2212);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string file = randomFile(random);
+        const Picture painted = paintPicture(parseXbmText(textAsPasted(file)));
+        ASSERT_EQ(difference(renderXbmFile(file), painted), "") << "file: " << file;
+    }
+}
+
 std::string usualText(const std::string &width, std::size_t entries, unsigned seed) {
     std::mt19937 random(seed);
     std::string text =
@@ -135,6 +168,10 @@ TEST(RenderXbmText, StopsWhereThePainterStops) {
         const Picture painted = paintPicture(parseXbmText(text));
         const Picture rendered = renderXbmText(text);
         EXPECT_EQ(difference(rendered, painted), "") << c.name;
+        std::string lf = text;
+        for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+            lf.replace(at, 2, "\n");
+        EXPECT_EQ(difference(renderXbmFile(lf), painted), "") << c.name << ", as a file";
         EXPECT_LE(rendered.height(), kPenLimit + 1) << c.name;
         EXPECT_LE(rendered.width(), kPenLimit) << c.name;
     }

@@ -156,8 +156,9 @@ TEST_F(QuiventaCheckTest, VerdictsOfATableOfFiles) {
         const Outcome r = run({path});
         EXPECT_EQ(r.status, status) << path << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(path + ": verdict: "), std::string::npos) << r.out;
-        if (status == 2)
+        if (status == 2) {
             EXPECT_NE(r.err.find(path), std::string::npos) << "the message names the file";
+        }
     }
     ::close(s);
     // Several files: the worst status.
@@ -250,7 +251,8 @@ std::vector<Pixel> readPbm(const std::string &path, int &w, int &h) {
     std::vector<Pixel> pixels;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pixels.push_back((data[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1
+            pixels.push_back((data[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8)) &
+                                     1
                                  ? Pixel::Black
                                  : Pixel::White);
     return pixels;
@@ -270,9 +272,9 @@ std::vector<Pixel> readPng(const std::string &path, int &w, int &h) {
     h = static_cast<int>(image.height);
     std::vector<Pixel> pixels;
     for (std::size_t i = 0; i < data.size(); i += 2)
-        pixels.push_back(data[i + 1] == 0   ? Pixel::Unpainted
-                         : data[i] == 0     ? Pixel::Black
-                                            : Pixel::White);
+        pixels.push_back(data[i + 1] == 0 ? Pixel::Unpainted
+                         : data[i] == 0   ? Pixel::Black
+                                          : Pixel::White);
     return pixels;
 }
 

@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Long texts are converted in pieces: a sequence or a CR LF that a piece's
 // end falls into reads as it does alone.
 TEST(TextAsPasted, ReadsTheSameAcrossItsPieces) {
-    const std::string specials[] = {"\r\n", "\r\r\n\n", "\xE2\x80\xA8", "\xF0\x9F\x98\x80",
-                                    "\xE2\x82",  "\xC3\xA9\xC3", "\x80\x80\x80\x80\x80"};
+    const std::string specials[] = {
+        "\r\n",     "\r\r\n\n",     "\xE2\x80\xA8",        "\xF0\x9F\x98\x80",
+        "\xE2\x82", "\xC3\xA9\xC3", "\x80\x80\x80\x80\x80"};
     for (std::size_t at = (1 << 16) - 6; at <= (1 << 16) + 1; ++at)
         for (const std::string &special : specials) {
             const std::string before(at, 'a');
@@ -84,7 +85,10 @@ TEST(TextAsPasted, ViewIsTheBytesWhenTheyAreTheirOwnText) {
     std::string storage;
     const std::string usual = "#define t_width 8\r\n\xC3\xA9\r\n0x01";
     EXPECT_EQ(textAsPastedView(usual, storage).data(), usual.data());
-    for (const std::string changed : {"a\nb", "\xEF\xBB\xBF" "a", "a\xE2\x80\xA8", "a\r", "\xFF"}) {
+    for (const std::string changed : {"a\nb",
+                                      "\xEF\xBB\xBF"
+                                      "a",
+                                      "a\xE2\x80\xA8", "a\r", "\xFF"}) {
         const std::string_view text = textAsPastedView(changed, storage);
         EXPECT_EQ(text.data(), storage.data()) << changed;
         EXPECT_EQ(text, textAsPasted(changed));
