@@ -393,7 +393,13 @@ void frmMain::saveImageAs() {
 void frmMain::copyImage() {
     if (lastImage_.digits.empty())
         return;
-    QApplication::clipboard()->setImage(pictureexport::toImage(lastImage_));
+    const QImage picture = pictureexport::toImage(lastImage_);
+    if (picture.isNull()) {
+        // Only a picture too large for the memory at hand gives none.
+        showFileError(tr("Cannot Copy Image"), tr("The picture is too large to copy."));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
 }
 
 // The report names the opened file while Text1 still holds its text
