@@ -4,6 +4,8 @@
 // do not cover it.
 #include "viewertestsupport.h"
 
+#include "tests/support/pixelchecks.h"
+
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -69,6 +71,30 @@ private slots:
         const WId window = id.section('\n', 0, 0).toULongLong();
         QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
         QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    // A file that cannot be opened: the window shows, then the message
+    // naming the file; the window keeps its background and an empty box.
+    void unopenableFileOnTheCommandLineGivesTheMessage() {
+        const QString file = folder.filePath("no-such.xbm");
+        QProcess program;
+        program.start(QUIVENTA_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(5000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        const QString pid = QString::number(program.processId());
+        QString box;
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = xdotool({"search", "--onlyvisible", "--pid", pid, "--name",
+                                                  "^Cannot Open File$"}))
+                                      .isEmpty(),
+                                 10000);
+        const QString id =
+            xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Quiventa$"});
+        QVERIFY(!id.isEmpty());
+        const QImage shown = onScreen(id.section('\n', 0, 0).toULongLong());
+        QCOMPARE(shown.pixel(0, 0), quiventa::testing::kTopBand);
     }
 };
 
