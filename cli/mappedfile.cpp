@@ -38,8 +38,9 @@ std::optional<FileError> MappedFile::open(const std::string &path) {
         return file.error;
     if (file.size == 0)
         return std::nullopt; // nothing to map; an empty text
-    // Read ahead in one go: the whole file is read once, from the start.
-    void *p = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.descriptor, 0);
+    // Mapped, not read: the page cache's pages are used as they are, with
+    // no copy; the file is read once, from its start.
+    void *p = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.descriptor, 0);
     if (p == MAP_FAILED) {
         // Some file systems cannot map; read the file instead.
         FileRead read = readFileBytes(path);

@@ -1,9 +1,16 @@
 // The one place that uses Xlib: XReadBitmapFileData reads a file by name
 // and needs no display connection.
+//
+// libX11 is loaded when the first file is checked, not when the program
+// starts: it brings five more libraries with it, which cost a rendering
+// run (which never reads through Xlib) a millisecond of its start.
 #include "standardreader.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <dlfcn.h>
+#include <mutex>
 
 #include <cstdio>
 #include <cstring>
@@ -64,10 +71,41 @@ const char *failureText(int status) {
     }
 }
 
+// XReadBitmapFileData and XFree from libX11, once for the process.
+struct Xlib {
+    decltype(&XReadBitmapFileData) readBitmapFileData = nullptr;
+    decltype(&XFree) free = nullptr;
+    std::string failure;
+};
+
+const Xlib &xlib() {
+    static Xlib functions;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        void *library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            functions.failure =
+                std::string("the standard XBM reader (libX11) cannot be loaded: ") + ::dlerror();
+            return;
+        }
+        functions.readBitmapFileData = reinterpret_cast<decltype(&XReadBitmapFileData)>(
+            ::dlsym(library, "XReadBitmapFileData"));
+        functions.free = reinterpret_cast<decltype(&XFree)>(::dlsym(library, "XFree"));
+        if (!functions.readBitmapFileData || !functions.free)
+            functions.failure = "the standard XBM reader (libX11) lacks XReadBitmapFileData";
+    });
+    return functions;
+}
+
 } // namespace
 
 StandardReading readStandardXbm(std::string_view bytes) {
     StandardReading reading;
+    const Xlib &x = xlib();
+    if (!x.failure.empty()) {
+        reading.failure = x.failure;
+        return reading;
+    }
     const MemoryFile file(bytes);
     if (!file.ok()) {
         reading.failure =
@@ -78,7 +116,7 @@ StandardReading readStandardXbm(std::string_view bytes) {
     unsigned char *data = nullptr;
     int xHot = -1, yHot = -1;
     const int status =
-        XReadBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
+        x.readBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
     if (status != BitmapSuccess) {
         reading.failure = failureText(status);
         return reading;
@@ -90,7 +128,7 @@ StandardReading readStandardXbm(std::string_view bytes) {
     reading.yHot = yHot;
     const std::size_t size = static_cast<std::size_t>(width + 7) / 8 * height;
     reading.data.assign(data, data + size);
-    XFree(data);
+    x.free(data);
     return reading;
 }
 
