@@ -1,6 +1,7 @@
 #include "core/programidentity.h"
 #include "shell/commandline.h"
 #include "shell/frmmain.h"
+#include "shell/programtranslations.h"
 
 #include <QApplication>
 
@@ -22,6 +23,8 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
     // Lets a desktop match the window to the installed menu entry and icon.
     QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
+    // Every text in the user's language where a catalogue has it.
+    const ProgramTranslations translations;
     frmMain window;
     if (!commandLine.file.isEmpty())
         window.openFileWhenActive(commandLine.file);

@@ -13,10 +13,12 @@
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
 #include "shell/pictureexport.h"
+#include "shell/mainwindowaccessible.h"
 #include "shell/programwindow.h"
 #include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
+#include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -84,6 +86,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     // Before any of the program's native windows exists, so that screenshot
     // tools see each of them, message boxes included, as it is shown.
     X11DefaultColormap::install();
+    MainWindowAccessible::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);
@@ -93,19 +96,21 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     canvas_ = new Canvas(this);
 
     // Created in the window's own order; the tab order is set below.
-    Command3 = makeButton(this, "Command3", "About", QRect(264, 344, 121, 33));
-    Command2 = makeButton(this, "Command2", "Clear Textbox", QRect(136, 344, 121, 33));
+    Command3 = makeButton(this, "Command3", tr("About"), QRect(264, 344, 121, 33));
+    Command2 = makeButton(this, "Command2", tr("Clear Textbox"), QRect(136, 344, 121, 33));
     Text1 = new XbmTextBox(this);
     Text1->setObjectName("Text1");
     Text1->setGeometry(8, 232, 441, 105);
     Text1->setTabChangesFocus(true);
-    Command1 = makeButton(this, "Command1", "Draw Image", QRect(8, 344, 121, 33));
-    Label1 = new QLabel("Paste XBM file here:", this);
+    Command1 = makeButton(this, "Command1", tr("Draw Image"), QRect(8, 344, 121, 33));
+    Label1 = new QLabel(tr("Paste XBM file here:"), this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(8, 208, 169, 17);
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::WindowText, labelPalette.color(QPalette::HighlightedText));
     Label1->setPalette(labelPalette);
+    // A screen reader names the text box by its caption label.
+    Label1->setBuddy(Text1);
 
     setTabOrder(Command1, Text1);
     setTabOrder(Text1, Command2);
@@ -136,8 +141,8 @@ frmMain::~frmMain() = default;
 void frmMain::Command1_Click() {
     Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
     if (pastedText.empty()) {
-        QMessageBox box(QMessageBox::Critical, "Missing XBM File",
-                        "Please paste the XBM file into textbox!", QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, tr("Missing XBM File"),
+                        tr("Please paste the XBM file into textbox!"), QMessageBox::Ok, this);
         box.exec();
         Text1->setFocus();
         return;
@@ -150,12 +155,29 @@ void frmMain::Command1_Click() {
     penX = 0;
     penY = 0;
     quiventa::drawDigits(image, *canvas_, penX, penY);
+
+    // The rows painted: every full row moves the pen down, a last partial
+    // row leaves it to the right.
+    lastImageSize_ = QSize(image.width, penY + (penX > 0 ? 1 : 0));
     // Kept for Save and Copy; a move, so the click costs nothing more.
     lastImage_ = std::move(image);
     // Every digit paints four pixels, so any digit gives a picture.
     const bool painted = !lastImage_.digits.empty();
     saveAction_->setEnabled(painted);
     copyAction_->setEnabled(painted);
+    QAccessibleEvent described(canvas_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+QRect frmMain::pictureArea() const { return QRect(0, 0, width(), Label1->y()); }
+
+QString frmMain::pictureAreaName() const { return tr("Picture area"); }
+
+QString frmMain::pictureAreaDescription() const {
+    if (!lastImageSize_.isValid())
+        return tr("No image drawn yet. Paste XBM text below and press Draw Image.");
+    //: The size of the image last drawn: width x rows
+    return tr("%1 x %2 pixels").arg(lastImageSize_.width()).arg(lastImageSize_.height());
 }
 
 void frmMain::Command2_Click() { Text1->clear(); }

@@ -8,6 +8,7 @@
 
 #include "core/xbm/xbmreader.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -43,6 +44,13 @@ public:
     // then draws it as "Draw Image" does. A file that cannot be read gives
     // a message naming it and the reason, and changes nothing.
     bool openFile(const QString &path);
+
+    // The picture area above the controls, where images are drawn, and
+    // what assistive technology says of it: its name, and the size of the
+    // image that the last "Draw Image" painted.
+    QRect pictureArea() const;
+    QString pictureAreaName() const;
+    QString pictureAreaDescription() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,6 +95,8 @@ private:
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
+    // Width and rows of the last image drawn; invalid before the first.
+    QSize lastImageSize_;
 
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
