@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "core/programidentity.h"
+#include "shell/programtranslations.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -13,7 +14,10 @@ namespace {
 // Exit status of a command line that cannot be used, as for most tools.
 constexpr int kUsageError = 2;
 
-QString tr(const char *text) { return QCoreApplication::translate("CommandLine", text); }
+// The translation context of this file's texts, as lupdate reads it.
+struct CommandLineText {
+    Q_DECLARE_TR_FUNCTIONS(CommandLineText)
+};
 
 QString versionText() {
     return QStringLiteral("%1 %2.%3.%4\n")
@@ -35,23 +39,26 @@ void print(std::FILE *stream, const QString &text) {
 
 CommandLine parseCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Quiventa draws an XBM image by the rules of the product that prints it."));
+    parser.setApplicationDescription(CommandLineText::tr(
+        "Quiventa draws an XBM image by the rules of the product that prints it."));
     // Its own help and version options, so that the help does not offer
     // --help-all with Qt's options, which this command line does not take.
-    const QCommandLineOption help({"h", "help"}, tr("Show this help and exit."));
-    const QCommandLineOption version({"v", "version"}, tr("Show the program's version and exit."));
+    const QCommandLineOption help({"h", "help"}, CommandLineText::tr("Show this help and exit."));
+    const QCommandLineOption version({"v", "version"},
+                                     CommandLineText::tr("Show the program's version and exit."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(
-        "FILE", tr("An XBM file to open and draw once the window is shown."), "[FILE]");
+        "FILE", CommandLineText::tr("An XBM file to open and draw once the window is shown."),
+        "[FILE]");
 
     CommandLine result;
     const auto usageError = [&](const QString &message) {
         result.startWindow = false;
         result.exitCode = kUsageError;
-        result.standardError = QStringLiteral("quiventa: %1\n%2\n")
-                                   .arg(message, tr("Try 'quiventa --help' for more information."));
+        result.standardError =
+            QStringLiteral("quiventa: %1\n%2\n")
+                .arg(message, CommandLineText::tr("Try 'quiventa --help' for more information."));
         return result;
     };
     if (!parser.parse(arguments))
@@ -68,7 +75,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return usageError(tr("Only one FILE can be opened; %1 were given.").arg(files.size()));
+        return usageError(
+            CommandLineText::tr("Only one FILE can be opened; %1 were given.").arg(files.size()));
     if (!files.isEmpty())
         result.file = files.first();
     return result;
@@ -81,6 +89,8 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     char *probeArgv[] = {name, nullptr};
     int probeArgc = 1;
     const QCoreApplication probe(probeArgc, probeArgv);
+    // The help and the messages in the user's language, as the windows.
+    const ProgramTranslations translations;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

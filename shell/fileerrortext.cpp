@@ -10,21 +10,24 @@ namespace fileerrortext {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("FileError", text); }
+// The translation context of this file's texts, as lupdate reads it.
+struct FileError {
+    Q_DECLARE_TR_FUNCTIONS(FileError)
+};
 
 QString reason(const quiventa::FileError &error) {
     using Kind = quiventa::FileError::Kind;
     switch (error.kind) {
     case Kind::Missing:
-        return tr("there is no such file");
+        return FileError::tr("there is no such file");
     case Kind::NoPermission:
-        return tr("you are not allowed to read it");
+        return FileError::tr("you are not allowed to read it");
     case Kind::Folder:
-        return tr("it is a folder, not a file");
+        return FileError::tr("it is a folder, not a file");
     case Kind::NotRegularFile:
-        return tr("it is not a regular file (a device, a FIFO or a socket)");
+        return FileError::tr("it is not a regular file (a device, a FIFO or a socket)");
     case Kind::TooLarge:
-        return tr("it is larger than %1, the most text the text box takes")
+        return FileError::tr("it is larger than %1, the most text the text box takes")
             .arg(QLocale().formattedDataSize(static_cast<qint64>(quiventa::kMaxTextBytes), 0,
                                              QLocale::DataSizeIecFormat));
     case Kind::ReadFailed:
@@ -37,7 +40,8 @@ QString reason(const quiventa::FileError &error) {
 } // namespace
 
 QString message(const quiventa::FileError &error, const QString &path) {
-    return tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason(error));
+    return FileError::tr("Cannot open \"%1\": %2.")
+        .arg(QDir::toNativeSeparators(path), reason(error));
 }
 
 } // namespace fileerrortext

@@ -12,14 +12,14 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
-#include "shell/pictureexport.h"
 #include "shell/mainwindowaccessible.h"
+#include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
-#include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -295,11 +295,10 @@ QAction *frmMain::addAction(const char *name, const QString &text, const QKeySeq
     return action;
 }
 
-// The picture area is the window's own client area and the label drawn on
-// it; the buttons and Text1 are not part of it.
+// The context menu belongs to the picture area, the part of the client
+// area above the controls.
 void frmMain::contextMenuEvent(QContextMenuEvent *event) {
-    QWidget *under = childAt(event->pos());
-    if (under && under != Label1) {
+    if (!pictureArea().contains(event->pos())) {
         event->ignore();
         return;
     }

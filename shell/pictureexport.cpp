@@ -16,7 +16,10 @@ constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr QRgb kUnpainted = 0x00000000u;
 
-QString tr(const char *text) { return QCoreApplication::translate("PictureExport", text); }
+// The translation context of this file's texts, as lupdate reads it.
+struct PictureExport {
+    Q_DECLARE_TR_FUNCTIONS(PictureExport)
+};
 
 QRgb colourOf(quiventa::Pixel pixel) {
     switch (pixel) {
@@ -60,12 +63,12 @@ bool save(const quiventa::XbmDigits &image, const QString &path, QString &error)
     const std::string name = QFile::encodeName(path).toStdString();
     const std::optional<quiventa::PictureFormat> format = quiventa::pictureFormatForPath(name);
     if (!format) {
-        error = tr("the name must end in .png or .pbm");
+        error = PictureExport::tr("the name must end in .png or .pbm");
         return false;
     }
     const quiventa::Picture picture = quiventa::paintPicture(image);
     if (picture.empty()) {
-        error = tr("nothing is painted");
+        error = PictureExport::tr("nothing is painted");
         return false;
     }
     if (const auto failure = quiventa::savePicture(picture, name, *format)) {

@@ -18,7 +18,9 @@ fail() {
 run() {
     local name=$1
     shift
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" "$@" \
+    # In English: the texts compared below are the untranslated ones.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C \
+        timeout 20 "$program" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" </dev/null
     echo $? >"$work/$name.rc"
 }
