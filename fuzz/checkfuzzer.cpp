@@ -111,6 +111,12 @@ void checkPng(const Picture &picture) {
 
 } // namespace
 
+// A few bytes can declare a picture of gigabytes, which Xlib then asks
+// malloc for before it finds that the data is missing. The C library
+// answers such a request with a null pointer (and Xlib with "no memory");
+// the sanitizer is told to do the same rather than stop the run.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const std::string text = quiventa::textAsPasted(bytes);

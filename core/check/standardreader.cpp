@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <mutex>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,12 +122,24 @@ StandardReading readStandardXbm(std::string_view bytes) {
         reading.failure = failureText(status);
         return reading;
     }
+    // Xlib counts the bytes of the picture in 32-bit unsigned integers: for
+    // a declared size beyond them its count wraps and it reads and returns
+    // fewer bytes than the size says. Such a reading shows no picture of
+    // that size, so it counts as refused.
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
+    const std::uint64_t size = rowBytes * height;
+    constexpr std::uint64_t kXlibCount = UINT32_MAX;
+    if (width > INT32_MAX - 16 || height > INT32_MAX || (rowBytes + 1) * height > kXlibCount) {
+        x.free(data);
+        reading.failure = "the standard XBM reader cannot hold the declared size " +
+                          std::to_string(width) + " x " + std::to_string(height);
+        return reading;
+    }
     reading.ok = true;
     reading.width = static_cast<int>(width);
     reading.height = static_cast<int>(height);
     reading.xHot = xHot;
     reading.yHot = yHot;
-    const std::size_t size = static_cast<std::size_t>(width + 7) / 8 * height;
     reading.data.assign(data, data + size);
     x.free(data);
     return reading;
