@@ -122,17 +122,19 @@ StandardReading readStandardXbm(std::string_view bytes) {
         reading.failure = failureText(status);
         return reading;
     }
-    // Xlib counts the bytes of the picture in 32-bit unsigned integers: for
-    // a declared size beyond them its count wraps and it reads and returns
-    // fewer bytes than the size says. Such a reading shows no picture of
-    // that size, so it counts as refused.
+    // Xlib counts the bytes of the picture in a 32-bit int: for a declared
+    // size of 2 GiB or more its count goes negative or wraps, and it reads
+    // none of the data or too little, yet reports success with that size.
+    // Every byte it does read takes at least two characters (a digit and
+    // the delimiter after it), so a size that the text cannot hold shows
+    // no picture either. Such readings count as refused.
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
     const std::uint64_t size = rowBytes * height;
-    constexpr std::uint64_t kXlibCount = UINT32_MAX;
-    if (width > INT32_MAX - 16 || height > INT32_MAX || (rowBytes + 1) * height > kXlibCount) {
+    if (width > INT32_MAX - 16 || height > INT32_MAX || (rowBytes + 1) * height > INT32_MAX ||
+        size > bytes.size()) {
         x.free(data);
-        reading.failure = "the standard XBM reader cannot hold the declared size " +
-                          std::to_string(width) + " x " + std::to_string(height);
+        reading.failure = "the standard XBM reader reports a size of " + std::to_string(width) +
+                          " x " + std::to_string(height) + " that the text cannot hold";
         return reading;
     }
     reading.ok = true;

@@ -160,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "static char t_bits[] = {\n 0x01 };\n",
                   Verdict::Differs,
                   {{K::StandardRefuses, 0, 0}}},
+        // Xlib's int count of this size's 2.5 GB is negative: it reads
+        // nothing and reports success.
+        CheckCase{"a declared size that turns Xlib's count negative",
+                  "#define t_width 999\n#define t_height 20000000\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
         CheckCase{"a declared size beyond any memory",
                   "#define t_width 2000000000\n#define t_height 2000000000\n"
                   "static char t_bits[] = {\n 0x01 };\n",
