@@ -101,7 +101,7 @@ int check(const std::vector<std::string> &files, bool json) {
         const CheckReport &r = reports[i];
         const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
         std::fwrite(out.data(), 1, out.size(), stdout);
-        if (r.fileError && !json)
+        if (r.fileError)
             std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
         status = std::max(status, static_cast<int>(r.verdict));
         reports[i] = CheckReport(); // its memory back while the others run

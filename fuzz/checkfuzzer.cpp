@@ -49,67 +49,60 @@ private:
     quiventa::DrawMode mode_ = quiventa::DrawMode::Black;
 };
 
-Pixel plainAt(const PlainSurface &s, int x, int y) {
-    if (static_cast<std::size_t>(y) >= s.rows.size())
-        return Pixel::Unpainted;
-    const auto &row = s.rows[static_cast<std::size_t>(y)];
-    return static_cast<std::size_t>(x) < row.size() ? row[static_cast<std::size_t>(x)]
-                                                    : Pixel::Unpainted;
-}
-
-void checkPbm(const Picture &picture) {
-    const std::string pbm = quiventa::encodePicture(picture, quiventa::PictureFormat::Pbm);
-    const std::string header =
-        "P4\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n";
-    require(pbm.compare(0, header.size(), header) == 0, "the PBM header gives the size");
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width() + 7) / 8;
-    require(pbm.size() == header.size() + rowBytes * static_cast<std::size_t>(picture.height()),
-            "the PBM holds every row");
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const auto byte = static_cast<unsigned char>(
-                pbm[header.size() + rowBytes * static_cast<std::size_t>(y) +
-                    static_cast<std::size_t>(x / 8)]);
-            require(((byte >> (7 - x % 8)) & 1) == (picture.at(x, y) == Pixel::Black),
-                    "a PBM pixel is black exactly where the painter painted black");
+// The picture's files against the plain grid, built here pixel by pixel:
+// PBM bytes (black set, unpainted white) and PNG read back by libpng as
+// grey and alpha (unpainted transparent). Each is one comparison of bytes,
+// so that wide pictures stay cheap to check.
+void checkFiles(const Picture &picture, const PlainSurface &plain, int width, int height) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+    std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    const std::size_t header = pbm.size();
+    pbm.resize(header + rowBytes * static_cast<std::size_t>(height), '\0');
+    std::vector<std::uint8_t> ga(2 * static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const auto &row = plain.rows[static_cast<std::size_t>(y)];
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            const std::size_t i = 2 * (static_cast<std::size_t>(y) * width + x);
+            if (row[x] == Pixel::Unpainted)
+                continue;
+            ga[i + 1] = 255;
+            if (row[x] == Pixel::White) {
+                ga[i] = 255;
+            } else {
+                pbm[header + rowBytes * static_cast<std::size_t>(y) + x / 8] |=
+                    static_cast<char>(0x80 >> (x % 8));
+            }
         }
-    for (int y = 0; y < picture.height(); ++y)
-        if (picture.width() % 8) {
-            const auto last = static_cast<unsigned char>(
-                pbm[header.size() + rowBytes * static_cast<std::size_t>(y) + rowBytes - 1]);
-            require((last & (0xFF >> (picture.width() % 8))) == 0, "PBM padding bits are clear");
-        }
-}
-
-// Reads the PNG back with libpng as 8-bit grey and alpha.
-void checkPng(const Picture &picture) {
+    }
+    require(quiventa::encodePicture(picture, quiventa::PictureFormat::Pbm) == pbm,
+            "the PBM holds the painter's pixels, unpainted ones white");
+    if (picture.empty())
+        return;
     const std::string png = quiventa::encodePicture(picture, quiventa::PictureFormat::Png);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     require(png_image_begin_read_from_memory(&image, png.data(), png.size()) != 0,
             "libpng reads the PNG");
     image.format = PNG_FORMAT_GA;
-    require(static_cast<int>(image.width) == picture.width() &&
-                static_cast<int>(image.height) == picture.height(),
+    require(static_cast<int>(image.width) == width && static_cast<int>(image.height) == height,
             "the PNG has the picture's size");
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     require(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0,
             "libpng decodes the PNG");
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const std::size_t i = 2 * (static_cast<std::size_t>(y) * image.width + x);
-            const Pixel p = picture.at(x, y);
-            if (p == Pixel::Unpainted) {
-                require(pixels[i + 1] == 0, "an unpainted pixel is transparent in the PNG");
-            } else {
-                require(pixels[i + 1] == 255, "a painted pixel is opaque in the PNG");
-                require(pixels[i] == (p == Pixel::Black ? 0 : 255),
-                        "a PNG pixel has the painter's colour");
-            }
-        }
+    // A transparent pixel's grey says nothing.
+    for (std::size_t i = 0; i < pixels.size(); i += 2)
+        if (pixels[i + 1] == 0)
+            pixels[i] = 0;
+    require(pixels == ga, "the PNG holds the painter's pixels, unpainted ones transparent");
 }
 
 } // namespace
+
+// A few bytes can declare a picture of gigabytes, which Xlib then asks
+// malloc for before it finds that the data is missing. The C library
+// answers such a request with a null pointer (and Xlib with "no memory");
+// the sanitizer is told to do the same rather than stop the run.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
@@ -120,25 +113,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(p > 0 && text[p - 1] == '\r', "every LF of the text follows a CR");
 
     const Picture picture = quiventa::renderXbmText(text);
+    const quiventa::XbmDigits digits = quiventa::parseXbmText(text);
     PlainSurface plain;
     std::int16_t penX = 0, penY = 0;
-    quiventa::drawDigits(quiventa::parseXbmText(text), plain, penX, penY);
+    quiventa::drawDigits(digits, plain, penX, penY);
     int width = 0;
     for (const auto &row : plain.rows)
         width = std::max(width, static_cast<int>(row.size()));
     const int height = width ? static_cast<int>(plain.rows.size()) : 0;
     require(picture.width() == width && picture.height() == height,
             "the picture is the smallest rectangle holding what the painter painted");
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            require(picture.at(x, y) == plainAt(plain, x, y), "each pixel is the painter's");
-    require(picture == quiventa::paintPicture(quiventa::parseXbmText(text)),
+    checkFiles(picture, plain, width, height);
+    require(picture == quiventa::paintPicture(digits),
             "the renderer and the recording surface agree");
     require(quiventa::renderXbmFile(bytes) == picture,
             "the file's bytes render as the text a paste of them gives");
-    checkPbm(picture);
-    if (!picture.empty())
-        checkPng(picture);
 
     const quiventa::CheckReport report =
         quiventa::checkXbmText("fuzz", text, quiventa::readStandardXbm(bytes));

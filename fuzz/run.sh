@@ -72,7 +72,10 @@ declare -A options=(
   [sysinfo]="-max_len=2048"
   # Whole files as quiventa-check reads them; the reader's dictionary
   # serves, the same texts being pasted or opened.
-  [check]="-max_len=4096 -dict=$top/fuzz/reader.dict"
+  # Xlib asks malloc for whatever size a file declares (gigabytes from a
+  # few bytes), which the C library refuses with a null pointer: no limit
+  # on single allocations for this target.
+  [check]="-max_len=4096 -dict=$top/fuzz/reader.dict -malloc_limit_mb=1000000000"
 )
 
 if [[ -n "$only" ]]; then

@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <mutex>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,12 +122,26 @@ StandardReading readStandardXbm(std::string_view bytes) {
         reading.failure = failureText(status);
         return reading;
     }
+    // Xlib counts the bytes of the picture in a 32-bit int: for a declared
+    // size of 2 GiB or more its count goes negative or wraps, and it reads
+    // none of the data or too little, yet reports success with that size.
+    // Every byte it does read takes at least two characters (a digit and
+    // the delimiter after it), so a size that the text cannot hold shows
+    // no picture either. Such readings count as refused.
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
+    const std::uint64_t size = rowBytes * height;
+    if (width > INT32_MAX - 16 || height > INT32_MAX || (rowBytes + 1) * height > INT32_MAX ||
+        size > bytes.size()) {
+        x.free(data);
+        reading.failure = "the standard XBM reader reports a size of " + std::to_string(width) +
+                          " x " + std::to_string(height) + " that the text cannot hold";
+        return reading;
+    }
     reading.ok = true;
     reading.width = static_cast<int>(width);
     reading.height = static_cast<int>(height);
     reading.xHot = xHot;
     reading.yHot = yHot;
-    const std::size_t size = static_cast<std::size_t>(width + 7) / 8 * height;
     reading.data.assign(data, data + size);
     x.free(data);
     return reading;

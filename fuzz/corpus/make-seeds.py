@@ -125,3 +125,5 @@ write("reader", reader)
 write("gradient", gradient, binary=True)
 write("sysinfo", sysinfo, binary=True)
 write("check", check, binary=True)
+# The folder also keeps inputs that the check target found (found-*.xbm),
+# which this script does not make.

@@ -152,6 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "   0x01, 0x02};\n",
                   Verdict::Differs,
                   {{K::RowCount, 0, 0}, {K::PixelsDiffer, 0, 0}}},
+        // Xlib counts in 32 bits: this size wraps to none, which it then
+        // "reads"; and one of exabytes, which it cannot allocate. Both are
+        // refusals, found at once, not pictures to walk through.
+        CheckCase{"a declared size that wraps Xlib's count",
+                  "#define t_width 4294967295\n#define t_height 1233977344\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
+        // Xlib's int count of this size's 2.5 GB is negative: it reads
+        // nothing and reports success.
+        CheckCase{"a declared size that turns Xlib's count negative",
+                  "#define t_width 999\n#define t_height 20000000\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
+        CheckCase{"a declared size beyond any memory",
+                  "#define t_width 2000000000\n#define t_height 2000000000\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
         CheckCase{"not XBM at all",
                   "hello\n",
                   Verdict::Differs,
