@@ -101,7 +101,6 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     Text1 = new XbmTextBox(this);
     Text1->setObjectName("Text1");
     Text1->setGeometry(8, 232, 441, 105);
-    Text1->setTabChangesFocus(true);
     Command1 = makeButton(this, "Command1", tr("Draw Image"), QRect(8, 344, 121, 33));
     Label1 = new QLabel(tr("Paste XBM file here:"), this);
     Label1->setObjectName("Label1");
@@ -139,8 +138,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 frmMain::~frmMain() = default;
 
 void frmMain::Command1_Click() {
-    Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
-    if (pastedText.empty()) {
+    pastedText = Text1->sharedText(); // the box's own text, not a copy
+    if (pastedText->empty()) {
         QMessageBox box(QMessageBox::Critical, tr("Missing XBM File"),
                         tr("Please paste the XBM file into textbox!"), QMessageBox::Ok, this);
         box.exec();
@@ -150,7 +149,7 @@ void frmMain::Command1_Click() {
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
     lastImage_ = {};
-    quiventa::XbmDigits image = quiventa::parseXbmText(pastedText);
+    quiventa::XbmDigits image = quiventa::parseXbmText(*pastedText);
     canvas_->usePixels();
     penX = 0;
     penY = 0;

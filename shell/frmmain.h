@@ -30,7 +30,7 @@ public:
     ~frmMain() override;
 
     Canvas &canvas() { return *canvas_; }
-    const std::string &lastText() const { return pastedText; }
+    const std::string &lastText() const { return *pastedText; }
     // The image that "Draw Image" decoded and painted last (empty before).
     const quiventa::XbmDigits &lastImage() const { return lastImage_; }
     // The picture area's context menu, with the window's actions.
@@ -91,7 +91,9 @@ private:
     XbmTextBox *Text1;
     QLabel *Label1;
 
-    std::string pastedText;
+    // The text read by the last "Draw Image", shared with the text box
+    // until the box is edited.
+    std::shared_ptr<const std::string> pastedText = std::make_shared<const std::string>();
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
