@@ -16,7 +16,7 @@ runs=${RUNS:-21}
 
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput \
+cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput quiventa-check \
     quiventa_clickpeak quiventa >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
@@ -207,3 +207,9 @@ summary() {
         }'
 }
 summary | tee "$data/summary.txt"
+
+# ------------------------------------------ quiventa-check --render (own table)
+# Its own interleaved runs against xbmtopbm on the 13 MB file and on a
+# 212 MB one, with a table of its targets; kept apart from the table above.
+echo
+"$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true

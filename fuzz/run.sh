@@ -6,7 +6,9 @@
 #   fuzz/run.sh [SECONDS]                 each target for SECONDS (default 60)
 #   fuzz/run.sh --runs N                  each target for N executions
 #   options: --seconds S, --build DIR (default build-fuzz), --jobs J (targets
-#   run side by side; default from the number of cores)
+#   run side by side; default from the number of cores), --only NAME[,NAME]
+#   (those targets alone), --workers W (each target as W processes side by
+#   side on one corpus, the N executions shared among them; default 1)
 #
 # Fails when a target finds a crash, a leak or a sanitizer report; the input
 # is kept under DIR/artifacts/TARGET/ and the log under DIR/logs/.
@@ -22,14 +24,19 @@ runs=
 build="$top/build-fuzz"
 cores=$(nproc)
 jobs=$((cores / 2))
+only=
+workers=1
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --workers) workers=$2; shift 2 ;;
     [0-9]*) seconds=$1; shift ;;
-    *) echo "usage: $0 [SECONDS] [--seconds S | --runs N] [--build DIR] [--jobs J]" >&2; exit 2 ;;
+    *) echo "usage: $0 [SECONDS] [--seconds S | --runs N] [--build DIR] [--jobs J]" \
+            "[--only NAME,...] [--workers W]" >&2; exit 2 ;;
   esac
 done
 
@@ -55,7 +62,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.
-targets=(reader gradient sysinfo)
+targets=(reader gradient sysinfo check)
 declare -A options=(
   # Texts up to 4 KB keep the runs fast. The painter's last column and row
   # need texts of 8 and 32 KB; the unit tests cover those.
@@ -63,10 +70,20 @@ declare -A options=(
   [gradient]="-max_len=64"
   # Room for data beyond the 1024-byte value buffer.
   [sysinfo]="-max_len=2048"
+  # Whole files as quiventa-check reads them; the reader's dictionary
+  # serves, the same texts being pasted or opened.
+  # Xlib asks malloc for whatever size a file declares (gigabytes from a
+  # few bytes), which the C library refuses with a null pointer: no limit
+  # on single allocations for this target.
+  [check]="-max_len=4096 -dict=$top/fuzz/reader.dict -malloc_limit_mb=1000000000"
 )
 
+if [[ -n "$only" ]]; then
+  IFS=, read -r -a targets <<<"$only"
+fi
+(( workers < 1 )) && workers=1
 limit="-max_total_time=$seconds"
-[[ -n "$runs" ]] && limit="-runs=$runs"
+[[ -n "$runs" ]] && limit="-runs=$(((runs + workers - 1) / workers))"
 (( jobs < 1 )) && jobs=1
 
 run_target() {
@@ -75,10 +92,20 @@ run_target() {
   rm -rf "$work" "$artifacts"
   mkdir -p "$work" "$artifacts" "$build/logs"
   cp "$top/fuzz/corpus/$name"/* "$work"/
-  # shellcheck disable=SC2086 # the options are words on purpose
-  "$build/fuzz/${name}_fuzzer" $limit ${options[$name]} -timeout=30 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$artifacts" "$work" \
-    </dev/null >"$build/logs/$name.log" 2>&1
+  rm -f "$build/logs/$name".*log
+  local worker_pids=() w status=0
+  for ((w = 1; w <= workers; w++)); do
+    # shellcheck disable=SC2086 # the options are words on purpose
+    "$build/fuzz/${name}_fuzzer" $limit ${options[$name]} -timeout=30 -rss_limit_mb=4096 \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "$work" \
+      </dev/null >"$build/logs/$name.$w.log" 2>&1 &
+    worker_pids+=($!)
+  done
+  for w in "${worker_pids[@]}"; do
+    wait "$w" || status=$?
+  done
+  cat "$build/logs/$name".[0-9]*.log >"$build/logs/$name.log"
+  return $status
 }
 
 declare -A pids=()
@@ -86,8 +113,10 @@ failed=0
 report() {
   local name=$1 status=$2 log="$build/logs/$1.log"
   local executed seconds_taken
-  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  seconds_taken=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n1)
+  # The sum over the workers, and the longest of their times.
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{ s += $1 } END { if (NR) print s }')
+  seconds_taken=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" |
+    awk 'NR == 1 || $1 > m { m = $1 } END { if (NR) print m }')
   if [[ $status -eq 0 ]]; then
     echo "$name: ${executed:-?} executions in ${seconds_taken:-?} s, no crash, no sanitizer report"
   else

@@ -25,6 +25,8 @@ fail() {
 }
 
 [[ -x "$stage/usr/bin/quiventa" ]] || fail "the program is not installed as /usr/bin/quiventa"
+[[ -x "$stage/usr/bin/quiventa-check" ]] ||
+    fail "quiventa-check is not installed as /usr/bin/quiventa-check, though the metadata provides it"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $(basename "$desktop")"
 # validate-tree also checks that the metadata's launchable names the
 # installed desktop entry.
@@ -33,7 +35,9 @@ appstreamcli validate-tree --no-net --strict "$stage/usr" ||
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ "$(entry Name)" == Quiventa ]] || fail "desktop entry Name is '$(entry Name)'"
-[[ "$(entry Exec)" == quiventa ]] || fail "desktop entry Exec is '$(entry Exec)'"
+# File managers offer "Open with Quiventa" for XBM files and pass the file.
+[[ "$(entry Exec)" == "quiventa %f" ]] || fail "desktop entry Exec is '$(entry Exec)'"
+[[ "$(entry MimeType)" == "image/x-xbitmap;" ]] || fail "desktop entry MimeType is '$(entry MimeType)'"
 [[ "$(entry Categories)" == "Graphics;Viewer;" ]] ||
     fail "desktop entry Categories are '$(entry Categories)'"
 
@@ -73,6 +77,10 @@ version=$(sed -n 's/^project(Quiventa VERSION \([0-9.]*\).*/\1/p' "$source/CMake
 [[ "${logged:-}" == "$version" ]] || fail "the changelog's last version is '${logged:-}', not $version"
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the metadata names no release $version"
+for provided in "<mediatype>image/x-xbitmap</mediatype>" "<binary>quiventa</binary>" \
+    "<binary>quiventa-check</binary>"; do
+    grep -qF "$provided" "$metainfo" || fail "the metadata does not provide $provided"
+done
 shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n "$shots" ]] || fail "the metadata names no screenshot"
 for shot in $shots; do

@@ -114,7 +114,8 @@ version=$(sed -n 's/^project(Quiventa VERSION \([0-9.]*\).*/\1/p' "$source/CMake
 depends=$(field Depends)
 echo "Depends: $depends"
 # What dpkg-shlibdeps finds for the program: the C library and Qt's widgets.
-for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
+# quiventa-check adds Xlib (its reference reader) and libpng.
+for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libpng16-16; do
     [[ "$depends" =~ (^|, )$lib( |,|$) ]] || fail "Depends lacks $lib"
 done
 
@@ -130,8 +131,10 @@ while read -r mode owner _ _ _ path _; do
     esac
 done < <(dpkg-deb -c "$deb")
 dpkg-deb -x "$deb" "$work/contents"
-file -b "$work/contents/usr/bin/quiventa" | grep -q ', stripped' ||
-    fail "the packaged program is not stripped"
+for program in quiventa quiventa-check; do
+    file -b "$work/contents/usr/bin/$program" | grep -q ', stripped' ||
+        fail "the packaged $program is not stripped"
+done
 # Built with Debian's hardening: a position-independent executable, RELRO
 # with BIND_NOW.
 program="$work/contents/usr/bin/quiventa"
@@ -157,7 +160,8 @@ dpkg-query -W -f='${Status}' quiventa | grep -q 'install ok installed' ||
 
 desktop=/usr/share/applications/$app_id.desktop
 metainfo=/usr/share/metainfo/$app_id.metainfo.xml
-expected=(/usr/bin/quiventa "$desktop" "$metainfo")
+expected=(/usr/bin/quiventa "$desktop" "$metainfo" /usr/bin/quiventa-check
+          /usr/share/man/man1/quiventa-check.1.gz)
 for size in 32 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/quiventa.png")
 done
@@ -175,6 +179,17 @@ appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 
     { cat "$work/appstream.log"; fail "appstreamcli rejects the installed metadata"; }
 
 "$source/scripts/with-xvfb.sh" "$0" --run-installed || fail "the installed program did not run as expected"
+
+# The installed check, as a user runs it: no display, its manual page.
+check_version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/quiventa-check --version) ||
+    fail "quiventa-check --version failed"
+[[ "$check_version" == "quiventa-check $version" ]] ||
+    fail "quiventa-check --version says '$check_version'"
+gzip -t /usr/share/man/man1/quiventa-check.1.gz || fail "the manual page is not a valid gzip file"
+if command -v groff >/dev/null; then
+    warnings=$(zcat /usr/share/man/man1/quiventa-check.1.gz | groff -man -ww -z 2>&1)
+    [[ -z "$warnings" ]] || fail "groff warns about the manual page: $warnings"
+fi
 
 # Remove it again and leave the machine as it was.
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 quiventa \

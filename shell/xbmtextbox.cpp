@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -63,6 +65,7 @@ XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
     setCursor(Qt::IBeamCursor);
@@ -238,6 +241,30 @@ void XbmTextBox::paste() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (data && data->hasText())
         insertPlainText(data->text());
+}
+
+// Dropped text goes in where it is dropped, as a paste there would, and is
+// undone as one edit. The caret follows the pointer while the drag is over
+// the box, so the user sees where the text will land.
+void XbmTextBox::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void XbmTextBox::dragMoveEvent(QDragMoveEvent *event) {
+    if (!event->mimeData()->hasText())
+        return;
+    moveCaret(positionAt(event->position()), false);
+    event->acceptProposedAction();
+}
+
+void XbmTextBox::dropEvent(QDropEvent *event) {
+    if (!event->mimeData()->hasText())
+        return;
+    moveCaret(positionAt(event->position()), false);
+    insertPlainText(event->mimeData()->text());
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }
 
 void XbmTextBox::selectAll() {

@@ -88,6 +88,31 @@ sysinfo = {
 }
 
 
+# Whole files as quiventa-check reads them: the reader's texts, and the
+# same written as files usually are (lone LF line ends), with a hot spot,
+# black padding, a byte-order mark, Unicode line breaks and bytes that are
+# not UTF-8, all of which the file's text must read as a paste would.
+def lf_file(width, height, values, extra=()):
+    lines = [f"#define f_width {width}", f"#define f_height {height}", *extra,
+             "static unsigned char f_bits[] = {"]
+    body = ", ".join(f"0x{v:02x}" for v in values)
+    return ("\n".join(lines) + "\n   " + body + "};\n").encode()
+
+
+check = {name: text.encode("utf-8") for name, text in reader.items()}
+check.update({
+    "lf-standard.xbm": lf_file(16, 2, [0x01, 0x80, 0xff, 0x00]),
+    "lf-hot-spot.xbm": lf_file(8, 2, [0x01, 0x80], ("#define f_x_hot 1", "#define f_y_hot 0")),
+    "lf-black-padding.xbm": lf_file(4, 2, [0xff, 0x0f]),
+    "lf-short-rows.xbm": lf_file(16, 4, [0x01, 0x02, 0x03]),
+    "bom-cr-only.xbm": b"\xef\xbb\xbf" + lf_file(8, 1, [0x81]).replace(b"\n", b"\r"),
+    "unicode-breaks.xbm": "#define f_width 8\u2028#define f_height 1\u2029static char f[] = "
+                          "{\ufdd0 0x01,\ufdd1 0x02 };".encode(),
+    "invalid-utf8.xbm": lf_file(8, 2, [0x01, 0x02]).replace(b"0x02", b"0x\xc0\x802\xed\xa0"),
+    "nul-bytes.xbm": lf_file(8, 2, [0x01, 0x02]).replace(b" 0x02", b"\x000x02\x00"),
+})
+
+
 def write(folder, seeds, binary=False):
     target = here / folder
     target.mkdir(exist_ok=True)
@@ -99,3 +124,6 @@ def write(folder, seeds, binary=False):
 write("reader", reader)
 write("gradient", gradient, binary=True)
 write("sysinfo", sysinfo, binary=True)
+write("check", check, binary=True)
+# The folder also keeps inputs that the check target found (found-*.xbm),
+# which this script does not make.

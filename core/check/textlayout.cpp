@@ -1,0 +1,76 @@
+#include "textlayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace quiventa {
+
+TextLayout::TextLayout(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t p = text.find("\r\n"); p != std::string_view::npos;
+         p = text.find("\r\n", p + 2))
+        starts_.push_back(p + 2);
+}
+
+std::string_view TextLayout::line(int n) const {
+    if (n < 1 || n > lineCount())
+        return {};
+    const std::size_t start = lineStart(n);
+    const std::size_t end =
+        n == lineCount() ? text_.size() : starts_[static_cast<std::size_t>(n)] - 2;
+    return text_.substr(start, end - start);
+}
+
+std::pair<int, int> TextLayout::position(std::size_t offset) const {
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    const auto index = static_cast<std::size_t>(it - starts_.begin()) - 1;
+    return {static_cast<int>(index) + 1, static_cast<int>(offset - starts_[index]) + 1};
+}
+
+namespace {
+
+// "#define NAME VALUE" with NAME ending in `suffix`: VALUE, or -1.
+int definedValue(std::string_view line, std::string_view suffix) {
+    const auto skipBlank = [&](std::size_t p) {
+        while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
+            ++p;
+        return p;
+    };
+    std::size_t p = skipBlank(0);
+    if (line.substr(p, 7) != "#define")
+        return -1;
+    p = skipBlank(p + 7);
+    const std::size_t nameStart = p;
+    while (p < line.size() && line[p] != ' ' && line[p] != '\t')
+        ++p;
+    const std::string_view name = line.substr(nameStart, p - nameStart);
+    if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+        return -1;
+    p = skipBlank(p);
+    int value = -1;
+    const auto [end, error] = std::from_chars(line.data() + p, line.data() + line.size(), value);
+    if (error != std::errc() || end == line.data() + p || value < 0)
+        return -1;
+    return value;
+}
+
+} // namespace
+
+Declarations findDeclarations(std::string_view text, const TextLayout &layout) {
+    Declarations d;
+    const std::size_t brace = text.find('{');
+    if (brace != std::string_view::npos)
+        d.braceLine = layout.position(brace).first;
+    const int last = d.braceLine ? d.braceLine : layout.lineCount();
+    for (int n = 1; n <= last; ++n) {
+        const std::string_view line = layout.line(n);
+        if (d.width < 0)
+            d.width = definedValue(line, "width");
+        if (d.height < 0)
+            d.height = definedValue(line, "height");
+    }
+    return d;
+}
+
+} // namespace quiventa

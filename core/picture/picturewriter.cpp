@@ -1,0 +1,254 @@
+#include "picturewriter.h"
+
+#include <png.h>
+
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace quiventa {
+namespace {
+
+#if defined(_WIN32)
+int createFile(const std::string &path) {
+    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+}
+long long writeSome(int fd, const char *p, std::size_t size) {
+    return ::_write(fd, p, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+int closeFile(int fd) { return ::_close(fd); }
+// Windows does not replace a file by renaming over it.
+int replaceFile(const std::string &from, const std::string &to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+#else
+int createFile(const std::string &path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+long long writeSome(int fd, const char *p, std::size_t size) { return ::write(fd, p, size); }
+int closeFile(int fd) { return ::close(fd); }
+int replaceFile(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str());
+}
+#endif
+
+std::string lowerExtension(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot + 1);
+    for (char &c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+// Where the encoded bytes go: a string in memory, or a file.
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual bool write(const void *data, std::size_t size) = 0;
+};
+
+class StringOutput final : public Output {
+public:
+    explicit StringOutput(std::string &s) : s_(s) {}
+    bool write(const void *data, std::size_t size) override {
+        s_.append(static_cast<const char *>(data), size);
+        return true;
+    }
+
+private:
+    std::string &s_;
+};
+
+// A new file, written through a buffer of its own; large writes (the
+// rows of a PBM) go to the file at once.
+class FileOutput final : public Output {
+public:
+    explicit FileOutput(int fd) : fd_(fd), buffer_(new char[kBuffer]) {}
+    bool write(const void *data, std::size_t size) override {
+        if (used_ + size > kBuffer && !flush())
+            return false;
+        if (size >= kBuffer)
+            return writeAll(static_cast<const char *>(data), size);
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
+        return true;
+    }
+    bool flush() {
+        const bool ok = writeAll(buffer_.get(), used_);
+        used_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kBuffer = 1 << 16;
+    bool writeAll(const char *p, std::size_t size) {
+        while (size > 0) {
+            const long long n = writeSome(fd_, p, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+// P4: a row of (width + 7) / 8 bytes, a set bit black. Unpainted pixels
+// are clear in the black plane, so they come out white.
+bool writePbm(const Picture &picture, Output &out) {
+    const std::string header =
+        "P4\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n";
+    if (!out.write(header.data(), header.size()))
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width() + 7) / 8;
+    if (rowBytes == picture.stride() && picture.height() > 0)
+        return out.write(picture.blackRow(0),
+                         rowBytes * static_cast<std::size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y)
+        if (!out.write(picture.blackRow(y), rowBytes))
+            return false;
+    return true;
+}
+
+// PNG: a palette of two bits a pixel, 0 transparent (unpainted), 1 white,
+// 2 black; four pixels a byte, the leftmost in the top two bits.
+void packRow(const Picture &picture, int y, std::vector<png_byte> &row) {
+    std::fill(row.begin(), row.end(), png_byte{0});
+    const std::uint8_t *black = picture.blackRow(y);
+    const int end = picture.paintedAsPrefixes() ? std::min(picture.paintedEnd(y), picture.width())
+                                                : picture.width();
+    for (int x = 0; x < end; ++x) {
+        if (!picture.paintedAsPrefixes() && !picture.isPainted(x, y))
+            continue;
+        const unsigned value = (black[x / 8] >> (7 - x % 8)) & 1 ? 2 : 1;
+        row[static_cast<std::size_t>(x) / 4] |= static_cast<png_byte>(value << (6 - 2 * (x % 4)));
+    }
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size) {
+    auto *out = static_cast<Output *>(png_get_io_ptr(png));
+    if (!out->write(data, size))
+        png_error(png, "write failed");
+}
+void pngFlush(png_structp) {}
+
+// The libpng calls, apart from anything with a destructor: a write error
+// returns here through longjmp.
+bool writePngRows(png_structp png, png_infop info, const Picture &picture, Output &out,
+                  std::vector<png_byte> &row) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
+                 static_cast<png_uint_32>(picture.height()), 2, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}};
+    png_set_PLTE(png, info, palette, 3);
+    png_byte alpha[1] = {0};
+    png_set_tRNS(png, info, alpha, 1, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height(); ++y) {
+        packRow(picture, y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool writePng(const Picture &picture, Output &out) {
+    if (picture.empty())
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width() + 3) / 4);
+    const bool written = writePngRows(png, info, picture, out, row);
+    png_destroy_write_struct(&png, &info);
+    return written;
+}
+
+bool encodeTo(const Picture &picture, PictureFormat format, Output &out) {
+    return format == PictureFormat::Pbm ? writePbm(picture, out) : writePng(picture, out);
+}
+
+std::string temporaryNameBeside(const std::string &path) {
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    return path + suffix;
+}
+
+} // namespace
+
+std::optional<PictureFormat> pictureFormatForPath(const std::string &path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == "pbm")
+        return PictureFormat::Pbm;
+    if (ext == "png")
+        return PictureFormat::Png;
+    return std::nullopt;
+}
+
+std::string encodePicture(const Picture &picture, PictureFormat format) {
+    std::string bytes;
+    StringOutput out(bytes);
+    if (!encodeTo(picture, format, out))
+        bytes.clear();
+    return bytes;
+}
+
+std::optional<std::string> savePicture(const Picture &picture, const std::string &path,
+                                       PictureFormat format) {
+    if (format == PictureFormat::Png && picture.empty())
+        return "Cannot write " + path + ": the picture is empty";
+    // The temporary file is created anew (O_EXCL), never one that exists.
+    const std::string temporary = temporaryNameBeside(path);
+    const int fd = createFile(temporary);
+    if (fd < 0)
+        return "Cannot write " + path + ": " + std::strerror(errno);
+    FileOutput out(fd);
+    errno = 0;
+    bool written = encodeTo(picture, format, out) && out.flush();
+    const int writeError = errno;
+    written = (closeFile(fd) == 0) && written;
+    if (!written) {
+        std::remove(temporary.c_str());
+        return "Cannot write " + path + ": " + std::strerror(writeError ? writeError : EIO);
+    }
+    if (replaceFile(temporary, path) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        return "Cannot write " + path + ": " + std::strerror(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace quiventa

@@ -1,0 +1,236 @@
+#include "pastedtext.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quiventa {
+namespace {
+
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Length of the valid UTF-8 sequence at p and its code point, or 0 where
+// Qt's decoder reports an error for the byte at p (it then writes U+FFFD
+// and goes on with the next byte, whatever follows).
+std::size_t decodeSequence(const unsigned char *p, const unsigned char *end, std::uint32_t &cp) {
+    const unsigned char b = *p;
+    std::size_t need;
+    std::uint32_t min;
+    if (b <= 0xC1)
+        return 0; // a continuation byte, or the start of an overlong form
+    if (b < 0xE0) {
+        need = 2;
+        min = 0x80;
+        cp = b & 0x1F;
+    } else if (b < 0xF0) {
+        need = 3;
+        min = 0x800;
+        cp = b & 0x0F;
+    } else if (b < 0xF5) {
+        need = 4;
+        min = 0x10000;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < need)
+        return 0; // cut off by the end of the bytes
+    for (std::size_t i = 1; i < need; ++i) {
+        if (!isContinuation(p[i]))
+            return 0;
+        cp = cp << 6 | (p[i] & 0x3F);
+    }
+    if (cp < min || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)
+        return 0;
+    return need;
+}
+
+bool isBoxLineBreak(std::uint32_t cp) {
+    return cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
+}
+
+// The next byte from p on that is a CR, an LF or not ASCII. Usual XBM text
+// is ASCII with a line break every 70 or so characters, so this runs over
+// long stretches; sixteen bytes at a time where SSE2 is there (always on
+// x86-64), eight at a time otherwise.
+const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), v);
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
+    // A byte of the word is zero exactly when the word has a CR or an LF
+    // there; the top bit of each byte marks a byte that is not ASCII.
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t a = w ^ (ones * '\r'), b = w ^ (ones * '\n');
+        const std::uint64_t zeroA = (a - ones) & ~a & highs, zeroB = (b - ones) & ~b & highs;
+        if ((zeroA | zeroB | w) & highs)
+            break;
+        p += 8;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && *p < 0x80)
+        ++p;
+    return p;
+}
+
+// Where the bytes first differ from their text: a lone CR or LF, a byte
+// that is not ASCII and is not part of a valid sequence that stays, or a
+// byte-order mark at the start. `end` when the bytes are their own text.
+const unsigned char *firstChange(const unsigned char *p, const unsigned char *end) {
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return p;
+    while ((p = nextSpecial(p, end)) < end) {
+        if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
+            p += 2;
+            continue;
+        }
+        if (*p < 0x80)
+            return p; // a lone CR or LF
+        std::uint32_t cp = 0;
+        const std::size_t length = decodeSequence(p, end, cp);
+        if (length == 0 || isBoxLineBreak(cp))
+            return p;
+        p += length;
+    }
+    return end;
+}
+
+// Writes the text of [p, end) at out, which has room for three bytes a
+// byte (an invalid byte becomes the three of U+FFFD; a lone break two).
+char *writeText(const unsigned char *p, const unsigned char *end, char *out) {
+    while (p < end) {
+        const unsigned char *special = nextSpecial(p, end);
+        std::memcpy(out, p, static_cast<std::size_t>(special - p));
+        out += special - p;
+        p = special;
+        if (p == end)
+            break;
+        const unsigned char c = *p;
+        if (c == '\r' || c == '\n') {
+            // CR LF is one break; a lone CR or LF is a break of its own.
+            p += (c == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            *out++ = '\r';
+            *out++ = '\n';
+            continue;
+        }
+        std::uint32_t cp = 0;
+        const std::size_t length = decodeSequence(p, end, cp);
+        if (length == 0) {
+            std::memcpy(out, kReplacementUtf8, 3);
+            out += 3;
+            ++p;
+        } else if (isBoxLineBreak(cp)) {
+            *out++ = '\r';
+            *out++ = '\n';
+            p += length;
+        } else {
+            std::memcpy(out, p, length);
+            out += length;
+            p += length;
+        }
+    }
+    return out;
+}
+
+// Pieces converted at a time, so that the text's storage need only grow
+// by the worst case of one piece beyond what was written.
+constexpr std::size_t kPiece = 1 << 16;
+
+void convert(const unsigned char *p, const unsigned char *end, std::string &text) {
+    std::size_t used = text.size();
+    while (p < end) {
+        const std::size_t piece = std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - p));
+        // Room for the usual growth (a byte a line) up front, and for the
+        // worst case of the piece at hand.
+        if (text.size() < used + 3 * piece)
+            text.resize(std::max(used + 3 * piece, used + static_cast<std::size_t>(end - p) +
+                                                       static_cast<std::size_t>(end - p) / 16));
+        // A piece ends only after a whole sequence and after a CR LF, so
+        // that nothing is cut in two.
+        const unsigned char *pieceEnd = p + piece;
+        while (pieceEnd < end && (isContinuation(*pieceEnd) || pieceEnd[-1] == '\r') &&
+               pieceEnd - p < static_cast<std::ptrdiff_t>(piece) + 4)
+            ++pieceEnd;
+        if (text.size() < used + 3 * static_cast<std::size_t>(pieceEnd - p))
+            text.resize(used + 3 * static_cast<std::size_t>(pieceEnd - p));
+        char *const out = text.data() + used;
+        used += static_cast<std::size_t>(writeText(p, pieceEnd, out) - out);
+        p = pieceEnd;
+    }
+    text.resize(used);
+}
+
+} // namespace
+
+std::size_t afterLineBreaks(std::string_view bytes, int count) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = begin + bytes.size();
+    const unsigned char *p = begin;
+    if (count <= 0)
+        return 0;
+    while ((p = nextSpecial(p, end)) < end) {
+        bool isBreak = false;
+        if (*p == '\r' || *p == '\n') {
+            p += (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            isBreak = true;
+        } else {
+            std::uint32_t cp = 0;
+            const std::size_t length = decodeSequence(p, end, cp);
+            isBreak = length != 0 && isBoxLineBreak(cp);
+            p += length ? length : 1;
+        }
+        if (isBreak && --count == 0)
+            return static_cast<std::size_t>(p - begin);
+    }
+    return std::string_view::npos;
+}
+
+std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = begin + bytes.size();
+    const unsigned char *change = firstChange(begin, end);
+    if (change == end)
+        return bytes;
+    textAsPasted(bytes, storage);
+    return storage;
+}
+
+void textAsPasted(std::string_view bytes, std::string &text) {
+    text.clear();
+    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = p + bytes.size();
+    // Qt drops a byte-order mark only at the very start.
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    convert(p, end, text);
+}
+
+void textAsPastedContinued(std::string_view bytes, std::string &text) {
+    text.clear();
+    const auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    convert(p, p + bytes.size(), text);
+}
+
+std::string textAsPasted(std::string_view bytes) {
+    std::string text;
+    textAsPasted(bytes, text);
+    return text;
+}
+
+} // namespace quiventa

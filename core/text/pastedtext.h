@@ -1,0 +1,46 @@
+// Bytes as the text box reads them back after they were pasted into it.
+//
+// Every source of text (a file, a drop, the command line, quiventa-check)
+// goes through this one function, so that they can never read a text
+// differently from a paste of the same bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quiventa {
+
+// The text that the bytes give once pasted into an empty Text1 and read
+// back for "Draw Image":
+// - the bytes are read as UTF-8 the way Qt's QString::fromUtf8 reads them:
+//   a UTF-8 byte-order mark at the very start is dropped, every byte that
+//   does not start a valid sequence becomes U+FFFD (so a truncated or
+//   overlong sequence gives one U+FFFD per byte), NUL and the other control
+//   characters stay as they are;
+// - every line break of the box becomes CR LF: CR LF, a lone CR, a lone LF,
+//   and U+2028, U+2029, U+FDD0 and U+FDD1, which the box also turns into
+//   line breaks.
+// The result is UTF-8.
+std::string textAsPasted(std::string_view bytes);
+
+// The same into `text`, reusing its storage.
+void textAsPasted(std::string_view bytes, std::string &text);
+
+// The same without a copy where none is needed: `bytes` itself when they
+// already are their own text (CR LF line breaks only, valid UTF-8 without
+// the line breaks of the box, no byte-order mark at the start), otherwise
+// the text written into `storage`.
+std::string_view textAsPastedView(std::string_view bytes, std::string &storage);
+
+// The text of bytes that follow others in a file, cut after a line break
+// or at an ASCII character: the same as textAsPasted, except that a
+// byte-order mark at their start is kept (only the file's start loses it).
+// The text of a file is that of its first part joined with this of the
+// rest.
+void textAsPastedContinued(std::string_view bytes, std::string &text);
+
+// Where, in `bytes`, the text's first `count` lines end: the offset just
+// after the count-th line break, or npos when the text has fewer.
+std::size_t afterLineBreaks(std::string_view bytes, int count);
+
+} // namespace quiventa

@@ -1,0 +1,86 @@
+// Reading an XBM file into the text that a paste of it gives.
+//
+// Only regular files are read: a FIFO, a device (/dev/zero), a socket or a
+// folder is refused before anything is read, and so is a regular file
+// larger than kMaxTextBytes. A file that changes while it is read gives
+// what was read.
+#pragma once
+
+#include "core/text/textlimit.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiventa {
+
+// Why a file could not be read.
+struct FileError {
+    enum class Kind {
+        Missing,        // no such file (or a path through something else)
+        NoPermission,   // not allowed to open it
+        Folder,         // a folder, not a file
+        NotRegularFile, // a FIFO, a device or a socket
+        TooLarge,       // more than kMaxTextBytes
+        ReadFailed,     // any other error of the system, see `reason`
+    };
+    Kind kind = Kind::ReadFailed;
+    // The path as it was given.
+    std::string path;
+    // The reason in a few words, without the path, e.g. "it is a folder";
+    // for ReadFailed the system's description of the error.
+    std::string reason;
+
+    // "Cannot open PATH: REASON", the text a message names the file with.
+    std::string message() const;
+};
+
+// A file's bytes in a buffer of their own, which is not zero-filled first:
+// a large file is read straight into it.
+class FileBytes {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+
+private:
+    friend struct FileBytesAccess;
+    struct Free {
+        void operator()(char *p) const;
+    };
+    std::unique_ptr<char[], Free> data_;
+    std::size_t size_ = 0;
+};
+
+struct FileRead {
+    FileBytes bytes; // empty when there is an error
+    std::optional<FileError> error;
+};
+
+// The file's bytes, at most `limit` of them; a file that is larger (as it
+// is opened, or as it grows while it is read) is refused as TooLarge.
+FileRead readFileBytes(const std::string &path, std::size_t limit = kMaxTextBytes);
+
+// A regular file within the limit, opened for reading (O_NONBLOCK,
+// O_CLOEXEC) for a reader of its own, such as a mapping; refused as
+// readFileBytes refuses it. The descriptor is closed with the object.
+struct OpenedFile {
+    OpenedFile() = default;
+    OpenedFile(OpenedFile &&other) noexcept;
+    OpenedFile &operator=(OpenedFile &&) = delete;
+    ~OpenedFile();
+    int descriptor = -1;
+    std::size_t size = 0; // as it was when opened
+    std::optional<FileError> error;
+};
+OpenedFile openRegularFile(const std::string &path, std::size_t limit = kMaxTextBytes);
+
+// The file's text as textAsPasted gives it.
+struct TextFile {
+    std::string text;
+    std::optional<FileError> error;
+};
+TextFile readTextFile(const std::string &path);
+
+} // namespace quiventa
