@@ -3,7 +3,8 @@
 # paths of a large paste (with Qt's XBM reader as the peer in the same run),
 # netpbm's xbmtopbm beside Quiventa's decoder as whole processes on the same
 # file, the peak memory of a "Draw Image" click under /usr/bin/time, and a
-# real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh).
+# real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh), and in the real
+# window a "Draw Image" click and a start with the file (bench/x11probe.cpp).
 # Ends with a table of the figures against their targets.
 #
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
@@ -17,7 +18,7 @@ runs=${RUNS:-21}
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput quiventa-check \
-    quiventa_clickpeak quiventa >/dev/null
+    quiventa_clickpeak quiventa_x11probe quiventa >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -106,6 +107,24 @@ x11_line=$(x11_paste "$data/one-line.txt")
 echo "$x11_line"
 x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
 x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
+echo
+
+# ------------------------- a click and a start with the file, in the window
+# Both read the window's pixels back (bench/x11probe.cpp) and end once the
+# image's top-left part shows exactly: "Draw Image" after the X11 paste,
+# from the button's release; and quiventa FILE from the program's start.
+x11_click=$("$top/scripts/with-xvfb.sh" "$top/bench/x11click.sh" "$build/app/quiventa" \
+    "$bin/quiventa_x11probe" "$data/large.xbm" 9 2>/dev/null) || true
+echo "$x11_click" | tail -n 1
+xvfb_click_ms=$(sed -n 's/^Draw Image click to image shown: median \([0-9.]*\) ms.*/\1/p' <<<"$x11_click")
+x11_open=$("$top/scripts/with-xvfb.sh" "$bin/quiventa_x11probe" open "$build/app/quiventa" \
+    "$data/large.xbm" 9 2>/dev/null) || true
+sed -n 's/^start 1: /quiventa FILE, first start: /p' <<<"$x11_open"
+echo "$x11_open" | tail -n 1
+open_file_ms=$(sed -n 's/^program start to image shown: median \([0-9.]*\) ms.*/\1/p' <<<"$x11_open")
+if [[ -n "$open_file_ms" ]]; then
+    open_file_s=$(awk -v ms="$open_file_ms" 'BEGIN { print ms / 1000 }')
+fi
 echo
 
 # ------------------------------------------------------------ summary

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs every benchmark and benchmark program once on a tiny image, so that
 # they keep building and working; it measures nothing.
-# Usage: smoke.sh DIR (the folder that holds the built benchmark programs).
+# Usage: smoke.sh DIR [PROGRAM] (the folder that holds the built benchmark
+# programs; the program itself, for the probe of its window under Xvfb).
 set -euo pipefail
 bin=$1
+program=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen QUIVENTA_BENCH_SIDE=64
@@ -20,4 +23,29 @@ fi
 "$bin/quiventa_makeinput" "$work/small.xbm" 64 64
 [[ "$("$bin/quiventa_decodefile" "$work/small.xbm")" == "width 64, 512 bytes" ]]
 "$bin/quiventa_clickpeak" 1 64 >/dev/null
+
+# The window probe: one start with the file and, where xclip and xdotool
+# are there for the paste, one click, under a private Xvfb.
+if [[ ! -x "$bin/quiventa_x11probe" || -z "$program" ]]; then
+    echo "SKIP: quiventa_x11probe is not built (it needs libX11)"
+else
+    probe_run() {
+        "$bin/quiventa_x11probe" open "$program" "$work/small.xbm" 1 || return
+        if command -v xclip >/dev/null && command -v xdotool >/dev/null; then
+            "$here/x11click.sh" "$program" "$bin/quiventa_x11probe" "$work/small.xbm" 1
+        else
+            echo "SKIP: the click needs xclip and xdotool (scripts/packages/bench.txt)"
+        fi
+    }
+    export -f probe_run
+    export bin program work here
+    rc=0
+    "$here/../scripts/with-xvfb.sh" bash -c probe_run >"$work/probe.txt" 2>&1 || rc=$?
+    if [[ $rc -eq 77 ]]; then
+        grep SKIP "$work/probe.txt" || echo "SKIP: the window probe"
+    elif [[ $rc -ne 0 ]]; then
+        cat "$work/probe.txt"
+        exit 1
+    fi
+fi
 echo "every benchmark and benchmark program ran"

@@ -10,50 +10,11 @@
 set -euo pipefail
 program=$1
 file=$2
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-wid=
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^Quiventa$' 2>/dev/null | head -n1 || true)
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-done
-[[ -n "$wid" ]] || { echo "the main window did not appear" >&2; exit 1; }
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
-# Idle: no processor time for `quiet` nanoseconds after some was used.
-wait_idle() {
-    local start=$1 quiet=$2 before last now t
-    before=$(ticks)
-    last=$start
-    while :; do
-        sleep 0.01
-        t=$(ticks)
-        now=$(date +%s%N)
-        if [[ $t != "$before" ]]; then
-            before=$t
-            last=$now
-        fi
-        ((now - last > quiet)) && break
-        ((now - start > 30000000000)) && { echo "no idle within 30 s" >&2; exit 1; }
-    done
-    idle_at=$last
-}
-wait_idle "$(date +%s%N)" 1000000000 # start-up
-xclip -selection clipboard -i "$file" >/dev/null 2>&1
-xdotool mousemove --window "$wid" 228 284 click 1 # into Text1
-wait_idle "$(date +%s%N)" 300000000
-rss0=$(rss_kb)
-ticks0=$(ticks)
-t0=$(date +%s%N)
-xdotool key --window "$wid" ctrl+v
-# Wait until the paste has started using processor time, then until idle.
-while [[ $(ticks) == "$ticks0" ]]; do
-    sleep 0.005
-    (($(date +%s%N) - t0 > 10000000000)) && { echo "the paste did not start" >&2; exit 1; }
-done
-wait_idle "$t0" 500000000
+. "$(dirname "$0")/x11session.sh"
+start_program "$program"
+paste_file "$file"
+t0=$paste_t0
+rss0=$paste_rss0
 rss1=$(rss_kb)
 ticks1=$(ticks)
 sleep 1
