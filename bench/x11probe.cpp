@@ -17,9 +17,12 @@
 // as Xlib's own XBM reader reads them from FILE.
 //
 // The probe's own cost: it polls one row of pixels (the last of that area)
-// with XGetImage every 0.2 ms, and reads the whole area only once that row
-// has changed; it prints the mean round trip of a poll, which bounds how
-// late it sees the image.
+// with XGetImage every 0.2 ms after a click and every 1 ms during a start
+// (looking for the window every 1 ms before), and reads the whole area only
+// once that row is the image's; it prints the mean round trip of a poll.
+// It sees the image at most one interval and one round trip late. Polling
+// every 2 ms instead moved the medians by no more than the noise between
+// runs: under 1 ms for the click, 5 to 15 ms for a start.
 //
 // XTest comes from libXtst.so.6 (which xdotool's package brings), loaded at
 // run time so that building needs only Xlib. Exits with 77 when it is
@@ -48,7 +51,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kAreaWidth = 455;  // the client area's width
 constexpr int kAreaHeight = 208; // down to the caption label
-constexpr auto kPollInterval = std::chrono::microseconds(200);
+// Polls while a click is timed, and while a start is: the start's own
+// traffic with the X server is heavy, and a poll competes with it.
+constexpr auto kClickPoll = std::chrono::microseconds(200);
+constexpr auto kStartPoll = std::chrono::microseconds(1000);
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -122,7 +128,8 @@ public:
     // poll that saw it, in milliseconds since `start`, or nothing after
     // `limitMs`.
     std::optional<double> waitForImage(Window window, const Expected &expected,
-                                       Clock::time_point start, double limitMs) {
+                                       Clock::time_point start, double limitMs,
+                                       std::chrono::microseconds interval) {
         const int last = expected.height - 1;
         const auto lastRow = std::vector<std::uint32_t>(expected.pixels.end() - expected.width,
                                                         expected.pixels.end());
@@ -134,7 +141,7 @@ public:
                 if (all && *all == expected.pixels)
                     return seen;
             }
-            std::this_thread::sleep_for(kPollInterval);
+            std::this_thread::sleep_for(interval);
         }
         return std::nullopt;
     }
@@ -147,7 +154,7 @@ public:
             const auto first = read(window, 0, expected.width, 1);
             if (first && !std::equal(first->begin(), first->end(), expected.pixels.begin()))
                 return true;
-            std::this_thread::sleep_for(kPollInterval);
+            std::this_thread::sleep_for(kClickPoll);
         }
         return false;
     }
@@ -226,7 +233,7 @@ int click(Display *display, Window window, const Expected &expected, int clicks)
         const auto start = Clock::now();
         fakeButton(display, 1, False, 0);
         XFlush(display);
-        const auto shown = probe.waitForImage(window, expected, start, 10000);
+        const auto shown = probe.waitForImage(window, expected, start, 10000, kClickPoll);
         if (!shown) {
             std::fprintf(stderr, "click %d: the image did not show within 10 s\n", i + 1);
             return 1;
@@ -298,7 +305,7 @@ int startWithFile(Display *display, const char *program, const char *file, const
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const auto shown =
-            window ? probe.waitForImage(*window, expected, start, 20000) : std::nullopt;
+            window ? probe.waitForImage(*window, expected, start, 20000, kStartPoll) : std::nullopt;
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         if (!shown) {
