@@ -46,6 +46,8 @@ else
     elif [[ $rc -ne 0 ]]; then
         cat "$work/probe.txt"
         exit 1
+    else
+        grep SKIP "$work/probe.txt" || true
     fi
 fi
 echo "every benchmark and benchmark program ran"
