@@ -198,7 +198,7 @@ TEST(XlibAllocation, IsWhatXlibReads) {
     }
     const std::pair<std::string, std::optional<std::uint64_t>> headers[] = {
         {"#define a_width 16\n#define a_height 2\nstatic char a[] = {", 4},
-        {"#define a_width 9\n#define a_height 2\nstatic short a[] = {", 6}, // a pad byte a row
+        {"#define a_width 5\n#define a_height 2\nstatic short a[] = {", 4}, // a pad byte a row
         {"#define a_width 16\n#define a_height 3\nstatic char a[] = {", 6},
         {"#define a_width 999\n#define a_height 20000000\nstatic char a[] = {", 2500000000u},
         {"#define a_width -1\n#define a_height 2\nstatic char a[] = {", 0}, // Xlib's wrap
