@@ -1,10 +1,20 @@
-#include "shell/frmmain.h"
 #include "core/programidentity.h"
+#include "shell/commandline.h"
+#include "shell/frmmain.h"
+#include "shell/programtranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    // Read first, without a display: --help and --version end here.
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (!commandLine.startWindow)
+        return commandLine.exitCode;
+
+    // Qt sees only the program's name: the command line is the program's
+    // own, so that no FILE is taken for one of Qt's options.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(quiventa::kApplicationTitle);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(quiventa::kVersionMajor)
@@ -13,7 +23,11 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
     // Lets a desktop match the window to the installed menu entry and icon.
     QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
+    // Every text in the user's language where a catalogue has it.
+    const ProgramTranslations translations;
     frmMain window;
+    if (!commandLine.file.isEmpty())
+        window.openFileWhenActive(commandLine.file);
     window.show();
     return app.exec();
 }

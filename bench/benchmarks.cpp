@@ -19,11 +19,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
+
+#if defined(__linux__)
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -89,6 +100,43 @@ std::unique_ptr<frmMain> shownWindow(QSize size = QSize()) {
 }
 
 XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
+
+// A field of /proc/self/status in kB, or -1 where there is none.
+long statusKb(const std::string &field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+// Lets the peak resident size start again from the present one (Linux).
+bool resetPeak() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.close();
+    return static_cast<bool>(clearRefs);
+}
+
+// The processor time the process has used, in seconds.
+double processorSeconds() {
+#if defined(__linux__)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+// Gives freed memory back to the system where the C library can.
+void returnFreedMemory() {
+#if defined(__linux__)
+    malloc_trim(0);
+#endif
+}
 
 void setBytes(benchmark::State &state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -188,24 +236,191 @@ BENCHMARK_CAPTURE(BM_DrawDigits, whole_image_visible, true)->Unit(benchmark::kMi
 
 // The text box -------------------------------------------------------------
 
-// Pasting the large text into an empty Text1 through its paste path.
+// Pasting the large text into an empty Text1 through its paste path, with
+// Qt's repaint of the box afterwards; `rss_x` is the most the resident size
+// grew in one paste, over the text's size. The clipboard already holds the
+// text (in this process), as it does when another program owns it.
 void BM_PasteIntoText1(benchmark::State &state) {
     auto window = shownWindow();
     XbmTextBox *box = text1(*window);
     const QString text = QString::fromStdString(largeText());
+    long growthKb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         box->clear();
         QApplication::processEvents();
         QApplication::clipboard()->setText(text);
+        QApplication::processEvents();
+        // The last paste's memory goes back to the system, so that each
+        // paste shows its own growth.
+        returnFreedMemory();
+        const long before = statusKb("VmRSS");
         state.ResumeTiming();
         box->paste();
+        QApplication::processEvents();
+        state.PauseTiming();
+        growthKb = std::max(growthKb, statusKb("VmRSS") - before);
+        state.ResumeTiming();
     }
     if (box->textWithCrLf() != largeText())
         state.SkipWithError("the paste did not arrive whole");
     setBytes(state, largeText().size());
+    state.counters["rss_x"] = growthKb * 1024.0 / static_cast<double>(largeText().size());
 }
 BENCHMARK(BM_PasteIntoText1)->Unit(benchmark::kMillisecond);
+
+// Filling Text1 from a file's bytes: the whole-box replace that opening a
+// file uses (one conversion, no undo record), with the repaint.
+void BM_SetXbmText(benchmark::State &state) {
+    auto window = shownWindow();
+    XbmTextBox *box = text1(*window);
+    const std::string &text = largeTextLf();
+    for (auto _ : state) {
+        box->setXbmText(text);
+        QApplication::processEvents();
+    }
+    if (box->textWithCrLf() != largeText())
+        state.SkipWithError("the box holds another text");
+    setBytes(state, text.size());
+}
+BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
+
+// Typing one character at the start of the large paste, through the key
+// events, then taking it back with Backspace: the box moves the text behind
+// the caret in one piece, so a key costs in proportion to that text.
+void BM_TypeAtStartOfText1(benchmark::State &state) {
+    auto window = shownWindow();
+    XbmTextBox *box = text1(*window);
+    pasteInto(box, QString::fromStdString(largeText()));
+    box->setFocus();
+    box->setCursorPosition(0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &backspace);
+    }
+    if (box->textWithCrLf() != largeText())
+        state.SkipWithError("typing changed the text");
+    state.counters["keys"] = benchmark::Counter(static_cast<double>(2 * state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypeAtStartOfText1)->Unit(benchmark::kMillisecond);
+
+// A paste of about 200 MB (a 16384 x 16384 image) and a "Draw Image" click
+// on it, to the end of Qt's repaint; `peak_x` is the peak resident size
+// above the size before, over the text's size. One iteration: the text is
+// large enough to time alone.
+void BM_PasteAndDrawHuge(benchmark::State &state) {
+    XbmTextShape shape;
+    shape.width = shape.height = 4 * largeSide();
+    std::size_t bytes = 0;
+    QString text;
+    {
+        const std::string utf8 = quiventa::bench::makeXbmText(shape);
+        bytes = utf8.size();
+        text = QString::fromStdString(utf8);
+    }
+    auto window = shownWindow();
+    XbmTextBox *box = text1(*window);
+    auto *draw = window->findChild<QPushButton *>("Command1");
+    QApplication::clipboard()->setText(text);
+    text.clear();
+    QApplication::processEvents();
+    const long before = statusKb("VmRSS");
+    const bool peakReset = resetPeak();
+    for (auto _ : state) {
+        box->paste();
+        QApplication::processEvents();
+        draw->click();
+        QApplication::processEvents();
+    }
+    const long peak = statusKb("VmHWM");
+    if (window->lastText().size() != bytes)
+        state.SkipWithError("the click did not read the whole paste");
+    setBytes(state, bytes);
+    if (peakReset)
+        state.counters["peak_x"] = (peak - before) * 1024.0 / static_cast<double>(bytes);
+}
+BENCHMARK(BM_PasteAndDrawHuge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// One line of 50 MB pasted while Text1 has the focus: the iteration is the
+// paste to the moment the program is idle (a zero timer runs); `busy_ms`
+// is the processor time the program then uses in the next second (the
+// caret blinks), `click_ms` how long a click on "About" takes to show its
+// window.
+void BM_PasteLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    QString line;
+    line.reserve(static_cast<qsizetype>(bytes));
+    while (static_cast<std::size_t>(line.size()) + 6 <= bytes)
+        line += QStringLiteral("0x5a, ");
+    auto window = shownWindow();
+    XbmTextBox *box = text1(*window);
+    box->setFocus();
+    QApplication::clipboard()->setText(line);
+    QApplication::processEvents();
+    double busyMs = 0, clickMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        box->paste();
+        bool idle = false;
+        QTimer::singleShot(0, [&] { idle = true; });
+        while (!idle)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        const double cpu0 = processorSeconds();
+        {
+            QEventLoop second;
+            QTimer::singleShot(1000, &second, &QEventLoop::quit);
+            second.exec();
+        }
+        busyMs = 1e3 * (processorSeconds() - cpu0);
+        auto *about = window->findChild<QPushButton *>("Command3");
+        QElapsedTimer click;
+        click.start();
+        const QPointF centre = QRectF(about->rect()).center();
+        QApplication::postEvent(about, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                       about->mapToGlobal(centre), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(about, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                       about->mapToGlobal(centre), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+        QWidget *shown = nullptr;
+        {
+            QEventLoop answered;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "frmAbout" && w->isVisible())
+                        shown = w;
+                if (shown || click.elapsed() > 10000)
+                    answered.quit();
+            });
+            poll.start(1);
+            answered.exec();
+        }
+        clickMs = static_cast<double>(click.nsecsElapsed()) / 1e6;
+        if (!shown)
+            state.SkipWithError("the About window did not open");
+        else
+            shown->close();
+        QApplication::processEvents();
+        window->activateWindow();
+        box->setFocus();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (box->sharedText()->size() != static_cast<std::size_t>(line.size()))
+        state.SkipWithError("the paste did not arrive whole");
+    setBytes(state, bytes);
+    state.counters["busy_ms"] = busyMs;
+    state.counters["click_ms"] = clickMs;
+}
+BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1);
 
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.

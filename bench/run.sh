@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release and runs them: Google Benchmark for the
 # paths of a large paste (with Qt's XBM reader as the peer in the same run),
 # netpbm's xbmtopbm beside Quiventa's decoder as whole processes on the same
-# file, and the peak memory of a "Draw Image" click under /usr/bin/time.
+# file, the peak memory of a "Draw Image" click under /usr/bin/time, and a
+# real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh).
 # Ends with a table of the figures against their targets.
 #
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
@@ -16,7 +17,7 @@ runs=${RUNS:-21}
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput quiventa-check \
-    quiventa_clickpeak >/dev/null
+    quiventa_clickpeak quiventa >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -90,6 +91,18 @@ echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with
 "$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
 echo
 
+# ------------------------------------------- a real paste under X11
+x11_paste() { "$top/scripts/with-xvfb.sh" "$top/bench/x11paste.sh" "$build/app/quiventa" "$1" 2>/dev/null; }
+x11_paste=$(x11_paste "$data/large.xbm")
+echo "$x11_paste"
+x11_paste_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_paste")
+yes '0x5a, ' | tr -d '\n' | head -c 50000000 >"$data/one-line.txt" || true
+x11_line=$(x11_paste "$data/one-line.txt")
+echo "$x11_line"
+x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
+x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
+echo
+
 # ------------------------------------------------------------ summary
 summary() {
     awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
@@ -99,6 +112,15 @@ summary() {
         -v click="$(field BM_DrawImageClick real_time)" \
         -v resting="$resting_kb" -v clicking="$clicking_kb" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
+        -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
+        -v x11_paste="${x11_paste_ms:-99999}" \
+        -v x11_line="${x11_line_ms:-99999}" -v x11_line_click="${x11_line_click:-99999}" \
+        -v setxbm="$(field BM_SetXbmText real_time)" \
+        -v huge="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 real_time)" \
+        -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 peak_x)" \
+        -v long_idle="$(field BM_PasteLongLine/iterations:3/repeats:1 real_time)" \
+        -v long_click="$(field BM_PasteLongLine/iterations:3/repeats:1 click_ms)" \
+        -v long_busy="$(field BM_PasteLongLine/iterations:3/repeats:1 busy_ms)" \
         -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
         function row(what, value, unit, target, met) {
             printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
@@ -112,8 +134,18 @@ summary() {
             row("\"Draw Image\" click on the 13 MB paste", click, "ms", "<= 100", click <= 100)
             factor = (clicking - resting) * 1024 / bytes
             row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
-            row("pasting 13 MB into Text1", paste / 1000, "s", "<= 1", paste <= 1000)
-            printf "%-44s %10.2f %-8s\n", "  reading it back for the reader", readback, "ms"
+            row("pasting 13 MB into Text1", paste, "ms", "<= 250", paste <= 250)
+            row("  resident growth / text size", paste_rss, "x", "<= 3", paste_rss <= 3)
+            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste, "ms", "<= 250", x11_paste <= 250)
+            printf "%-44s %10.2f %-8s\n", "  filling Text1 from a file (setXbmText)", setxbm, "ms"
+            row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
+            row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
+            row("one 50 MB line pasted: to idle", long_idle / 1000, "s", "<= 2", long_idle <= 2000)
+            row("  then a click on About answered in", long_click, "ms", "<= 200", long_click <= 200)
+            printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
+            row("  the same under Xvfb: to idle", x11_line / 1000, "s", "<= 2", x11_line <= 2000)
+            row("  then About shown after a click", x11_line_click, "ms", "<= 200", x11_line_click <= 200)
+            printf "%-44s %10.2f %-8s\n", "  a copy of it (the click shares it instead)", readback, "ms"
         }'
 }
 summary | tee "$data/summary.txt"

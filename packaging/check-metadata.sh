@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 source=$2
-for tool in desktop-file-validate appstreamcli file; do
+for tool in desktop-file-validate appstreamcli file man dpkg-parsechangelog; do
     command -v "$tool" >/dev/null ||
         { echo "SKIP: $tool is missing (scripts/packages/package.txt)"; exit 77; }
 done
@@ -25,6 +25,8 @@ fail() {
 }
 
 [[ -x "$stage/usr/bin/quiventa" ]] || fail "the program is not installed as /usr/bin/quiventa"
+[[ -x "$stage/usr/bin/quiventa-check" ]] ||
+    fail "quiventa-check is not installed as /usr/bin/quiventa-check, though the metadata provides it"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $(basename "$desktop")"
 # validate-tree also checks that the metadata's launchable names the
 # installed desktop entry.
@@ -33,7 +35,9 @@ appstreamcli validate-tree --no-net --strict "$stage/usr" ||
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ "$(entry Name)" == Quiventa ]] || fail "desktop entry Name is '$(entry Name)'"
-[[ "$(entry Exec)" == quiventa ]] || fail "desktop entry Exec is '$(entry Exec)'"
+# File managers offer "Open with Quiventa" for XBM files and pass the file.
+[[ "$(entry Exec)" == "quiventa %f" ]] || fail "desktop entry Exec is '$(entry Exec)'"
+[[ "$(entry MimeType)" == "image/x-xbitmap;" ]] || fail "desktop entry MimeType is '$(entry MimeType)'"
 [[ "$(entry Categories)" == "Graphics;Viewer;" ]] ||
     fail "desktop entry Categories are '$(entry Categories)'"
 
@@ -47,9 +51,36 @@ for size in 32 64 128 256; do
     fi
 done
 
+svg="$share/icons/hicolor/scalable/apps/$icon.svg"
+[[ -f "$svg" ]] && grep -q '<svg' "$svg" || fail "no scalable icon '$icon' in the hicolor theme"
+
+# The manual page renders without a warning from man or groff, and the
+# changelog parses as Debian's format, naming this version.
+page="$share/man/man1/quiventa.1.gz"
+if [[ ! -f "$page" ]]; then
+    fail "no manual page quiventa(1)"
+else
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || fail "the manual page has warnings: $warnings"
+fi
+changelog="$share/doc/quiventa/changelog.gz"
+[[ -f "$share/doc/quiventa/copyright" ]] || fail "no copyright file in /usr/share/doc/quiventa"
+if [[ ! -f "$changelog" ]]; then
+    fail "no changelog.gz in /usr/share/doc/quiventa"
+else
+    zcat "$changelog" >"$stage/changelog"
+    logged=$(dpkg-parsechangelog -l "$stage/changelog" -S Version 2>&1) ||
+        fail "the changelog does not parse: $logged"
+fi
+
 version=$(sed -n 's/^project(Quiventa VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[[ "${logged:-}" == "$version" ]] || fail "the changelog's last version is '${logged:-}', not $version"
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the metadata names no release $version"
+for provided in "<mediatype>image/x-xbitmap</mediatype>" "<binary>quiventa</binary>" \
+    "<binary>quiventa-check</binary>"; do
+    grep -qF "$provided" "$metainfo" || fail "the metadata does not provide $provided"
+done
 shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n "$shots" ]] || fail "the metadata names no screenshot"
 for shot in $shots; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build directory, checks its control
-# data and file list, installs it with apt-get as a user would, checks the
+# data and file list, has lintian check it (no errors, no warnings),
+# installs it with apt-get as a user would, checks the
 # installed files, starts the installed program under a private X server
 # until its main window shows, closes that window as a user would and
 # expects the program to end with status 0, then removes the package again.
-# Needs root for apt-get; exits 77 (skipped) without it.
+# Needs root for apt-get and lintian; exits 77 (skipped) without either.
 # Usage: check-package.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -64,7 +65,7 @@ if [[ $(id -u) -ne 0 ]]; then
     echo "SKIP: installing the package needs root (apt-get); run the tests as root to check it"
     exit 77
 fi
-for tool in cpack dpkg-deb dpkg-shlibdeps file xdotool xprop wmctrl; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file xdotool xprop wmctrl lintian readelf man; do
     command -v "$tool" >/dev/null ||
         { echo "SKIP: $tool is missing (scripts/packages/package.txt)"; exit 77; }
 done
@@ -134,6 +135,20 @@ for program in quiventa quiventa-check; do
     file -b "$work/contents/usr/bin/$program" | grep -q ', stripped' ||
         fail "the packaged $program is not stripped"
 done
+# Built with Debian's hardening: a position-independent executable, RELRO
+# with BIND_NOW.
+program="$work/contents/usr/bin/quiventa"
+file -b "$program" | grep -q 'pie executable' || fail "the packaged program is not PIE"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "the packaged program has no RELRO segment"
+readelf -dW "$program" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "the packaged program is not linked with BIND_NOW"
+
+# lintian, Debian's package checker: not one error or warning (its
+# informational notes are shown but allowed).
+lintian --tag-display-limit 0 --info "$deb" >"$work/lintian.log" 2>&1 || true
+grep -v '^running with root privileges' "$work/lintian.log" || true
+if grep -Eq '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian reports errors or warnings (E: and W: lines above)"
+fi
 
 # Install it as a user would.
 installed=1
@@ -150,11 +165,15 @@ expected=(/usr/bin/quiventa "$desktop" "$metainfo" /usr/bin/quiventa-check
 for size in 32 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/quiventa.png")
 done
+expected+=(/usr/share/icons/hicolor/scalable/apps/quiventa.svg
+    /usr/share/doc/quiventa/changelog.gz /usr/share/doc/quiventa/copyright
+    /usr/share/man/man1/quiventa.1.gz)
 for path in "${expected[@]}"; do
     [[ -f "$path" ]] || fail "$path is not installed"
     dpkg -S "$path" >/dev/null 2>&1 || fail "$path is not listed as the package's"
 done
 file -b /usr/bin/quiventa | grep -q '^ELF' || fail "/usr/bin/quiventa is not a program"
+man -w quiventa >/dev/null 2>&1 || fail "man finds no manual page for quiventa"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the installed entry"
 appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log"; fail "appstreamcli rejects the installed metadata"; }

@@ -3,7 +3,8 @@
 # X server (scripts/with-xvfb.sh), pastes docs/screenshots/sample.xbm into
 # its text box through the clipboard, presses "Draw Image" and photographs
 # the main window, then presses "About" and photographs the About window.
-# Writes docs/screenshots/main-window.png and about-window.png.
+# Writes docs/screenshots/main-window.png and about-window.png in English,
+# and main-window-de.png and about-window-de.png in German.
 # Usage: scripts/screenshots.sh [BUILD_DIR]  (builds build-screenshots/ without one)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,6 +68,7 @@ EOF
 # The part of the screen under X: drives the program whose path is $1.
 if [[ "${1:-}" == --under-x ]]; then
     program=$2
+    suffix=$3 # of the file names: "" in English, "-de" in German
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
     dump="$tmp/screen.xwd"
@@ -140,23 +142,24 @@ if [[ "${1:-}" == --under-x ]]; then
     wait_for "the drawn image" client_pixel_is 1 1 "255 255 255"
     wait_for "the whole drawn image" client_pixel_is 159 95 "0 0 0"
     wait_for "a settled main window" frame_settled
-    screen crop "$dump" "${frame[@]}" "$shots/main-window.png"
+    screen crop "$dump" "${frame[@]}" "$shots/main-window$suffix.png"
 
     click 324 360 # About
     park_pointer
-    wait_for "the About window" find_window "About Quiventa"
+    # "About Quiventa", or its translation.
+    wait_for "the About window" find_window ".+ Quiventa"
     about=$wid
     measure
     wait_for "the About window's gradient" client_pixel_is 1 1 "${blue[*]}"
     wait_for "a settled About window" frame_settled
-    screen crop "$dump" "${frame[@]}" "$shots/about-window.png"
+    screen crop "$dump" "${frame[@]}" "$shots/about-window$suffix.png"
 
     wmctrl -i -c "$about"
     wmctrl -i -c "$main"
     ended() { ! kill -0 "$pid" 2>/dev/null; }
     wait_for "the program to end" ended
     wait "$pid"
-    echo "wrote $shots/main-window.png and $shots/about-window.png"
+    echo "wrote $shots/main-window$suffix.png and $shots/about-window$suffix.png"
     exit 0
 fi
 
@@ -171,4 +174,9 @@ else
 fi
 [[ -x "$build/app/quiventa" ]] || { echo "no program at $build/app/quiventa" >&2; exit 1; }
 mkdir -p "$shots"
-exec "$top/scripts/with-xvfb.sh" "$0" --under-x "$build/app/quiventa"
+# The program speaks the language of the locale: English with C.UTF-8,
+# German with de_DE.UTF-8.
+LANGUAGE= LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+    "$top/scripts/with-xvfb.sh" "$0" --under-x "$build/app/quiventa" ""
+LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+    "$top/scripts/with-xvfb.sh" "$0" --under-x "$build/app/quiventa" -de

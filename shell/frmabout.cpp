@@ -1,14 +1,16 @@
 #include "frmabout.h"
 
-#include "shell/sysinfo/systeminfolauncher.h"
-#include "shell/canvas.h"
 #include "core/programidentity.h"
+#include "shell/canvas.h"
 #include "shell/programwindow.h"
+#include "shell/sysinfo/systeminfolauncher.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 #ifdef QUIVENTA_WITH_XCB
 #include <xcb/xcb.h>
@@ -30,6 +32,12 @@ constexpr double kScaleTwipsAcross = 1.064904;
 constexpr double kScaleTwipsDown = 1.448818;
 
 constexpr QPoint kPicturePlace(16, 16);
+
+// Text keeps this much room from the client area's right edge: the text
+// column starts at 182 px, so the description wraps at 436 - 3 - 182 px.
+constexpr int kRightMargin = 3;
+constexpr int kTextColumnLeft = 182;
+constexpr int kTextColumnWidth = 436 - kRightMargin - kTextColumnLeft;
 const QRgb kLabelWhite = qRgb(255, 255, 255);
 const QRgb kLineGrey = qRgb(128, 128, 128);
 
@@ -37,11 +45,14 @@ const QRgb kLineGrey = qRgb(128, 128, 128);
 // area and stops 2 pixels short of its right edge.
 constexpr QRect kLinePlace(QPoint(-96, 160), QPoint(433, 160));
 
-const char kDescription[] =
-    "This program displays XBM image files based on the xbm file you paste into the "
-    "textbox. You can use this program to see if a XBM image will print properly in "
-    "Brellor. ";
-const char kDisclaimer[] = "Copyright (C) 2026 the Quiventa developers. All rights reserved.";
+// Translated where they are shown; the description ends with a full stop
+// and a space.
+const char kDescription[] = QT_TRANSLATE_NOOP(
+    "frmAbout", "This program displays XBM image files based on the xbm file you paste into the "
+                "textbox. You can use this program to see if a XBM image will print properly in "
+                "Brellor. ");
+const char kDisclaimer[] = QT_TRANSLATE_NOOP(
+    "frmAbout", "Copyright (C) 2026 the Quiventa developers. All rights reserved.");
 
 QPointer<frmAbout> theWindow;
 
@@ -63,6 +74,16 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     button->setObjectName(name);
     button->setGeometry(place);
     return button;
+}
+
+// The caption "&System Info..." is about as wide as its 83-pixel button
+// in the desktop's usual font and would touch both edges: the button keeps
+// its place and grows to the right by what its caption needs, as far as the
+// client area's margin allows.
+void giveCaptionRoom(QPushButton *button) {
+    const int widest = 436 - kRightMargin - button->x();
+    const int wanted = std::clamp(button->sizeHint().width(), button->width(), widest);
+    button->resize(wanted, button->height());
 }
 
 #ifdef QUIVENTA_WITH_XCB
@@ -116,9 +137,10 @@ frmAbout::frmAbout()
     lblVersion = makeLabel(this, "lblVersion", QRect(182, 52, 259, 15),
                            palette().color(QPalette::HighlightedText));
     lblDescription =
-        makeLabel(this, "lblDescription", QRect(182, 75, 259, 78), kLabelWhite, kDescription);
+        makeLabel(this, "lblDescription", QRect(kTextColumnLeft, 75, kTextColumnWidth, 78),
+                  kLabelWhite, tr(kDescription));
     lblDisclaimer =
-        makeLabel(this, "lblDisclaimer", QRect(129, 175, 258, 55), kLabelWhite, kDisclaimer);
+        makeLabel(this, "lblDisclaimer", QRect(129, 175, 258, 55), kLabelWhite, tr(kDisclaimer));
 
     Line1 = new QWidget(this);
     Line1->setObjectName("Line1");
@@ -133,6 +155,9 @@ frmAbout::frmAbout()
     picIcon->setObjectName("picIcon");
     picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picIcon->setFocusPolicy(Qt::StrongFocus);
+    picIcon->setAccessibleName(tr("Picture"));
+    picIcon->setAccessibleDescription(
+        tr("A printer printing a sheet with a black and white bitmap of a smiling face"));
     const QPixmap picture(":/images/picture.jpg");
     picIcon->setPixmap(picture);
     const int border = picIcon->frameWidth();
@@ -141,9 +166,10 @@ frmAbout::frmAbout()
     // cmdOK is the default button; cmdSysInfo, as an auto-default button,
     // takes Enter over while it has the focus. Escape rejects the dialog,
     // which closes it like OK.
-    cmdOK = makeButton(this, "cmdOK", "OK", QRect(328, 175, 84, 23));
+    cmdOK = makeButton(this, "cmdOK", tr("OK"), QRect(328, 175, 84, 23));
     cmdOK->setDefault(true);
-    cmdSysInfo = makeButton(this, "cmdSysInfo", "&System Info...", QRect(328, 205, 83, 23));
+    cmdSysInfo = makeButton(this, "cmdSysInfo", tr("&System Info..."), QRect(328, 205, 83, 23));
+    giveCaptionRoom(cmdSysInfo);
 
     setTabOrder(cmdOK, picIcon);
     setTabOrder(picIcon, cmdSysInfo);
@@ -154,8 +180,10 @@ frmAbout::frmAbout()
 }
 
 void frmAbout::Form_Load() {
-    setWindowTitle(QStringLiteral("About ") + quiventa::kApplicationTitle);
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+    // The application title is the program's name and is not translated.
+    //: %1 is the program's name
+    setWindowTitle(tr("About %1").arg(quiventa::kApplicationTitle));
+    lblVersion->setText(tr("Version %1.%2.%3")
                             .arg(quiventa::kVersionMajor)
                             .arg(quiventa::kVersionMinor)
                             .arg(quiventa::kVersionRevision));

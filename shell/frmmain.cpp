@@ -1,27 +1,76 @@
 #include "frmmain.h"
 
+#include "core/check/checkreport.h"
+#include "core/check/reportformat.h"
+#include "core/check/standardreader.h"
 #include "core/programidentity.h"
+#include "core/text/textfile.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "shell/canvas.h"
+#include "shell/checkwindow.h"
+#include "shell/droppedfile.h"
+#include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/mainwindowaccessible.h"
+#include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
+
+// The busy pointer while a large text is read in or checked, which takes
+// up to a second.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// The one place where a file's text enters Text1: the text box's own
+// whole-box replace from UTF-8 where it has one, else its plain text.
+template <typename TextBox> void replaceText(TextBox &box, const std::string &text) {
+    if constexpr (requires { box.setXbmText(std::string_view(text)); })
+        box.setXbmText(text);
+    else
+        box.setPlainText(QString::fromStdString(text));
+}
+
+// The widget that receives Text1's drops: its viewport where it scrolls.
+QWidget *dropTarget(QWidget &box) {
+    auto *area = qobject_cast<QAbstractScrollArea *>(&box);
+    return area ? area->viewport() : &box;
+}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect place) {
     auto *button = new QPushButton(caption, parent);
@@ -37,6 +86,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     // Before any of the program's native windows exists, so that screenshot
     // tools see each of them, message boxes included, as it is shown.
     X11DefaultColormap::install();
+    MainWindowAccessible::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);
@@ -46,19 +96,20 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     canvas_ = new Canvas(this);
 
     // Created in the window's own order; the tab order is set below.
-    Command3 = makeButton(this, "Command3", "About", QRect(264, 344, 121, 33));
-    Command2 = makeButton(this, "Command2", "Clear Textbox", QRect(136, 344, 121, 33));
+    Command3 = makeButton(this, "Command3", tr("About"), QRect(264, 344, 121, 33));
+    Command2 = makeButton(this, "Command2", tr("Clear Textbox"), QRect(136, 344, 121, 33));
     Text1 = new XbmTextBox(this);
     Text1->setObjectName("Text1");
     Text1->setGeometry(8, 232, 441, 105);
-    Text1->setTabChangesFocus(true);
-    Command1 = makeButton(this, "Command1", "Draw Image", QRect(8, 344, 121, 33));
-    Label1 = new QLabel("Paste XBM file here:", this);
+    Command1 = makeButton(this, "Command1", tr("Draw Image"), QRect(8, 344, 121, 33));
+    Label1 = new QLabel(tr("Paste XBM file here:"), this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(8, 208, 169, 17);
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::WindowText, labelPalette.color(QPalette::HighlightedText));
     Label1->setPalette(labelPalette);
+    // A screen reader names the text box by its caption label.
+    Label1->setBuddy(Text1);
 
     setTabOrder(Command1, Text1);
     setTabOrder(Text1, Command2);
@@ -71,25 +122,61 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
     canvas_->setPaintHandler([this] { paintBackground(); });
+
+    createActions();
+    // Files dropped on the window or on Text1 are opened; Text1 still
+    // inserts dropped text itself.
+    setAcceptDrops(true);
+    dropTarget(*Text1)->installEventFilter(this);
+    // Any change after a file was opened makes the text the box's own.
+    connect(Text1, &XbmTextBox::textChanged, this, [this] { textIsOpenedFile_ = false; });
+
     // Initialize: the window object exists, before it is shown.
     paintBackground();
 }
 
+frmMain::~frmMain() = default;
+
 void frmMain::Command1_Click() {
-    Text1->readTextWithCrLf(pastedText); // reuses the last text's storage
-    if (pastedText.empty()) {
-        QMessageBox box(QMessageBox::Critical, "Missing XBM File",
-                        "Please paste the XBM file into textbox!", QMessageBox::Ok, this);
+    pastedText = Text1->sharedText(); // the box's own text, not a copy
+    if (pastedText->empty()) {
+        QMessageBox box(QMessageBox::Critical, tr("Missing XBM File"),
+                        tr("Please paste the XBM file into textbox!"), QMessageBox::Ok, this);
         box.exec();
         Text1->setFocus();
         return;
     }
-    // Decode everything before anything on the window changes.
-    const quiventa::XbmDigits image = quiventa::parseXbmText(pastedText);
+    // Decode everything before anything on the window changes. The last
+    // image is let go first, so that a large one is never held twice.
+    lastImage_ = {};
+    quiventa::XbmDigits image = quiventa::parseXbmText(*pastedText);
     canvas_->usePixels();
     penX = 0;
     penY = 0;
     quiventa::drawDigits(image, *canvas_, penX, penY);
+
+    // The rows painted: every full row moves the pen down, a last partial
+    // row leaves it to the right.
+    lastImageSize_ = QSize(image.width, penY + (penX > 0 ? 1 : 0));
+    // Kept for Save and Copy; a move, so the click costs nothing more.
+    lastImage_ = std::move(image);
+    // Every digit paints four pixels, so any digit gives a picture.
+    const bool painted = !lastImage_.digits.empty();
+    saveAction_->setEnabled(painted);
+    copyAction_->setEnabled(painted);
+    QAccessibleEvent described(canvas_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+QRect frmMain::pictureArea() const { return QRect(0, 0, width(), Label1->y()); }
+
+QString frmMain::pictureAreaName() const { return tr("Picture area"); }
+
+QString frmMain::pictureAreaDescription() const {
+    if (!lastImageSize_.isValid())
+        return tr("No image drawn yet. Paste XBM text below and press Draw Image.");
+    //: The size of the image last drawn: width x rows
+    return tr("%1 x %2 pixels").arg(lastImageSize_.width()).arg(lastImageSize_.height());
 }
 
 void frmMain::Command2_Click() { Text1->clear(); }
@@ -153,10 +240,203 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         if (lastActiveForm_ != Form::Main) {
             lastActiveForm_ = Form::Main;
             paintBackground();
+            // The command line's file is drawn after this first background,
+            // once the activation has been handled, so the start-up repaints
+            // do not cover it.
+            if (!startFile_.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, file = std::exchange(startFile_, {})] { openFile(file); },
+                    Qt::QueuedConnection);
         }
         return;
     }
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window && programwindow::isProgramWindow(widget))
             lastActiveForm_ = Form::Other;
+}
+
+// ---- Around the window: files, the picture and the check ----------------
+
+void frmMain::createActions() {
+    // Shortcuts that Text1 does not use itself (its Ctrl+C, Ctrl+V, Ctrl+Z,
+    // and on X11 Ctrl+K, delete to the end of the line, stay its own); the
+    // actions belong to the window, so they work wherever its focus is.
+    openAction_ =
+        addAction("openAction", tr("&Open..."), QKeySequence::Open, &frmMain::openWithDialog);
+    saveAction_ = addAction("saveImageAction", tr("&Save Image As..."),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &frmMain::saveImageAs);
+    copyAction_ = addAction("copyImageAction", tr("&Copy Image"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
+    checkAction_ = addAction("checkAction", tr("C&heck..."),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
+    // Nothing has been drawn yet.
+    saveAction_->setEnabled(false);
+    copyAction_->setEnabled(false);
+
+    pictureMenu_ = new QMenu(this);
+    pictureMenu_->setObjectName("pictureMenu");
+    pictureMenu_->addAction(openAction_);
+    pictureMenu_->addSeparator();
+    pictureMenu_->addAction(saveAction_);
+    pictureMenu_->addAction(copyAction_);
+    pictureMenu_->addSeparator();
+    pictureMenu_->addAction(checkAction_);
+}
+
+QAction *frmMain::addAction(const char *name, const QString &text, const QKeySequence &shortcut,
+                            void (frmMain::*slot)()) {
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, slot);
+    QWidget::addAction(action);
+    return action;
+}
+
+// The context menu belongs to the picture area, the part of the client
+// area above the controls.
+void frmMain::contextMenuEvent(QContextMenuEvent *event) {
+    if (!pictureArea().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
+    pictureMenu_->popup(event->globalPos());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedfile::localFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event) {
+    const QString file = droppedfile::localFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFile(file);
+}
+
+// Drops on Text1 reach the widget that shows its text. A file is taken
+// here before the text box would insert its URL as text; text goes on to
+// the text box.
+bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == dropTarget(*Text1)) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedfile::localFile(drag->mimeData()).isEmpty())
+                break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString file = droppedfile::localFile(drop->mimeData());
+            if (file.isEmpty())
+                break;
+            drop->acceptProposedAction();
+            openFile(file);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::openFileWhenActive(const QString &path) {
+    if (lastActiveForm_ == Form::Main)
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    else
+        startFile_ = path;
+}
+
+bool frmMain::openFile(const QString &path) {
+    std::optional<BusyCursor> busy(std::in_place);
+    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    if (file.error) {
+        busy.reset();
+        showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
+        return false;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+    replaceText(*Text1, file.text);
+    openedFile_ = path;
+    textIsOpenedFile_ = true;
+    busy.reset(); // "Draw Image" may show its message
+    // As if the user had pressed "Draw Image" now.
+    Command1_Click();
+    return true;
+}
+
+void frmMain::showFileError(const QString &title, const QString &message) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void frmMain::openWithDialog() {
+    QFileDialog dialog(this, tr("Open XBM Image"), lastFolder_);
+    dialog.setObjectName("openDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    openFile(dialog.selectedFiles().constFirst());
+}
+
+void frmMain::saveImageAs() {
+    if (lastImage_.digits.empty())
+        return;
+    QFileDialog dialog(this, tr("Save Image As"), lastFolder_);
+    dialog.setObjectName("saveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix("png");
+    // A name typed without an extension gets the chosen type's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        dialog.setDefaultSuffix(filter == filters[1] ? "pbm" : "png");
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString error;
+    if (!pictureexport::save(lastImage_, path, error))
+        showFileError(tr("Cannot Save Image"),
+                      tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
+}
+
+void frmMain::copyImage() {
+    if (lastImage_.digits.empty())
+        return;
+    const QImage picture = pictureexport::toImage(lastImage_);
+    if (picture.isNull()) {
+        // Only a picture too large for the memory at hand gives none.
+        showFileError(tr("Cannot Copy Image"), tr("The picture is too large to copy."));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
+}
+
+// The report names the opened file while Text1 still holds its text
+// unchanged, and Text1 otherwise.
+void frmMain::showCheck() {
+    std::optional<BusyCursor> busy(std::in_place);
+    std::string text;
+    Text1->readTextWithCrLf(text);
+    const QString name =
+        textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+    const quiventa::CheckReport report =
+        quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
+    const std::string reportText = quiventa::formatReportText(report);
+    busy.reset();
+    if (!checkWindow_)
+        checkWindow_ = std::make_unique<CheckWindow>();
+    checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),
+                             *this);
 }

@@ -1,14 +1,25 @@
 // The main window: a text box for the pasted XBM text, three buttons, and a
 // client area that the image is painted straight onto.
+//
+// Around it, without changing it: opening a file (command line, drop,
+// Ctrl+O), saving and copying the picture that "Draw Image" painted last,
+// and the check report, all offered by the picture area's context menu.
 #pragma once
 
+#include "core/xbm/xbmreader.h"
+
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Canvas;
+class CheckWindow;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class XbmTextBox;
 
@@ -16,9 +27,30 @@ class frmMain : public QWidget {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
 
     Canvas &canvas() { return *canvas_; }
-    const std::string &lastText() const { return pastedText; }
+    const std::string &lastText() const { return *pastedText; }
+    // The image that "Draw Image" decoded and painted last (empty before).
+    const quiventa::XbmDigits &lastImage() const { return lastImage_; }
+    // The picture area's context menu, with the window's actions.
+    QMenu &pictureMenu() { return *pictureMenu_; }
+
+    // Opens `path` as openFile() does, once the window has become active
+    // for the first time and has painted its background: the file named
+    // on the command line.
+    void openFileWhenActive(const QString &path);
+    // Replaces Text1's text with the file's text as a paste of it reads,
+    // then draws it as "Draw Image" does. A file that cannot be read gives
+    // a message naming it and the reason, and changes nothing.
+    bool openFile(const QString &path);
+
+    // The picture area above the controls, where images are drawn, and
+    // what assistive technology says of it: its name, and the size of the
+    // image that the last "Draw Image" painted.
+    QRect pictureArea() const;
+    QString pictureAreaName() const;
+    QString pictureAreaDescription() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,6 +58,10 @@ protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void Command1_Click();
@@ -34,6 +70,15 @@ private:
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
     bool anyControlCanTakeFocus() const;
+
+    void createActions();
+    QAction *addAction(const char *name, const QString &text, const QKeySequence &shortcut,
+                       void (frmMain::*slot)());
+    void openWithDialog();
+    void saveImageAs();
+    void copyImage();
+    void showCheck();
+    void showFileError(const QString &title, const QString &message);
 
     // Which of the program's windows was the active one last; message
     // boxes and other transient windows do not count.
@@ -46,8 +91,28 @@ private:
     XbmTextBox *Text1;
     QLabel *Label1;
 
-    std::string pastedText;
+    // The text read by the last "Draw Image", shared with the text box
+    // until the box is edited.
+    std::shared_ptr<const std::string> pastedText = std::make_shared<const std::string>();
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;
+    // Width and rows of the last image drawn; invalid before the first.
+    QSize lastImageSize_;
+
+    // What the last "Draw Image" decoded; kept so that Save and Copy can
+    // paint the picture again off the screen. The screen never shows it.
+    quiventa::XbmDigits lastImage_;
+    QString startFile_;
+    QString openedFile_;
+    // Whether Text1 holds the opened file's text unchanged, for the check
+    // report's name.
+    bool textIsOpenedFile_ = false;
+    QString lastFolder_;
+    QAction *openAction_;
+    QAction *saveAction_;
+    QAction *copyAction_;
+    QAction *checkAction_;
+    QMenu *pictureMenu_;
+    std::unique_ptr<CheckWindow> checkWindow_;
 };

@@ -1,188 +1,918 @@
 #include "xbmtextbox.h"
 
+#include "shell/xbmtextboxaccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QtGui/private/qtextdocument_p.h>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
-// Writes UTF-16 text as UTF-8 into a string, in pieces that may cut a
-// surrogate pair. Block ends (U+2029) and line separators inside a block
-// (U+2028), both shown as line breaks, become CR LF.
-class Utf8Writer {
+// Room between the frame and the text, as in Qt's plain text box.
+constexpr qreal kMargin = 4;
+
+bool isPrintable(const QString &text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isPrint() || c.isSurrogate() || c == QChar::Tabulation;
+    });
+}
+
+std::string stored(const QString &text) {
+    return XbmTextBuffer::fromUtf16(reinterpret_cast<const char16_t *>(text.constData()),
+                                    static_cast<std::size_t>(text.size()));
+}
+
+// The selection offered as X11's primary selection: its bytes are copied
+// when it is made, and converted to Qt's text only if a program asks.
+class SelectionData : public QMimeData {
 public:
-    // Writes into `text` from its start, reusing its storage. `expected` is
-    // the size when every code unit is one byte; beyond it there is room
-    // for the worst case of one slice, so that such a text never grows the
-    // string (which would double its storage).
-    explicit Utf8Writer(std::string &text, std::size_t expected) : text_(text) {
-        text_.resize(expected + kMostPerSlice);
+    explicit SelectionData(std::string bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &mimeType) const override {
+        return mimeType == QLatin1String("text/plain");
     }
 
-    void append(const char16_t *p, const char16_t *const end) {
-        while (end - p > kSliceUnits) {
-            appendSlice(p, p + kSliceUnits);
-            p += kSliceUnits;
-        }
-        appendSlice(p, end);
-    }
-
-    void finish() {
-        if (pendingHigh_) {
-            text_.resize(std::max(text_.size(), used_ + 3));
-            used_ = static_cast<std::size_t>(put(text_.data() + used_, 0xFFFD) - text_.data());
-        }
-        text_.resize(used_);
-        // Storage kept from a much larger earlier text is given back.
-        if (text_.capacity() > 2 * used_ + (1 << 16))
-            text_.shrink_to_fit();
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override {
+        if (mimeType != QLatin1String("text/plain"))
+            return {};
+        QString text = QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+        text.remove(QChar('\r'));
+        return text;
     }
 
 private:
-    // Code units converted at a time, and the most bytes that they (and a
-    // surrogate waiting from the slice before) can become.
-    static constexpr std::ptrdiff_t kSliceUnits = 4096;
-    static constexpr std::size_t kMostPerSlice = 3 * kSliceUnits + 4;
-
-    void appendSlice(const char16_t *p, const char16_t *const end) {
-        if (p == end)
-            return;
-        if (text_.size() - used_ < kMostPerSlice)
-            text_.resize(used_ + kMostPerSlice + text_.size() / 2);
-        char *out = text_.data() + used_;
-        if (pendingHigh_) {
-            if (*p >= 0xDC00 && *p < 0xE000)
-                out = put(out, 0x10000 + ((pendingHigh_ - 0xD800) << 10) + (*p++ - 0xDC00));
-            else
-                out = put(out, 0xFFFD);
-            pendingHigh_ = 0;
-        }
-        while (p < end) {
-            // Runs of ASCII, the usual paste, go sixteen characters at a time.
-            while (end - p >= 16 && isAscii(p, 4)) {
-                for (int i = 0; i < 16; ++i)
-                    out[i] = static_cast<char>(p[i]);
-                out += 16;
-                p += 16;
-            }
-            while (end - p >= 4 && isAscii(p, 1)) {
-                for (int i = 0; i < 4; ++i)
-                    out[i] = static_cast<char>(p[i]);
-                out += 4;
-                p += 4;
-            }
-            if (p == end)
-                break;
-            const char32_t c = *p++;
-            if (c < 0x80) {
-                *out++ = static_cast<char>(c);
-                continue;
-            }
-            if (c >= 0xD800 && c < 0xDC00) {
-                if (p == end) {
-                    pendingHigh_ = c; // its partner may start the next piece
-                    break;
-                }
-                if (*p >= 0xDC00 && *p < 0xE000) {
-                    out = put(out, 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00));
-                    continue;
-                }
-            }
-            out = put(out, c);
-        }
-        used_ = static_cast<std::size_t>(out - text_.data());
-    }
-
-    // Whether the `words` times four code units at p are all below 0x80,
-    // tested a word of four at a time (the mask is the same in either byte
-    // order).
-    static bool isAscii(const char16_t *p, int words) {
-        std::uint64_t any = 0;
-        for (int i = 0; i < words; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, p + 4 * i, sizeof word);
-            any |= word;
-        }
-        return (any & 0xFF80FF80FF80FF80u) == 0;
-    }
-
-    static char *put(char *out, char32_t c) {
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-        } else if (c == 0x2028 || c == 0x2029) {
-            *out++ = '\r';
-            *out++ = '\n';
-        } else if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c < 0xE000)
-                c = 0xFFFD; // a lone surrogate
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        return out;
-    }
-
-    std::string &text_;
-    std::size_t used_ = 0;
-    char32_t pendingHigh_ = 0;
+    std::string bytes_;
 };
 
 } // namespace
 
-XbmTextBox::XbmTextBox(QWidget *parent) : QPlainTextEdit(parent) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
+    XbmTextBoxAccessible::install();
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression);
+    setCursor(Qt::IBeamCursor);
+    layout_.setText(&buffer_.text());
+    layout_.setFont(font());
+    layout_.setWidth(textArea().width());
 }
 
-std::string XbmTextBox::textWithCrLf() const {
-    std::string text;
-    readTextWithCrLf(text);
+// Reading ------------------------------------------------------------------
+
+QString XbmTextBox::plainText(std::size_t from, std::size_t to) const {
+    const std::string &t = buffer_.text();
+    to = std::min(to, t.size());
+    from = std::min(from, to);
+    QString text = QString::fromUtf8(t.data() + from, static_cast<qsizetype>(to - from));
+    // A CR is stored only as the first half of a line break.
+    text.remove(QChar('\r'));
     return text;
 }
 
-// The text is read where the document keeps it, fragment by fragment, the
-// way QTextDocument::toRawText() reads it, with U+2029 at each block end.
-// The public ways either copy the whole text first (toRawText(): a UTF-16
-// copy twice the size of the result, on every click) or look every line up
-// in the document's trees (block by block, or through a cursor's
-// selection), which costs 70 ms for a paste of 175,000 lines.
-void XbmTextBox::readTextWithCrLf(std::string &text) const {
-    const QTextDocumentPrivate *doc = QTextDocumentPrivate::get(document());
-    const QString buffer = doc->buffer();
-    const auto *const chars = reinterpret_cast<const char16_t *>(buffer.constData());
-    // Without the end of the last block, which belongs to no line.
-    std::size_t left = static_cast<std::size_t>(doc->length()) - 1;
-    // Every character as one byte and every block end as two is the usual
-    // case; more room is made only for what is not ASCII.
-    Utf8Writer writer(text, left + static_cast<std::size_t>(document()->blockCount()));
-    for (auto it = doc->begin(); left > 0 && it != doc->end(); ++it) {
-        const QTextFragmentData *fragment = *it;
-        const std::size_t units = std::min<std::size_t>(fragment->size_array[0], left);
-        const char16_t *const start = chars + fragment->stringPosition;
-        writer.append(start, start + units);
-        left -= units;
-    }
-    writer.finish();
+QString XbmTextBox::selectedText() const {
+    return plainText(std::min(caret_, anchor_), std::max(caret_, anchor_));
 }
 
-void XbmTextBox::insertFromMimeData(const QMimeData *source) {
-    if (!source || !source->hasText())
+int XbmTextBox::plainOffset(std::size_t pos) const {
+    const std::string &t = buffer_.text();
+    pos = std::min(pos, t.size());
+    int offset = 0;
+    for (std::size_t i = 0; i < pos; ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if ((b & 0xC0) != 0x80 && b != '\r')
+            offset += b >= 0xF0 ? 2 : 1;
+    }
+    return offset;
+}
+
+std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
+    const std::string &t = buffer_.text();
+    std::size_t pos = 0;
+    while (offset > 0 && pos < t.size()) {
+        const auto b = static_cast<unsigned char>(t[pos]);
+        offset -= b >= 0xF0 ? 2 : 1; // a CR LF is one "\n"
+        pos = b == '\r' ? pos + 2 : buffer_.nextBoundary(pos);
+    }
+    return pos;
+}
+
+// Setting ------------------------------------------------------------------
+
+void XbmTextBox::setXbmText(std::string_view utf8) { resetText(XbmTextBuffer::fromUtf8(utf8)); }
+
+void XbmTextBox::setPlainText(const QString &text) { resetText(stored(text)); }
+
+void XbmTextBox::clear() { resetText({}); }
+
+void XbmTextBox::resetText(std::string text) {
+    const Announcement before = beforeEdit(0, buffer_.size());
+    buffer_.reset(std::move(text));
+    caret_ = anchor_ = topPos_ = 0;
+    column_ = -1;
+    layout_.setText(&buffer_.text());
+    restartBlink();
+    update();
+    announce(before, 0, buffer_.size());
+    emit textChanged();
+    emit cursorPositionChanged();
+}
+
+// Only while an assistive tool listens: the offsets and texts cost a walk
+// over the text.
+XbmTextBox::Announcement XbmTextBox::beforeEdit(std::size_t from, std::size_t to) const {
+    if (!QAccessible::isActive())
+        return {};
+    return {true, plainOffset(from), plainText(from, to)};
+}
+
+void XbmTextBox::announce(const Announcement &before, std::size_t from, std::size_t inserted) {
+    if (!before.active)
         return;
-    QTextCursor cursor = textCursor();
-    cursor.insertText(source->text());
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    const QString added = plainText(from, from + inserted);
+    if (before.removed.isEmpty() && !added.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, before.offset, added);
+        QAccessible::updateAccessibility(&event);
+    } else if (added.isEmpty() && !before.removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, before.offset, before.removed);
+        QAccessible::updateAccessibility(&event);
+    } else if (added != before.removed) {
+        QAccessibleTextUpdateEvent event(this, before.offset, before.removed, added);
+        QAccessible::updateAccessibility(&event);
+    }
+    notifyCaret();
+}
+
+// Editing ------------------------------------------------------------------
+
+void XbmTextBox::insertPlainText(const QString &text) {
+    replaceSelection(stored(text), XbmTextBuffer::Merge::None);
+}
+
+void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &text) {
+    const auto boundary = [&](std::size_t pos) {
+        pos = std::min(pos, buffer_.size());
+        return buffer_.isBoundary(pos) ? pos : buffer_.previousBoundary(pos);
+    };
+    anchor_ = boundary(from);
+    caret_ = boundary(to);
+    insertPlainText(text);
+}
+
+void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) {
+    const std::size_t from = std::min(caret_, anchor_);
+    const std::size_t to = std::max(caret_, anchor_);
+    const std::size_t inserted = text.size();
+    if (from == to && inserted == 0)
+        return;
+    const Announcement before = beforeEdit(from, to);
+    buffer_.replace(from, to, std::move(text), merge);
+    caret_ = anchor_ = from + inserted;
+    edited(from, to - from, inserted);
+    announce(before, from, inserted);
+}
+
+void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
+    layout_.setText(&buffer_.text());
+    // The top row keeps showing the same text where the edit lies below it.
+    if (topPos_ > from)
+        topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
+    topPos_ = std::min(topPos_, buffer_.size());
+    if (!buffer_.isBoundary(topPos_))
+        topPos_ = buffer_.previousBoundary(topPos_);
+    topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
+    column_ = -1;
+    ensureCaretVisible();
+    restartBlink();
+    update();
+    emit textChanged();
+    emit cursorPositionChanged();
+}
+
+void XbmTextBox::undo() {
+    if (!buffer_.canUndo())
+        return;
+    const auto [from, to] = buffer_.undoRange();
+    const Announcement before = beforeEdit(from, to);
+    caret_ = anchor_ = buffer_.undo();
+    edited(from, to - from, caret_ - from);
+    announce(before, from, caret_ - from);
+}
+
+void XbmTextBox::redo() {
+    if (!buffer_.canRedo())
+        return;
+    const auto [from, to] = buffer_.redoRange();
+    const Announcement before = beforeEdit(from, to);
+    caret_ = anchor_ = buffer_.redo();
+    edited(from, to - from, caret_ - from);
+    announce(before, from, caret_ - from);
+}
+
+void XbmTextBox::copy() {
+    if (hasSelection())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+void XbmTextBox::cut() {
+    if (!hasSelection())
+        return;
+    copy();
+    replaceSelection({}, XbmTextBuffer::Merge::None);
+}
+
+void XbmTextBox::paste() {
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText())
+        insertPlainText(data->text());
+}
+
+// Dropped text goes in where it is dropped, as a paste there would, and is
+// undone as one edit. The caret follows the pointer while the drag is over
+// the box, so the user sees where the text will land.
+void XbmTextBox::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void XbmTextBox::dragMoveEvent(QDragMoveEvent *event) {
+    if (!event->mimeData()->hasText())
+        return;
+    moveCaret(positionAt(event->position()), false);
+    event->acceptProposedAction();
+}
+
+void XbmTextBox::dropEvent(QDropEvent *event) {
+    if (!event->mimeData()->hasText())
+        return;
+    moveCaret(positionAt(event->position()), false);
+    insertPlainText(event->mimeData()->text());
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void XbmTextBox::selectAll() {
+    anchor_ = 0;
+    moveCaret(buffer_.size(), true);
+}
+
+// The caret ----------------------------------------------------------------
+
+void XbmTextBox::setCursorPosition(std::size_t pos, bool keepAnchor) {
+    pos = std::min(pos, buffer_.size());
+    if (!buffer_.isBoundary(pos))
+        pos = buffer_.previousBoundary(pos);
+    moveCaret(pos, keepAnchor);
+}
+
+void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
+    const bool selectionBefore = hasSelection();
+    const std::size_t caretBefore = caret_;
+    caret_ = pos;
+    if (!keepAnchor)
+        anchor_ = pos;
+    if (!keepColumn)
+        column_ = -1;
+    buffer_.closeStep();
+    ensureCaretVisible();
+    restartBlink();
+    update();
+    if (caretBefore != caret_) {
+        notifyCaret();
+        emit cursorPositionChanged();
+    }
+    if (selectionBefore || hasSelection()) {
+        emit selectionChanged();
+        // Offered once the selection settles, not at every step of a drag.
+        if (hasSelection() && QApplication::clipboard()->supportsSelection())
+            primarySelection_.start(0, this);
+    }
+}
+
+void XbmTextBox::offerPrimarySelection() {
+    if (!hasSelection())
+        return;
+    const std::size_t from = std::min(caret_, anchor_);
+    QApplication::clipboard()->setMimeData(
+        new SelectionData(buffer_.text().substr(from, std::max(caret_, anchor_) - from)),
+        QClipboard::Selection);
+}
+
+void XbmTextBox::notifyCaret() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent event(this, plainOffset(caret_));
+    QAccessible::updateAccessibility(&event);
+}
+
+std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mode) {
+    const std::string &t = buffer_.text();
+    if (pos >= t.size())
+        return t.size();
+    if (t[pos] == '\r')
+        return pos + 2;
+    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
+    const int index = laid.indexOf(pos);
+    const int next = laid.layout.nextCursorPosition(index, mode);
+    return next > index ? laid.posOf(next) : buffer_.nextBoundary(pos);
+}
+
+std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMode mode) {
+    const std::string &t = buffer_.text();
+    if (pos == 0)
+        return 0;
+    if (t[pos - 1] == '\n')
+        return pos - 2;
+    const std::size_t before = buffer_.previousBoundary(pos);
+    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(before));
+    const int index = laid.indexOf(pos);
+    const int previous = laid.layout.previousCursorPosition(index, mode);
+    return previous < index ? laid.posOf(previous) : before;
+}
+
+// The caret's place `rows` rows down (up when negative), at the column it
+// had when vertical movement started.
+std::size_t XbmTextBox::verticalMove(int rows) {
+    XbmTextLayout::Row row = layout_.rowOf(caret_);
+    if (column_ < 0) {
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
+    }
+    for (; rows != 0; rows += rows > 0 ? -1 : 1) {
+        const auto next = rows > 0 ? layout_.next(row) : layout_.previous(row);
+        if (!next)
+            return rows > 0 ? buffer_.size() : 0;
+        row = *next;
+    }
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
+}
+
+std::size_t XbmTextBox::rowEdge(bool end) {
+    const XbmTextLayout::Row row = layout_.rowOf(caret_);
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    const QTextLine line = laid.layout.lineAt(row.line);
+    if (!end)
+        return laid.posOf(line.textStart());
+    int index = line.textStart() + line.textLength();
+    // A wrapped row ends before the space it was wrapped at; the position
+    // after it is the next row's start.
+    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart())
+        index = laid.layout.previousCursorPosition(index);
+    return laid.posOf(index);
+}
+
+// Keys ---------------------------------------------------------------------
+
+bool XbmTextBox::event(QEvent *event) {
+    // Keep editing keys from the window's shortcuts while the box has the
+    // focus, as Qt's own text boxes do.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plainText = isPrintable(key->text()) &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const QKeySequence::StandardKey edits[] = {QKeySequence::Copy,
+                                                   QKeySequence::Cut,
+                                                   QKeySequence::Paste,
+                                                   QKeySequence::Undo,
+                                                   QKeySequence::Redo,
+                                                   QKeySequence::SelectAll,
+                                                   QKeySequence::Delete,
+                                                   QKeySequence::MoveToStartOfLine,
+                                                   QKeySequence::MoveToEndOfLine,
+                                                   QKeySequence::MoveToStartOfDocument,
+                                                   QKeySequence::MoveToEndOfDocument,
+                                                   QKeySequence::DeleteStartOfWord,
+                                                   QKeySequence::DeleteEndOfWord,
+                                                   QKeySequence::MoveToNextWord,
+                                                   QKeySequence::MoveToPreviousWord};
+        if (plainText ||
+            std::any_of(std::begin(edits), std::end(edits),
+                        [&](QKeySequence::StandardKey k) { return key->matches(k); })) {
+            event->accept();
+            return true;
+        }
+    }
+    return QFrame::event(event);
+}
+
+void XbmTextBox::keyPressEvent(QKeyEvent *event) {
+    layout_.trim();
+    if (handleEditKey(event) || handleMoveKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (isPrintable(text) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        replaceSelection(stored(text), XbmTextBuffer::Merge::Typing);
+        event->accept();
+        return;
+    }
+    event->ignore(); // Escape and the window's keys go on to the window
+}
+
+bool XbmTextBox::handleEditKey(QKeyEvent *event) {
+    using Merge = XbmTextBuffer::Merge;
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        replaceSelection("\r\n", Merge::Typing);
+    } else if (event->key() == Qt::Key_Backspace ||
+               event->matches(QKeySequence::DeleteStartOfWord)) {
+        // Backspace takes one character (a line break is one), not a
+        // whole cluster, so that a typed accent can be taken back alone.
+        const bool word = event->matches(QKeySequence::DeleteStartOfWord);
+        if (!hasSelection())
+            anchor_ = word ? previousPosition(caret_, QTextLayout::SkipWords)
+                      : caret_ > 0 && buffer_.text()[caret_ - 1] == '\n'
+                          ? caret_ - 2
+                          : buffer_.previousBoundary(caret_);
+        replaceSelection({}, Merge::DeleteBack);
+    } else if (event->matches(QKeySequence::Delete) ||
+               event->matches(QKeySequence::DeleteEndOfWord)) {
+        const bool word = event->matches(QKeySequence::DeleteEndOfWord);
+        if (!hasSelection())
+            anchor_ = word ? nextPosition(caret_, QTextLayout::SkipWords)
+                           : nextPosition(caret_, QTextLayout::SkipCharacters);
+        replaceSelection({}, Merge::DeleteForward);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
+    const struct {
+        QKeySequence::StandardKey move, select;
+    } keys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
+    };
+    for (const auto &key : keys) {
+        const bool select = event->matches(key.select);
+        if (!select && !event->matches(key.move))
+            continue;
+        // Without Shift a selection collapses to its side in the direction
+        // of a character move, as in Qt's text boxes.
+        const std::size_t from = caret_;
+        std::size_t to = from;
+        bool keepColumn = false;
+        switch (key.move) {
+        case QKeySequence::MoveToNextChar:
+            to = !select && hasSelection() ? std::max(caret_, anchor_)
+                                           : nextPosition(from, QTextLayout::SkipCharacters);
+            break;
+        case QKeySequence::MoveToPreviousChar:
+            to = !select && hasSelection() ? std::min(caret_, anchor_)
+                                           : previousPosition(from, QTextLayout::SkipCharacters);
+            break;
+        case QKeySequence::MoveToNextWord:
+            to = nextPosition(from, QTextLayout::SkipWords);
+            break;
+        case QKeySequence::MoveToPreviousWord:
+            to = previousPosition(from, QTextLayout::SkipWords);
+            break;
+        case QKeySequence::MoveToNextLine:
+        case QKeySequence::MoveToPreviousLine:
+        case QKeySequence::MoveToNextPage:
+        case QKeySequence::MoveToPreviousPage: {
+            const bool page = key.move == QKeySequence::MoveToNextPage ||
+                              key.move == QKeySequence::MoveToPreviousPage;
+            const bool down = key.move == QKeySequence::MoveToNextLine ||
+                              key.move == QKeySequence::MoveToNextPage;
+            const int rows = page ? std::max(1, visibleRows() - 1) : 1;
+            if (page)
+                scrollRows(down ? rows : -rows);
+            to = verticalMove(down ? rows : -rows);
+            keepColumn = true;
+            break;
+        }
+        case QKeySequence::MoveToStartOfLine:
+        case QKeySequence::MoveToStartOfBlock:
+            to = rowEdge(false);
+            break;
+        case QKeySequence::MoveToEndOfLine:
+        case QKeySequence::MoveToEndOfBlock:
+            to = rowEdge(true);
+            break;
+        case QKeySequence::MoveToStartOfDocument:
+            to = 0;
+            break;
+        case QKeySequence::MoveToEndOfDocument:
+            to = buffer_.size();
+            break;
+        default:
+            break;
+        }
+        moveCaret(to, select, keepColumn);
+        return true;
+    }
+    return false;
+}
+
+// Mouse and wheel ----------------------------------------------------------
+
+std::size_t XbmTextBox::positionAt(QPointF point) {
+    layout_.trim();
+    const QRectF area = textArea();
+    XbmTextLayout::Row row = layout_.rowOf(topPos_);
+    qreal y = area.top();
+    for (;;) {
+        const qreal height = layout_.height(row);
+        const auto next = layout_.next(row);
+        if (point.y() < y + height || !next)
+            break;
+        y += height;
+        row = *next;
+        if (y > area.bottom() + 1000)
+            break;
+    }
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(point.x() - area.left()));
+}
+
+void XbmTextBox::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        selecting_ = true;
+        moveCaret(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+        event->accept();
+        return;
+    }
+    // The middle button pastes X11's primary selection where it is pressed.
+    QClipboard *clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        moveCaret(positionAt(event->position()), false);
+        const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
+        if (data && data->hasText())
+            insertPlainText(data->text());
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Dragging past the top or the bottom scrolls a row at a time.
+    const QRectF area = textArea();
+    if (event->position().y() < area.top())
+        scrollRows(-1);
+    else if (event->position().y() > area.bottom())
+        scrollRows(1);
+    moveCaret(positionAt(event->position()), true);
+}
+
+void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        selecting_ = false;
+    QFrame::mouseReleaseEvent(event);
+}
+
+void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::size_t pos = positionAt(event->position());
+    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, laid.layout.text());
+    const int index = laid.indexOf(pos);
+    words.setPosition(index);
+    const int start = words.isAtBoundary() ? index : std::max(0, int(words.toPreviousBoundary()));
+    words.setPosition(index);
+    const qsizetype end = words.toNextBoundary();
+    anchor_ = laid.posOf(start);
+    moveCaret(end < 0 ? laid.piece.end : laid.posOf(static_cast<int>(end)), true);
+}
+
+void XbmTextBox::wheelEvent(QWheelEvent *event) {
+    wheelRemainder_ += event->angleDelta().y();
+    const int steps = wheelRemainder_ / 120;
+    wheelRemainder_ -= steps * 120;
+    if (steps != 0) {
+        scrollRows(-steps * QApplication::wheelScrollLines());
+        update();
+    }
+    event->accept();
+}
+
+void XbmTextBox::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu menu(this);
+    const auto add = [&](const QString &text, QKeySequence::StandardKey key, bool enabled,
+                         void (XbmTextBox::*slot)()) {
+        QAction *action = menu.addAction(text, this, slot);
+        action->setShortcut(key);
+        action->setEnabled(enabled);
+    };
+    const bool text = !isEmpty();
+    const bool clipboardText =
+        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &XbmTextBox::undo);
+    add(tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &XbmTextBox::redo);
+    menu.addSeparator();
+    add(tr("Cu&t"), QKeySequence::Cut, hasSelection(), &XbmTextBox::cut);
+    add(tr("&Copy"), QKeySequence::Copy, hasSelection(), &XbmTextBox::copy);
+    add(tr("&Paste"), QKeySequence::Paste, clipboardText, &XbmTextBox::paste);
+    menu.addSeparator();
+    add(tr("Select All"), QKeySequence::SelectAll, text, &XbmTextBox::selectAll);
+    menu.exec(event->globalPos());
+}
+
+// Scrolling ----------------------------------------------------------------
+
+QRectF XbmTextBox::textArea() const {
+    return QRectF(contentsRect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+int XbmTextBox::visibleRows() {
+    const qreal rowHeight = std::max<qreal>(1, layout_.height(layout_.rowOf(topPos_)));
+    return std::max(1, static_cast<int>(textArea().height() / rowHeight));
+}
+
+// The row's top relative to the text area, if it is among the rows shown.
+std::optional<qreal> XbmTextBox::rowTop(const XbmTextLayout::Row &row) {
+    XbmTextLayout::Row r = layout_.rowOf(topPos_);
+    if (row < r)
+        return std::nullopt;
+    const qreal height = textArea().height();
+    for (qreal y = 0; y < height;) {
+        if (r == row)
+            return y;
+        y += layout_.height(r);
+        const auto next = layout_.next(r);
+        if (!next)
+            break;
+        r = *next;
+    }
+    return std::nullopt;
+}
+
+void XbmTextBox::ensureCaretVisible() {
+    const XbmTextLayout::Row caret = layout_.rowOf(caret_);
+    const XbmTextLayout::Row top = layout_.rowOf(topPos_);
+    const qreal height = textArea().height();
+    if (caret < top) {
+        topPos_ = layout_.rowStart(caret);
+        return;
+    }
+    if (const auto y = rowTop(caret); y && (*y + layout_.height(caret) <= height || caret == top))
+        return;
+    // Show the caret's row as the last row.
+    XbmTextLayout::Row first = caret;
+    qreal used = layout_.height(caret);
+    while (const auto previous = layout_.previous(first)) {
+        used += layout_.height(*previous);
+        if (used > height)
+            break;
+        first = *previous;
+    }
+    topPos_ = layout_.rowStart(first);
+}
+
+void XbmTextBox::scrollRows(int rows) {
+    XbmTextLayout::Row top = layout_.rowOf(topPos_);
+    for (; rows != 0; rows += rows > 0 ? -1 : 1) {
+        const auto next = rows > 0 ? layout_.next(top) : layout_.previous(top);
+        if (!next)
+            break;
+        top = *next;
+    }
+    topPos_ = layout_.rowStart(top);
+    clampTop();
+}
+
+// Scrolling stops where the last row is at the bottom.
+void XbmTextBox::clampTop() {
+    const qreal height = textArea().height();
+    XbmTextLayout::Row r = layout_.rowOf(topPos_);
+    qreal used = layout_.height(r);
+    XbmTextLayout::Row last = r;
+    while (used < height) {
+        const auto next = layout_.next(last);
+        if (!next)
+            break;
+        last = *next;
+        used += layout_.height(last);
+    }
+    if (used >= height)
+        return;
+    while (const auto previous = layout_.previous(r)) {
+        if (used + layout_.height(*previous) > height)
+            break;
+        used += layout_.height(*previous);
+        r = *previous;
+    }
+    topPos_ = layout_.rowStart(r);
+}
+
+// Painting -----------------------------------------------------------------
+
+void XbmTextBox::paintEvent(QPaintEvent *event) {
+    QFrame::paintEvent(event);
+    layout_.trim();
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    const QRectF area = textArea();
+    const QRectF visible(contentsRect());
+    const std::size_t selFrom = std::min(caret_, anchor_);
+    const std::size_t selTo = std::max(caret_, anchor_);
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(QPalette::Highlight));
+    selected.setForeground(palette().brush(QPalette::HighlightedText));
+    const XbmTextLayout::Piece caretPiece = layout_.pieceAt(caret_);
+    const bool drawCaret = hasFocus() && caretShown_;
+    painter.setPen(palette().color(QPalette::Text));
+
+    XbmTextLayout::Row top = layout_.rowOf(topPos_);
+    std::optional<XbmTextLayout::Piece> piece = top.piece;
+    qreal y = area.top() - layout_.laid(top.piece).layout.lineAt(top.line).y();
+    while (piece && y < visible.bottom()) {
+        const XbmTextLayout::Laid &laid = layout_.laid(*piece);
+        const QPointF origin(area.left(), y);
+        QList<QTextLayout::FormatRange> selections;
+        if (selFrom < piece->end && selTo > piece->start) {
+            const int start = laid.indexOf(std::max(selFrom, piece->start));
+            selections.append({start, laid.indexOf(std::min(selTo, piece->end)) - start, selected});
+        }
+        laid.layout.draw(&painter, origin, selections, visible);
+        const int lines = laid.layout.lineCount();
+        const QTextLine last = laid.layout.lineAt(lines - 1);
+        // A selected line break shows as a space's width of selection.
+        if (piece->endsLine && selFrom <= piece->end && selTo > piece->end)
+            painter.fillRect(QRectF(origin.x() + last.naturalTextWidth(), y + last.y(),
+                                    fontMetrics().horizontalAdvance(QChar(' ')), last.height()),
+                             selected.background());
+        if (drawCaret && *piece == caretPiece) {
+            int index = laid.indexOf(caret_) + preeditCursor_;
+            laid.layout.drawCursor(&painter, origin, index, 1);
+        }
+        y += last.y() + last.height();
+        piece = layout_.next(*piece);
+    }
+}
+
+void XbmTextBox::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    layout_.setWidth(textArea().width());
+    topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
+}
+
+void XbmTextBox::changeEvent(QEvent *event) {
+    QFrame::changeEvent(event);
+    // A new font or style (which may change the frame) lays the text out
+    // again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        layout_.setFont(font());
+        layout_.setWidth(textArea().width());
+        topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
+        update();
+    }
+}
+
+// Focus and caret blink -----------------------------------------------------
+
+void XbmTextBox::restartBlink() {
+    caretShown_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+}
+
+void XbmTextBox::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == primarySelection_.timerId()) {
+        primarySelection_.stop();
+        offerPrimarySelection();
+        return;
+    }
+    if (event->timerId() != blink_.timerId()) {
+        QFrame::timerEvent(event);
+        return;
+    }
+    // Only the caret's rectangle is painted again; nothing is laid out.
+    caretShown_ = !caretShown_;
+    update(characterRect(caret_).adjusted(-2, 0, 2, 0));
+}
+
+void XbmTextBox::focusInEvent(QFocusEvent *event) {
+    QFrame::focusInEvent(event);
+    restartBlink();
+    update();
+}
+
+void XbmTextBox::focusOutEvent(QFocusEvent *event) {
+    QFrame::focusOutEvent(event);
+    blink_.stop();
+    selecting_ = false;
+    update();
+}
+
+QRect XbmTextBox::characterRect(std::size_t pos) {
+    const XbmTextLayout::Row row = layout_.rowOf(pos);
+    const auto y = rowTop(row);
+    if (!y)
+        return {};
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    const QTextLine line = laid.layout.lineAt(row.line);
+    const int index = laid.indexOf(pos);
+    const qreal x = line.cursorToX(index);
+    const qreal next = line.cursorToX(std::min(index + 1, line.textStart() + line.textLength()));
+    const QRectF area = textArea();
+    return QRectF(area.left() + x, area.top() + *y, std::max<qreal>(1, next - x), line.height())
+        .toAlignedRect();
+}
+
+// Input methods ------------------------------------------------------------
+
+void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 && !hasSelection()) {
+            const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(caret_));
+            const int index = laid.indexOf(caret_);
+            anchor_ = laid.posOf(index + event->replacementStart());
+            caret_ = laid.posOf(index + event->replacementStart() + event->replacementLength());
+        }
+        replaceSelection(stored(event->commitString()), XbmTextBuffer::Merge::None);
+    }
+    preedit_ = event->preeditString();
+    preeditCursor_ = 0;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes())
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCursor_ = attribute.start;
+    layout_.setPreedit(caret_, preedit_);
+    if (preedit_.isEmpty())
+        preeditCursor_ = 0;
+    ensureCaretVisible();
+    update();
+    event->accept();
+}
+
+QVariant XbmTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    auto *self = const_cast<XbmTextBox *>(this);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle:
+        return QRectF(self->characterRect(caret_)).adjusted(0, 0, 0, 0);
+    case Qt::ImSurroundingText:
+        // The caret's piece is the context: a bounded text, however large
+        // the whole is.
+        return self->layout_.laid(self->layout_.pieceAt(caret_)).layout.text();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+        const XbmTextLayout::Laid &laid = self->layout_.laid(self->layout_.pieceAt(caret_));
+        return laid.indexOf(query == Qt::ImCursorPosition ? caret_ : anchor_);
+    }
+    case Qt::ImCurrentSelection: {
+        const XbmTextLayout::Piece piece = self->layout_.pieceAt(caret_);
+        return plainText(std::clamp(std::min(caret_, anchor_), piece.start, piece.end),
+                         std::clamp(std::max(caret_, anchor_), piece.start, piece.end));
+    }
+    case Qt::ImAbsolutePosition:
+        return static_cast<qlonglong>(caret_);
+    default:
+        return QFrame::inputMethodQuery(query);
+    }
 }

@@ -1,26 +1,172 @@
 // The text box that takes the pasted XBM text (Text1).
 //
-// A plain-text editor, because it stays usable with pastes of many
-// megabytes; pastes go straight through the cursor, which is markedly
-// faster than the default path for large texts.
+// A plain multi-line text box of the program's own, built for pastes of
+// hundreds of megabytes and lines of any length: it keeps its text in the
+// reader's own form (UTF-8, each line break CR LF; XbmTextBuffer) and lays
+// out only what it shows (XbmTextLayout). So a paste costs one pass over the
+// text and about its size in memory, "Draw Image" reads the text without
+// converting or copying it, and nothing (not the caret's blink, not a key)
+// costs in proportion to the text or to one line of it. Qt's own text boxes
+// keep one block a line and lay a whole line out at every caret blink.
+//
+// It does what users expect of a text box: caret, selection with mouse and
+// keyboard, copy, cut and paste (also from its context menu, and X11's
+// primary selection with the middle button), undo and redo
+// of typing, the usual navigation keys, input methods and screen readers
+// (XbmTextBoxAccessible). Tab moves the focus on; Enter starts a new line.
+// It wraps at its width, at word boundaries where it can, and has no scroll
+// bars: the caret, the wheel and the navigation keys move what it shows.
+//
+// Positions are byte offsets into the stored text, always at a character's
+// first byte and never between the CR and the LF of a line break.
 #pragma once
 
-#include <QPlainTextEdit>
+#include "shell/xbmtextbuffer.h"
+#include "shell/xbmtextlayout.h"
 
+#include <QBasicTimer>
+#include <QFrame>
+
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
-class XbmTextBox : public QPlainTextEdit {
+class XbmTextBox : public QFrame {
     Q_OBJECT
 public:
     explicit XbmTextBox(QWidget *parent = nullptr);
 
+    // Reading -------------------------------------------------------------
+
     // The whole text as UTF-8 with every line break as CR LF, the form the
-    // XBM reader expects.
-    std::string textWithCrLf() const;
-    // The same into `text`, reusing its storage: a large paste is read
-    // again on every click.
-    void readTextWithCrLf(std::string &text) const;
+    // XBM reader expects. Without a copy: it stays as it is when the box is
+    // edited later (the box then edits a copy of its own).
+    std::shared_ptr<const std::string> sharedText() const { return buffer_.share(); }
+    // The same as a string of its own, and copied into `text` reusing its
+    // storage.
+    std::string textWithCrLf() const { return buffer_.text(); }
+    void readTextWithCrLf(std::string &text) const { text.assign(buffer_.text()); }
+    bool isEmpty() const { return buffer_.size() == 0; }
+    // The text as Qt shows it, with "\n" for each line break.
+    QString toPlainText() const { return plainText(0, buffer_.size()); }
+    QString selectedText() const;
+
+    // Setting: whole-box replaces --------------------------------------------
+
+    // Replaces the whole text, as opening a file does: one conversion pass
+    // (line breaks to CR LF as for a paste, ill-formed UTF-8 to U+FFFD), no
+    // undo record and no copy kept of the old or the new text; the caret
+    // goes to the start. The fast way to fill the box.
+    void setXbmText(std::string_view utf8);
+    // The same from UTF-16 text.
+    void setPlainText(const QString &text);
+
+    // The caret and the selection -------------------------------------------
+
+    std::size_t cursorPosition() const { return caret_; }
+    std::size_t anchorPosition() const { return anchor_; }
+    // Moves the caret to `pos` (moved back to a character boundary),
+    // extending the selection from the anchor when `keepAnchor`.
+    void setCursorPosition(std::size_t pos, bool keepAnchor = false);
+    bool hasSelection() const { return caret_ != anchor_; }
+    bool isUndoAvailable() const { return buffer_.canUndo(); }
+    bool isRedoAvailable() const { return buffer_.canRedo(); }
+
+    // For the accessibility interface: the text as Qt shows it (UTF-16,
+    // "\n" line breaks) and its offsets, the screen place of a position.
+    QString plainText(std::size_t from, std::size_t to) const;
+    int plainOffset(std::size_t pos) const;
+    std::size_t positionOfPlainOffset(int offset) const;
+    QRect characterRect(std::size_t pos);
+    std::size_t positionAt(QPointF point);
+    void replaceRange(std::size_t from, std::size_t to, const QString &text);
+
+    // How many bytes have been laid out for showing since the box was made.
+    std::uint64_t laidOutBytes() const { return layout_.laidOutBytes(); }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public slots:
+    void clear();
+    void paste();
+    void copy();
+    void cut();
+    void undo();
+    void redo();
+    void selectAll();
+    // Inserts text at the caret as typing or a paste does (replacing the
+    // selection), recorded for undo.
+    void insertPlainText(const QString &text);
+
+signals:
+    void textChanged();
+    void cursorPositionChanged();
+    void selectionChanged();
 
 protected:
-    void insertFromMimeData(const QMimeData *source) override;
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // What a screen reader is told of an edit: taken before it, sent after.
+    struct Announcement {
+        bool active = false;
+        int offset = 0;
+        QString removed;
+    };
+    Announcement beforeEdit(std::size_t from, std::size_t to) const;
+    void announce(const Announcement &before, std::size_t from, std::size_t inserted);
+    void resetText(std::string stored);
+
+    QRectF textArea() const;
+    void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
+    void edited(std::size_t from, std::size_t removed, std::size_t inserted);
+    void moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn = false);
+    bool handleEditKey(QKeyEvent *event);
+    bool handleMoveKey(QKeyEvent *event);
+    std::size_t nextPosition(std::size_t pos, QTextLayout::CursorMode mode);
+    std::size_t previousPosition(std::size_t pos, QTextLayout::CursorMode mode);
+    std::size_t verticalMove(int rows);
+    std::size_t rowEdge(bool end);
+    void ensureCaretVisible();
+    void scrollRows(int rows);
+    void clampTop();
+    int visibleRows();
+    std::optional<qreal> rowTop(const XbmTextLayout::Row &row);
+    void restartBlink();
+    void offerPrimarySelection();
+    void notifyCaret();
+
+    XbmTextBuffer buffer_;
+    XbmTextLayout layout_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    // The first character of the row shown at the top.
+    std::size_t topPos_ = 0;
+    // Where up and down keep the caret, in pixels from the left.
+    qreal column_ = -1;
+    QBasicTimer blink_;
+    QBasicTimer primarySelection_;
+    bool caretShown_ = true;
+    bool selecting_ = false;
+    int wheelRemainder_ = 0;
+    QString preedit_;
+    int preeditCursor_ = 0;
 };

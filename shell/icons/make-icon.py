@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the program icon: a black and white bitmap sheet on the blue
 background, 32 x 32 pixels in the 16 colours of the classic palette.
-Writes quiventa.xpm beside this script, and for the desktop's icon theme
-PNG renderings of the same picture at 32, 64, 128 and 256 pixels (each
-pixel repeated, so the larger ones stay sharp): quiventa-SIZE.png. Run it
-again after a change; with --check it only tells whether the files beside
-it still show the picture as drawn here."""
+Writes quiventa.xpm beside this script (the windows' icon), and the same
+picture as quiventa-32.png for the desktop's icon theme: at this size a
+picture drawn pixel by pixel stays crisp. The larger sizes are rendered
+from the scalable quiventa.svg by render-icons.py. Run it again after a
+change; with --check it only tells whether the files beside it still show
+the picture as drawn here."""
 import pathlib
 import struct
 import sys
@@ -59,8 +60,9 @@ def draw():
     return grid
 
 
-# Sizes of the PNG renderings; each is a whole multiple of the drawing.
-PNG_SIZES = (32, 64, 128, 256)
+# Sizes of the PNG renderings drawn here; each is a whole multiple of the
+# drawing.
+PNG_SIZES = (32,)
 
 
 def xpm_text(grid):

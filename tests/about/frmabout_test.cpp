@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("version") << "lblVersion"
                                  << "Version 1.0.0" << QRect(182, 52, 259, 15) << highlighted;
         QTest::newRow("description")
-            << "lblDescription" << kDescription << QRect(182, 75, 259, 78) << white;
+            << "lblDescription" << kDescription << QRect(182, 75, 251, 78) << white;
         QTest::newRow("disclaimer")
             << "lblDisclaimer" << QString() << QRect(129, 175, 258, 55) << white;
     }
@@ -195,7 +195,12 @@ private slots:
         QCOMPARE(ok->geometry(), QRect(328, 175, 84, 23));
         QVERIFY(ok->isDefault());
         QCOMPARE(sysInfo->text(), QString("&System Info..."));
-        QCOMPARE(sysInfo->geometry(), QRect(328, 205, 83, 23));
+        // It keeps its place and grows to the right by what its caption
+        // needs (tests/desktop/textfit_test checks the room).
+        QCOMPARE(sysInfo->pos(), QPoint(328, 205));
+        QCOMPARE(sysInfo->height(), 23);
+        QVERIFY2(sysInfo->width() >= 83 && sysInfo->geometry().right() < 436 - 3,
+                 qPrintable(QString::number(sysInfo->width())));
         QCOMPARE(sysInfo->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
 
         // Children paint in the order of this list: later ones on top.

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace quiventa::testing;
@@ -46,8 +47,12 @@ private slots:
             QVERIFY(!control->isDefault() && !control->autoDefault());
         }
         QCOMPARE(text1()->geometry(), QRect(8, 232, 441, 105));
-        QCOMPARE(text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // A plain white box in the desktop's font: no scroll bars, no
+        // margins or line numbers, no font of its own.
+        QVERIFY(text1()->findChildren<QScrollBar *>().isEmpty());
+        QVERIFY(text1()->findChildren<QWidget *>().isEmpty());
+        QVERIFY(!text1()->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(text1()->backgroundRole(), QPalette::Base);
         auto *label = mainWindow->findChild<QLabel *>("Label1");
         QCOMPARE(label->text(), QString("Paste XBM file here:"));
         QCOMPARE(label->geometry(), QRect(8, 208, 169, 17));
@@ -96,6 +101,18 @@ private slots:
         QVERIFY(mainWindow->canvas().usesPixels());
         QCOMPARE(mainWindow->canvas().image(), before);
         QCOMPARE(mainWindow->lastText(), std::string("   \r\n \r\n"));
+    }
+
+    // The window has no default button: Enter in Text1 is a new line.
+    void enterInTheTextBoxStartsALineAndPressesNoButton() {
+        text1()->setFocus();
+        QTest::keyClicks(text1(), "0x01,");
+        QTest::keyClick(text1(), Qt::Key_Return);
+        QTest::keyClick(text1(), Qt::Key_Enter);
+        QCOMPARE(text1()->textWithCrLf(), std::string("0x01,\r\n\r\n"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!mainWindow->canvas().usesPixels());
+        QCOMPARE(QApplication::focusWidget(), text1());
     }
 
     void samplesArePaintedAtTheTopLeft_data() {

@@ -1,0 +1,102 @@
+// How Text1 lays its text out on screen: lazily, only around what is shown.
+//
+// The text is cut into pieces: each line of the text, and within a line at
+// most kPieceBytes bytes (a line longer than that is cut at the first
+// character boundary at or after each multiple of kPieceBytes in the text).
+// Each piece is laid out on its own by a QTextLayout that wraps it at the
+// box's width, and only when it is shown or the caret is in it. Finding a
+// piece looks at no more than kPieceBytes of text, so nothing here ever
+// costs in proportion to the whole text or to one line of it: a box holding
+// one line of 50 MB lays out a few kilobytes of it. The box has no scroll
+// bars, so it never needs the height of the whole text either.
+#pragma once
+
+#include <QFont>
+#include <QTextLayout>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class XbmTextLayout {
+public:
+    static constexpr std::size_t kPieceBytes = 4096;
+
+    // The bytes [start, end) of the text, without a line break. `endsLine`
+    // when a line break (or the end of the text) follows `end`.
+    struct Piece {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        bool endsLine = true;
+        friend bool operator==(const Piece &, const Piece &) = default;
+    };
+
+    // A piece laid out, with the mapping between the text's bytes and the
+    // layout's UTF-16 positions.
+    struct Laid {
+        Piece piece;
+        QTextLayout layout;
+        // Byte offset within the piece of each UTF-16 position (and of the
+        // end); empty when the piece is ASCII, where the two are the same.
+        std::vector<std::uint32_t> byteAt;
+        int indexOf(std::size_t pos) const;
+        std::size_t posOf(int index) const;
+    };
+
+    // One row of the box: a line of a piece's layout.
+    struct Row {
+        Piece piece;
+        int line = 0;
+        friend bool operator==(const Row &, const Row &) = default;
+        bool operator<(const Row &other) const {
+            return piece.start != other.piece.start ? piece.start < other.piece.start
+                                                    : line < other.line;
+        }
+    };
+
+    void setText(const std::string *text);
+    void setFont(const QFont &font);
+    void setWidth(qreal width);
+    // The text changed (or the preedit text of an input method): every
+    // layout is made again when next needed.
+    void invalidate();
+    // Forgets laid-out pieces once there are many; references from laid()
+    // stay valid until the next call of this or invalidate().
+    void trim();
+    // Text that an input method is composing, shown at `pos`.
+    void setPreedit(std::size_t pos, const QString &text);
+
+    // The piece holding `pos`; at a boundary of two pieces, the later one.
+    Piece pieceAt(std::size_t pos) const;
+    std::optional<Piece> next(const Piece &piece) const;
+    std::optional<Piece> previous(const Piece &piece) const;
+
+    const Laid &laid(const Piece &piece);
+    Row rowOf(std::size_t pos);
+    std::optional<Row> next(const Row &row);
+    std::optional<Row> previous(const Row &row);
+    qreal height(const Row &row);
+    // The position of the first character shown in the row.
+    std::size_t rowStart(const Row &row);
+
+    // How many bytes of text have been laid out since the start, to show
+    // that work follows what is shown.
+    std::uint64_t laidOutBytes() const { return laidOutBytes_; }
+
+private:
+    static constexpr std::size_t kCachedPieces = 256;
+
+    std::size_t adjust(std::size_t pos) const;
+
+    const std::string *text_ = nullptr;
+    QFont font_;
+    qreal width_ = 100;
+    std::size_t preeditPos_ = 0;
+    QString preedit_;
+    std::unordered_map<std::size_t, std::unique_ptr<Laid>> cache_;
+    std::uint64_t laidOutBytes_ = 0;
+};

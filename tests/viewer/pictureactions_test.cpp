@@ -1,0 +1,245 @@
+// Save Image As..., Copy Image and Check... of the main window, and the
+// picture area's context menu that offers them.
+#include "viewertestsupport.h"
+
+#include "shell/checkwindow.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+using namespace viewertest;
+using quiventa::testing::boxesShownBy;
+using quiventa::testing::SeenBox;
+
+namespace {
+
+// 16 pixels a row; three bytes fill row 0 and half of row 1: the other
+// half of row 1 is inside the picture but never painted.
+const QByteArray kPartlyFilledRow =
+    "#define p_width 16\r\n#define p_height 2\r\n{\r\n0x01, 0x80, 0xf0 };";
+
+QString pixelText(const QImage &image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return QStringLiteral("(%1, %2): rgba(%3, %4, %5, %6)")
+        .arg(x)
+        .arg(y)
+        .arg(qRed(p))
+        .arg(qGreen(p))
+        .arg(qBlue(p))
+        .arg(qAlpha(p));
+}
+
+} // namespace
+
+class PictureActionsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    static void draw(frmMain &window, const QByteArray &bytes) {
+        quiventa::testing::pasteInto(text1(window), QString::fromUtf8(bytes));
+        window.findChild<QPushButton *>("Command1")->click();
+    }
+
+    // Saves through the dialog, typing `name` into it.
+    static void saveThroughDialog(frmMain &window, const QString &name) {
+        QVERIFY(withModal<QFileDialog>(
+            [&] { action(window, "saveImageAction")->trigger(); },
+            [&](QFileDialog *dialog) {
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(dialog->nameFilters(),
+                         QStringList({"PNG images (*.png)", "PBM images (*.pbm)"}));
+                typeFileName(dialog, name);
+            }));
+    }
+
+    enum class Unpainted { Transparent, White };
+
+    // The picture agrees with what the canvas shows where both have it:
+    // painted pixels opaque black or white, unpainted ones transparent (any
+    // colour) or opaque white.
+    static void expectPictureOfCanvas(const QImage &picture, const QImage &canvas,
+                                      const QImage &background, Unpainted unpainted) {
+        const auto isUnpainted = [&](QRgb p) {
+            return unpainted == Unpainted::Transparent ? qAlpha(p) == 0 : p == 0xFFFFFFFFu;
+        };
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb got = picture.pixel(x, y);
+                if (x >= canvas.width() || y >= canvas.height()) {
+                    QVERIFY2(got == 0xFF000000u || got == 0xFFFFFFFFu || isUnpainted(got),
+                             qPrintable(pixelText(picture, x, y)));
+                    continue;
+                }
+                const bool painted = canvas.pixel(x, y) != background.pixel(x, y);
+                const bool same =
+                    painted ? got == (canvas.pixel(x, y) | 0xFF000000u) : isUnpainted(got);
+                QVERIFY2(same, qPrintable(pixelText(picture, x, y) + " on the canvas " +
+                                          pixelText(canvas, x, y)));
+            }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void saveAndCopyNeedADrawnImage() {
+        const auto window = shownWindow();
+        QAction *save = action(*window, "saveImageAction");
+        QAction *copy = action(*window, "copyImageAction");
+        QVERIFY(!save->isEnabled() && !copy->isEnabled());
+        // The empty text's message draws nothing.
+        QCOMPARE(
+            boxesShownBy([&] { window->findChild<QPushButton *>("Command1")->click(); }).size(), 1);
+        QVERIFY(!save->isEnabled() && !copy->isEnabled());
+        // Blanks decode to nothing: still nothing drawn.
+        draw(*window, "   \r\n");
+        QVERIFY(!save->isEnabled() && !copy->isEnabled());
+        draw(*window, kPartlyFilledRow);
+        QVERIFY(save->isEnabled() && copy->isEnabled());
+        // Clearing the box keeps the picture, as it keeps the screen.
+        window->findChild<QPushButton *>("Command2")->click();
+        QVERIFY(save->isEnabled() && copy->isEnabled());
+    }
+
+    void savedPictureIsWhatWasPainted_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QSize>("size");
+        for (const char *extension : {"png", "pbm", "PNG"}) {
+            QTest::addRow("partly filled row, %s", extension)
+                << kPartlyFilledRow << QString(extension) << QSize(16, 2);
+            QTest::addRow("wider than the window, %s", extension)
+                << samples()[3].bytes << QString(extension) << QSize(600, 2);
+        }
+    }
+    void savedPictureIsWhatWasPainted() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, extension);
+        QFETCH(QSize, size);
+        const auto window = shownWindow();
+        const QImage background = window->canvas().image();
+        draw(*window, bytes);
+        const QImage canvas = window->canvas().image();
+        // Repaints cover the image on the screen, not the saved picture.
+        window->resize(window->size() + QSize(1, 1));
+        QVERIFY(window->canvas().image() != canvas);
+
+        const QString file = folder.filePath("saved." + extension);
+        QFile::remove(file);
+        saveThroughDialog(*window, file);
+        QImageReader reader(file);
+        QCOMPARE(QString(reader.format()), extension.toLower());
+        const QImage saved = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(saved.size(), size);
+        // Unpainted: transparent in PNG, white in PBM.
+        expectPictureOfCanvas(saved, canvas, background,
+                              extension.toLower() == "png" ? Unpainted::Transparent
+                                                           : Unpainted::White);
+    }
+
+    void copiedPictureIsWhatWasPainted() {
+        const auto window = shownWindow();
+        const QImage background = window->canvas().image();
+        draw(*window, kPartlyFilledRow);
+        const QImage canvas = window->canvas().image();
+        QApplication::clipboard()->clear();
+        // From the text box, where Ctrl+C would copy text.
+        text1(*window)->setFocus();
+        QTest::keyClick(text1(*window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QImage copied =
+            QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(copied.size(), QSize(16, 2));
+        QVERIFY(copied.hasAlphaChannel());
+        expectPictureOfCanvas(copied, canvas, background, Unpainted::Transparent);
+    }
+
+    void saveWithAnotherExtensionSaysWhy() {
+        const auto window = shownWindow();
+        draw(*window, kPartlyFilledRow);
+        const QString file = folder.filePath("picture.jpg");
+        const QList<SeenBox> boxes = boxesShownBy([&] { saveThroughDialog(*window, file); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Cannot Save Image"));
+        QCOMPARE(
+            boxes[0].text,
+            QStringLiteral("Cannot save \"%1\": the name must end in .png or .pbm.").arg(file));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void contextMenuOffersTheActionsOnThePictureArea() {
+        const auto window = shownWindow();
+        QMenu &menu = window->pictureMenu();
+        QStringList shown;
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator())
+                shown << a->text() + " " + a->shortcut().toString();
+        QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
+                                     "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K"}));
+        for (QAction *a : menu.actions())
+            QVERIFY(a->isSeparator() ||
+                    (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
+
+        const auto rightClick = [&](QWidget *target, QPoint pos) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+            QApplication::sendEvent(target, &event);
+        };
+        rightClick(window->findChild<QPushButton *>("Command1"), QPoint(5, 5));
+        QVERIFY(!menu.isVisible());
+        rightClick(window.get(), QPoint(300, 100));
+        QTRY_VERIFY(menu.isVisible());
+        menu.close();
+    }
+
+    void checkShowsTheReportOfTheBoxBesideTheWindow() {
+        const auto window = shownWindow();
+        const auto openCheckWindow = [] {
+            CheckWindow *found = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "checkWindow" && w->isVisible())
+                    found = qobject_cast<CheckWindow *>(w);
+            return found;
+        };
+        // An empty box has a report too (what "Draw Image" would refuse).
+        action(*window, "checkAction")->trigger();
+        CheckWindow *check = openCheckWindow();
+        QVERIFY(check);
+        const QString emptyReport = check->reportText();
+        QVERIFY2(emptyReport.contains("verdict"), qPrintable(emptyReport));
+
+        draw(*window, kPartlyFilledRow);
+        const QImage drawn = window->canvas().image();
+        QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(openCheckWindow(), check);
+        QVERIFY(check->reportText() != emptyReport);
+        QVERIFY(!check->isModal());
+        // Beside the main window, not over it: covering it would repaint it.
+        QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
+        QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
+        QCOMPARE(check->windowTitle(), QString("Check of Text1"));
+        QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
+        // Coming back from it is no activation: the image stays.
+        QTRY_COMPARE(QApplication::activeWindow(), check);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(window->canvas().image(), drawn);
+
+        // A second Check... reports the text as it is now, in the same window.
+        const QString file = folder.filePath("checked.xbm");
+        writeFile(file, samples()[1].bytes);
+        QVERIFY(window->openFile(file));
+        action(*window, "checkAction")->trigger();
+        QCOMPARE(check->windowTitle(), QStringLiteral("Check of %1").arg(file));
+        QVERIFY2(check->reportText().startsWith(file), qPrintable(check->reportText()));
+        QTest::keyClicks(text1(*window), "0x00");
+        action(*window, "checkAction")->trigger();
+        QCOMPARE(check->windowTitle(), QString("Check of Text1"));
+        check->close();
+    }
+};
+
+QTEST_MAIN(PictureActionsTest)
+#include "pictureactions_test.moc"

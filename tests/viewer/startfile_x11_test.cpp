@@ -1,0 +1,102 @@
+// `quiventa FILE` under a real X server with a window manager: once the
+// window is shown and active, it shows the file's image exactly as pasting
+// the text and pressing "Draw Image" paints it, and the start-up repaints
+// do not cover it.
+#include "viewertestsupport.h"
+
+#include "tests/support/pixelchecks.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+using namespace viewertest;
+
+namespace {
+
+// The part of the client area above the controls: the image's place.
+constexpr QRect kPictureArea(0, 0, 455, 200);
+
+} // namespace
+
+class StartFileX11Test : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    static QString xdotool(const QStringList &arguments) {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
+            return {};
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    static QImage onScreen(WId window) {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window, kPictureArea.x(), kPictureArea.y(), kPictureArea.width(),
+                         kPictureArea.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(folder.isValid()); }
+
+    void fileOnTheCommandLineIsDrawnOnceTheWindowIsActive_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const Sample &sample : samples())
+            QTest::newRow(sample.name) << sample.bytes;
+    }
+    void fileOnTheCommandLineIsDrawnOnceTheWindowIsActive() {
+        QFETCH(QByteArray, bytes);
+        // What pasting the text and pressing "Draw Image" paints here.
+        const QImage pasted =
+            pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32);
+        const QString file = writeFile(folder.filePath("start.xbm"), bytes);
+
+        QProcess program;
+        program.start(QUIVENTA_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(5000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        QString id;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(id = xdotool({"search", "--onlyvisible", "--pid",
+                            QString::number(program.processId()), "--name", "^Quiventa$"}))
+                 .isEmpty(),
+            10000);
+        const WId window = id.section('\n', 0, 0).toULongLong();
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    // A file that cannot be opened: the window shows, then the message
+    // naming the file; the window keeps its background and an empty box.
+    void unopenableFileOnTheCommandLineGivesTheMessage() {
+        const QString file = folder.filePath("no-such.xbm");
+        QProcess program;
+        program.start(QUIVENTA_PROGRAM, {file});
+        QVERIFY(program.waitForStarted(5000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        const QString pid = QString::number(program.processId());
+        QString box;
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = xdotool({"search", "--onlyvisible", "--pid", pid, "--name",
+                                                  "^Cannot Open File$"}))
+                                      .isEmpty(),
+                                 10000);
+        const QString id =
+            xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Quiventa$"});
+        QVERIFY(!id.isEmpty());
+        const QImage shown = onScreen(id.section('\n', 0, 0).toULongLong());
+        QCOMPARE(shown.pixel(0, 0), quiventa::testing::kTopBand);
+    }
+};
+
+QTEST_MAIN(StartFileX11Test)
+#include "startfile_x11_test.moc"

@@ -1,0 +1,245 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>CommandLineText</name>
+    <message>
+        <source>Quiventa draws an XBM image by the rules of the product that prints it.</source>
+        <translation>Quiventa zeichnet ein XBM-Bild nach den Regeln des Produkts, das es druckt.</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and exit.</source>
+        <translation>Die Version des Programms zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>An XBM file to open and draw once the window is shown.</source>
+        <translation>Eine XBM-Datei, die geöffnet und gezeichnet wird, sobald das Fenster erscheint.</translation>
+    </message>
+    <message>
+        <source>Try &apos;quiventa --help&apos; for more information.</source>
+        <translation>„quiventa --help“ zeigt mehr dazu.</translation>
+    </message>
+    <message>
+        <source>Only one FILE can be opened; %1 were given.</source>
+        <translation>Nur eine Datei (FILE) kann geöffnet werden; %1 wurden angegeben.</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>diese Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>you are not allowed to read it</source>
+        <translation>Sie dürfen sie nicht lesen</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>das ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file (a device, a FIFO or a socket)</source>
+        <translation>das ist keine gewöhnliche Datei (ein Gerät, eine FIFO oder ein Socket)</translation>
+    </message>
+    <message>
+        <source>it is larger than %1, the most text the text box takes</source>
+        <translation>sie ist größer als %1, der meiste Text, den das Textfeld aufnimmt</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: %2.</source>
+        <translation>„%1“ lässt sich nicht öffnen: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureExport</name>
+    <message>
+        <source>the name must end in .png or .pbm</source>
+        <translation>der Name muss auf .png oder .pbm enden</translation>
+    </message>
+    <message>
+        <source>nothing is painted</source>
+        <translation>es ist nichts gezeichnet</translation>
+    </message>
+</context>
+<context>
+    <name>SysInfoMessageDialog</name>
+    <message>
+        <source>System Information Is Unavailable At This Time</source>
+        <translation>Systeminformationen sind zurzeit nicht verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>XbmTextBox</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Wieder&amp;herstellen</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>Einf&amp;ügen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>frmAbout</name>
+    <message>
+        <source>This program displays XBM image files based on the xbm file you paste into the textbox. You can use this program to see if a XBM image will print properly in Brellor. </source>
+        <translation>Dieses Programm zeigt XBM-Bilder anhand der XBM-Datei, die Sie in das Textfeld einfügen. Damit sehen Sie, ob ein XBM-Bild in Brellor richtig gedruckt wird. </translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 the Quiventa developers. All rights reserved.</source>
+        <translation>Copyright (C) 2026
+die Quiventa-Entwickler.
+Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;System Info...</source>
+        <translation>&amp;Systeminfo...</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <extracomment>%1 is the program&apos;s name</extracomment>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>Version %1.%2.%3</source>
+        <translation>Version %1.%2.%3</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>A printer printing a sheet with a black and white bitmap of a smiling face</source>
+        <translation>Ein Drucker druckt ein Blatt mit einem schwarz-weißen Bitmap eines lächelnden Gesichts</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Clear Textbox</source>
+        <translation>Textfeld leeren</translation>
+    </message>
+    <message>
+        <source>Draw Image</source>
+        <translation>Bild zeichnen</translation>
+    </message>
+    <message>
+        <source>Paste XBM file here:</source>
+        <translation>XBM-Datei hier einfügen:</translation>
+    </message>
+    <message>
+        <source>Missing XBM File</source>
+        <translation>XBM-Datei fehlt</translation>
+    </message>
+    <message>
+        <source>Please paste the XBM file into textbox!</source>
+        <translation>Bitte fügen Sie die XBM-Datei in das Textfeld ein!</translation>
+    </message>
+    <message>
+        <source>Picture area</source>
+        <translation>Bildfläche</translation>
+    </message>
+    <message>
+        <source>No image drawn yet. Paste XBM text below and press Draw Image.</source>
+        <translation>Noch kein Bild gezeichnet. Fügen Sie unten XBM-Text ein und drücken Sie „Bild zeichnen“.</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels</source>
+        <extracomment>The size of the image last drawn: width x rows</extracomment>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Image As...</source>
+        <translation>Bild &amp;speichern unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Image</source>
+        <translation>Bild &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>C&amp;heck...</source>
+        <translation>&amp;Prüfen...</translation>
+    </message>
+    <message>
+        <source>Cannot Open File</source>
+        <translation>Datei lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>Open XBM Image</source>
+        <translation>XBM-Bild öffnen</translation>
+    </message>
+    <message>
+        <source>XBM images (*.xbm *.bm)</source>
+        <translation>XBM-Bilder (*.xbm *.bm)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save Image As</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>PBM images (*.pbm)</source>
+        <translation>PBM-Bilder (*.pbm)</translation>
+    </message>
+    <message>
+        <source>Cannot Save Image</source>
+        <translation>Bild lässt sich nicht speichern</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: %2.</source>
+        <translation>„%1“ lässt sich nicht speichern: %2.</translation>
+    </message>
+    <message>
+        <source>Cannot Copy Image</source>
+        <translation>Bild lässt sich nicht kopieren</translation>
+    </message>
+    <message>
+        <source>The picture is too large to copy.</source>
+        <translation>Das Bild ist zu groß zum Kopieren.</translation>
+    </message>
+    <message>
+        <source>Check of %1</source>
+        <translation>Prüfung von %1</translation>
+    </message>
+</context>
+</TS>
