@@ -78,7 +78,8 @@ bool scanLiteral(std::string_view s, std::size_t &p, std::string_view literal) {
 }
 
 // "static short %s", "static unsigned char %s", "static char %s": sscanf
-// returns 1 once the word is read, whatever follows.
+// returns 1 once the word is read, whatever follows; Xlib then takes the
+// line only when the word's part after its last '_' is "bits[]".
 bool isArrayLine(std::string_view line, bool &shorts) {
     for (const auto &[prefix, isShort] :
          {std::pair<std::string_view, bool>{"static short ", true},
@@ -87,8 +88,10 @@ bool isArrayLine(std::string_view line, bool &shorts) {
         std::size_t p = 0;
         std::string_view word;
         if (scanLiteral(line, p, prefix) && scanWord(line, p, word)) {
+            const std::size_t underscore = word.rfind('_');
             shorts = isShort;
-            return true;
+            return (underscore == std::string_view::npos ? word : word.substr(underscore + 1)) ==
+                   "bits[]";
         }
     }
     return false;

@@ -197,15 +197,18 @@ TEST(XlibAllocation, IsWhatXlibReads) {
             << entry.path();
     }
     const std::pair<std::string, std::optional<std::uint64_t>> headers[] = {
-        {"#define a_width 16\n#define a_height 2\nstatic char a[] = {", 4},
-        {"#define a_width 5\n#define a_height 2\nstatic short a[] = {", 4}, // a pad byte a row
-        {"#define a_width 16\n#define a_height 3\nstatic char a[] = {", 6},
-        {"#define a_width 999\n#define a_height 20000000\nstatic char a[] = {", 2500000000u},
-        {"#define a_width -1\n#define a_height 2\nstatic char a[] = {", 0}, // Xlib's wrap
-        {"#define a_width 16\nstatic char a[] = {", std::nullopt},
-        {"  #define a_width 16\n#define a_height 2\nstatic char a[] = {", std::nullopt},
-        {"#define a_width 8\n#define a_height 1\n" + std::string(300, ' ') + "\nstatic char a[]",
+        {"#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", 4},
+        {"#define a_width 5\n#define a_height 2\nstatic short a_bits[] = {", 4}, // a pad byte a row
+        {"#define a_width 16\n#define a_height 3\nstatic char a_bits[] = {", 6},
+        {"#define a_width 999\n#define a_height 20000000\nstatic char a_bits[] = {", 2500000000u},
+        {"#define a_width -1\n#define a_height 2\nstatic char a_bits[] = {", 0}, // Xlib's wrap
+        {"#define a_width 16\nstatic char a_bits[] = {", std::nullopt},
+        {"  #define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", std::nullopt},
+        {"#define a_width 8\n#define a_height 1\n" + std::string(300, ' ') +
+             "\nstatic char a_bits[]",
          std::nullopt}, // a line longer than Xlib's buffer
+        // Only an array named ..._bits[] is the picture's.
+        {"#define a_width 16\n#define a_height 2\nstatic char a[] = {", std::nullopt},
     };
     for (const auto &[text, allocation] : headers)
         EXPECT_EQ(xlibAllocation(text), allocation) << text;
