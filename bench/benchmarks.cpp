@@ -5,11 +5,11 @@
 //
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
+#include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmreader.h"
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "core/xbm/bitmappainter.h"
-#include "core/xbm/xbmreader.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
 #include "xbminput.h"
@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #if defined(__linux__)
@@ -33,10 +35,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using quiventa::bench::XbmTextShape;
 using quiventa::testing::pasteInto;
@@ -154,6 +158,55 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
     setBytes(state, input.size());
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
+
+// The floor for any reader: one memchr pass over the same text, for a byte
+// that it does not hold, so that every byte is looked at once.
+void BM_MemchrFloor(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        const void *found = std::memchr(input.data(), '\0', input.size());
+        benchmark::DoNotOptimize(found);
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_MemchrFloor)->Unit(benchmark::kMillisecond);
+
+// The 13 MB text fits in the caches of a large processor, where memchr runs
+// at cache speed, not memory speed. The same two with the caches emptied
+// (by writing a buffer far larger than them) before every iteration, so
+// that the text comes from memory as after a paste of a larger one.
+void evictCaches() {
+    static std::vector<char> sweep(128u << 20);
+    static char value = 0;
+    std::memset(sweep.data(), ++value, sweep.size());
+    benchmark::ClobberMemory();
+}
+
+void BM_ParseXbmTextFromMemory(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        evictCaches();
+        state.ResumeTiming();
+        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        benchmark::DoNotOptimize(image.digits.data());
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_ParseXbmTextFromMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MemchrFloorFromMemory(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        evictCaches();
+        state.ResumeTiming();
+        const void *found = std::memchr(input.data(), '\0', input.size());
+        benchmark::DoNotOptimize(found);
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_MemchrFloorFromMemory)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_ParseXbmText, window_455x208, windowText)->Unit(benchmark::kMicrosecond);
 
 // Qt's reader against ours on the same image, alternating in every
@@ -208,12 +261,52 @@ void BM_QtXbmReader(benchmark::State &state) {
 }
 BENCHMARK(BM_QtXbmReader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Qt's other path: QImage reading the same image from a file (its reader
+// then reads the device line by line, which is much faster than
+// loadFromData's), against our reader on the text in memory.
+void BM_QtXbmReaderFromFile(benchmark::State &state) {
+    QTemporaryFile file(QDir::tempPath() + "/quiventa-bench-XXXXXX.xbm");
+    if (!file.open() || file.write(QByteArray::fromStdString(largeTextLf())) !=
+                            static_cast<qint64>(largeTextLf().size())) {
+        state.SkipWithError("could not write the benchmark image to a file");
+        return;
+    }
+    file.close();
+    const QString path = file.fileName();
+    if (QImage(path, "XBM").width() != largeSide()) {
+        state.SkipWithError("Qt did not read the benchmark image from the file");
+        return;
+    }
+    const std::string &ours = largeText();
+    using Clock = std::chrono::steady_clock;
+    double qtSeconds = 0, ourSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        QImage image(path, "XBM");
+        benchmark::DoNotOptimize(image.constBits());
+        const auto t1 = Clock::now();
+        quiventa::XbmDigits digits = quiventa::parseXbmText(ours);
+        benchmark::DoNotOptimize(digits.digits.data());
+        const auto t2 = Clock::now();
+        const double qt = std::chrono::duration<double>(t1 - t0).count();
+        qtSeconds += qt;
+        ourSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(qt);
+    }
+    setBytes(state, largeTextLf().size());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quiventa_ms"] = 1e3 * ourSeconds / n;
+    state.counters["times_faster"] = qtSeconds / ourSeconds;
+}
+BENCHMARK(BM_QtXbmReaderFromFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Painting ------------------------------------------------------------------
 
 // The decoded large image painted onto a real main window's canvas: at the
-// window's own size, where most of the image falls outside the client area,
-// and on a window large enough to show all of it (a 64 MB framebuffer, far
-// beyond the caches, so that one bounds the pixel stores).
+// window's own size, where most of the image falls outside the client area
+// and the painter leaves it out (the counters give the image's runs per
+// second, painted or passed over), and on a window large enough to show all of it (a 64 MB
+// framebuffer, far beyond the caches, so that one bounds the pixel stores).
 void BM_DrawDigits(benchmark::State &state, bool wholeImageVisible) {
     const quiventa::XbmDigits &image = largeImage();
     const std::int64_t lines = countLines(image);
@@ -464,6 +557,28 @@ void BM_DrawImageClick(benchmark::State &state) {
     setBytes(state, largeText().size());
 }
 BENCHMARK(BM_DrawImageClick)->Unit(benchmark::kMillisecond);
+
+// The click's own work once the text is in hand, as "Draw Image" does it
+// after reading Text1: decoding, then painting onto the window's canvas in
+// pixels from the pen (0, 0). Reading the text box is measured apart
+// (BM_TextWithCrLf).
+void BM_DrawImageDecodeAndPaint(benchmark::State &state) {
+    auto window = shownWindow();
+    Canvas &canvas = window->canvas();
+    const std::string &text = largeText();
+    for (auto _ : state) {
+        const quiventa::XbmDigits image = quiventa::parseXbmText(text);
+        canvas.usePixels();
+        std::int16_t penX = 0, penY = 0;
+        quiventa::drawDigits(image, canvas, penX, penY);
+        benchmark::DoNotOptimize(penY);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    setBytes(state, text.size());
+}
+BENCHMARK(BM_DrawImageDecodeAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -88,7 +88,12 @@ peak_kb() {
 resting_kb=$(peak_kb "$bin/quiventa_clickpeak" 0)
 clicking_kb=$(peak_kb "$bin/quiventa_clickpeak" 2)
 echo "Peak resident size: $resting_kb kB holding the paste, $clicking_kb kB with two clicks"
-"$bin/quiventa_clickpeak" 2 2>/dev/null | sed 's/^/  measured inside: /'
+inside=$("$bin/quiventa_clickpeak" 2 2>/dev/null)
+sed 's/^/  measured inside: /' <<<"$inside"
+# The first click's peak above the resting size, as a multiple of the
+# text, measured inside the process (the difference of the two processes'
+# peaks above is lost in the noise of setting up once the click is small).
+click_peak_x=$(sed -n 's/^click 1: .*, \([0-9.]*\) x the text$/\1/p' <<<"$inside")
 echo
 
 # ------------------------------------------- a real paste under X11
@@ -104,48 +109,101 @@ x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_li
 echo
 
 # ------------------------------------------------------------ summary
+# Figures that other parts of the work measure for the targets of the file
+# open and the command line. A section that measures one sets its
+# variable; until then its row says "not measured here".
+xvfb_click_ms=${xvfb_click_ms:-}       # "Draw Image" click to idle under Xvfb
+open_file_s=${open_file_s:-}           # quiventa FILE until the image shows
+check_vs_netpbm_x=${check_vs_netpbm_x:-} # xbmtopbm / quiventa-check --render, 13 MB
+check_200mb_gbs=${check_200mb_gbs:-}   # quiventa-check --render on 200 MB
+
 summary() {
-    awk -v bytes="$text_bytes" -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
+    awk -v bytes="$text_bytes" \
+        -v parse_ms="$(field BM_ParseXbmText/large_4096x4096 real_time)" \
+        -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
+        -v memchr_ms="$(field BM_MemchrFloor real_time)" \
+        -v parse_cold="$(field BM_ParseXbmTextFromMemory/iterations:10 real_time)" \
+        -v memchr_cold="$(field BM_MemchrFloorFromMemory/iterations:10 real_time)" \
         -v qt="$(field BM_QtXbmReader/manual_time times_faster)" \
+        -v qt_file="$(field BM_QtXbmReaderFromFile/manual_time times_faster)" \
+        -v qt_file_ms="$(field BM_QtXbmReaderFromFile/manual_time real_time)" \
+        -v qt_ms="$(field BM_QtXbmReader/manual_time real_time)" \
         -v netpbm="$netpbm_us" -v decode="$decode_us" \
         -v lines="$(field BM_DrawDigits/window_size lines_per_s)" \
         -v click="$(field BM_DrawImageClick real_time)" \
-        -v resting="$resting_kb" -v clicking="$clicking_kb" \
+        -v own="$(field BM_DrawImageDecodeAndPaint real_time)" \
+        -v click_peak="$click_peak_x" \
         -v paste="$(field BM_PasteIntoText1 real_time)" \
         -v paste_rss="$(field BM_PasteIntoText1 rss_x)" \
-        -v x11_paste="${x11_paste_ms:-99999}" \
-        -v x11_line="${x11_line_ms:-99999}" -v x11_line_click="${x11_line_click:-99999}" \
+        -v x11_paste="${x11_paste_ms:-}" \
+        -v x11_line="${x11_line_ms:-}" -v x11_line_click="${x11_line_click:-}" \
         -v setxbm="$(field BM_SetXbmText real_time)" \
         -v huge="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 real_time)" \
         -v huge_peak="$(field BM_PasteAndDrawHuge/iterations:1/repeats:1 peak_x)" \
         -v long_idle="$(field BM_PasteLongLine/iterations:3/repeats:1 real_time)" \
         -v long_click="$(field BM_PasteLongLine/iterations:3/repeats:1 click_ms)" \
         -v long_busy="$(field BM_PasteLongLine/iterations:3/repeats:1 busy_ms)" \
-        -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" '
-        function row(what, value, unit, target, met) {
-            printf "%-44s %10.2f %-8s %-12s %s\n", what, value, unit, target, met ? "met" : "NOT MET"
+        -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" \
+        -v xvfb_click="$xvfb_click_ms" -v open_file="$open_file_s" \
+        -v check_x="$check_vs_netpbm_x" -v check_gbs="$check_200mb_gbs" '
+        # A row against a target: "<=" or ">=" limit; an empty value is a
+        # figure that this run did not measure.
+        function row(what, value, unit, cmp, limit) {
+            if (value == "") {
+                printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
+                return
+            }
+            met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
+            printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
         }
+        function info(what, value, unit) {
+            if (value == "")
+                printf "%-50s %10s %-8s\n", what, "-", "not measured here"
+            else
+                printf "%-50s %10.2f %-8s\n", what, value, unit
+        }
+        # Scales a figure that may be missing.
+        function scaled(value, by) { return value == "" ? "" : value * by }
         BEGIN {
-            printf "%-44s %19s %-12s\n", "Median of the run", "", "target"
-            row("parseXbmText on the 13 MB text", parse / 1e9, "GB/s", ">= 1", parse >= 1e9)
-            row("  times faster than Qt (same run)", qt, "x", ">= 45", qt >= 45)
-            row("  times faster than xbmtopbm (processes)", netpbm / decode, "x", ">= 9", netpbm / decode >= 9)
-            row("drawDigits onto the main window", lines / 1e6, "M runs/s", ">= 200", lines >= 200e6)
-            row("\"Draw Image\" click on the 13 MB paste", click, "ms", "<= 100", click <= 100)
-            factor = (clicking - resting) * 1024 / bytes
-            row("peak memory of the click / text size", factor, "x", "<= 3", factor <= 3)
-            row("pasting 13 MB into Text1", paste, "ms", "<= 250", paste <= 250)
-            row("  resident growth / text size", paste_rss, "x", "<= 3", paste_rss <= 3)
-            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste, "ms", "<= 250", x11_paste <= 250)
-            printf "%-44s %10.2f %-8s\n", "  filling Text1 from a file (setXbmText)", setxbm, "ms"
-            row("pasting 200 MB and drawing it", huge / 1000, "s", "<= 4", huge <= 4000)
-            row("  peak resident growth / text size", huge_peak, "x", "<= 3", huge_peak <= 3)
-            row("one 50 MB line pasted: to idle", long_idle / 1000, "s", "<= 2", long_idle <= 2000)
-            row("  then a click on About answered in", long_click, "ms", "<= 200", long_click <= 200)
-            printf "%-44s %10.2f %-8s\n", "  processor time in the next second", long_busy, "ms"
-            row("  the same under Xvfb: to idle", x11_line / 1000, "s", "<= 2", x11_line <= 2000)
-            row("  then About shown after a click", x11_line_click, "ms", "<= 200", x11_line_click <= 200)
-            printf "%-44s %10.2f %-8s\n", "  a copy of it (the click shares it instead)", readback, "ms"
+            printf "%-50s %10s %-8s %-11s\n", "Median of the run, 13.3 MB 4096 x 4096 paste", "", "", "target"
+            print "Speed where a user feels it"
+            row("\"Draw Image\" click / parseXbmText (benchmark)", click / parse_ms, "x", "<=", 2)
+            info("  the click: Text1 text shared, decode, paint", click, "ms")
+            row("  decode and paint alone / parseXbmText", own / parse_ms, "x", "<=", 2)
+            row("  the click in the real window under Xvfb", xvfb_click, "ms", "<=", 15)
+            row("pasting into Text1 (clipboard, paste())", paste, "ms", "<=", 250)
+            row("  resident growth / text size", paste_rss, "x", "<=", 3)
+            row("  Ctrl+V under Xvfb from xclip, to idle", x11_paste, "ms", "<=", 250)
+            info("  filling Text1 from a file (setXbmText)", setxbm, "ms")
+            info("  a copy of the text (the click shares it instead)", readback, "ms")
+            row("quiventa FILE until its image shows", open_file, "s", "<=", 0.4)
+            row("parseXbmText / one memchr pass (both in cache)", parse_ms / memchr_ms, "x", "<=", 2)
+            info("  parseXbmText", parse_ms, "ms")
+            info("  memchr over the same text", memchr_ms, "ms")
+            info("  the same two from memory: parseXbmText", parse_cold, "ms")
+            info("                            memchr", memchr_cold, "ms")
+            info("                            ratio", parse_cold / memchr_cold, "x")
+            row("xbmtopbm / quiventa-check --render (13 MB)", check_x, "x", ">=", 10)
+            row("quiventa-check --render on 200 MB", check_gbs, "GB/s", ">=", 1)
+            info("Quiventa / Qt QImage(path) from a file", qt_file, "x faster")
+            info("  Qt from a file", qt_file_ms, "ms")
+            info("Quiventa / Qt loadFromData from memory", qt, "x faster")
+            info("  Qt loadFromData", qt_ms, "ms")
+            print "Large and long pastes"
+            row("pasting 200 MB and drawing it", scaled(huge, 0.001), "s", "<=", 4)
+            row("  peak resident growth / text size", huge_peak, "x", "<=", 3)
+            row("one 50 MB line pasted: to idle", scaled(long_idle, 0.001), "s", "<=", 2)
+            row("  then a click on About answered in", long_click, "ms", "<=", 200)
+            info("  processor time in the next second", long_busy, "ms")
+            row("  the same under Xvfb: to idle", scaled(x11_line, 0.001), "s", "<=", 2)
+            row("  then About shown after a click", x11_line_click, "ms", "<=", 200)
+            print "Earlier targets"
+            row("parseXbmText on the 13 MB text", parse / 1e9, "GB/s", ">=", 1)
+            row("  times faster than Qt loadFromData", qt, "x", ">=", 45)
+            row("  xbmtopbm / quiventa_decodefile (processes)", netpbm / decode, "x", ">=", 9)
+            row("drawDigits onto the main window (image runs)", lines / 1e6, "M/s", ">=", 200)
+            row("\"Draw Image\" click", click, "ms", "<=", 100)
+            row("peak memory of the click / text size", click_peak, "x", "<=", 3)
         }'
 }
 summary | tee "$data/summary.txt"

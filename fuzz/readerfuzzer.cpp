@@ -2,16 +2,20 @@
 // width and a well-formed digit string that agrees with its rules read
 // literally, and the painter must paint exactly that image, call by call,
 // within the 16-bit pen range, stopping only where a run or a row advance
-// would leave it.
-#include "fuzzcheck.h"
+// would leave it. On a surface that shows only part of the image, and lets
+// the painter leave out the rest, the visible lines, the pen and the draw
+// mode left set must be those of a full painting.
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "fuzzcheck.h"
 #include "tests/support/literalreader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 using quiventa::DrawMode;
 using quiventa::kPenLimit;
@@ -117,6 +121,33 @@ private:
     bool modeSet_ = false;
 };
 
+// Keeps what a surface of columns x rows shows: each line that reaches it,
+// clipped, with its mode, in call order. With `asks` it tells the painter
+// where it stops being visible.
+class VisibleLines : public quiventa::DrawingSurface {
+public:
+    VisibleLines(int columns, int rows, bool asks) : columns_(columns), rows_(rows), asks_(asks) {}
+
+    std::vector<std::tuple<int, int, int, int>> seen; // mode, x1, x2, y
+    int mode = -1;
+
+    quiventa::VisibleExtent visibleExtent() const override {
+        return asks_ ? quiventa::VisibleExtent{columns_, rows_} : quiventa::VisibleExtent{};
+    }
+    void setDrawMode(DrawMode m) override { mode = static_cast<int>(m); }
+    void drawLine(int x1, int y, int x2) override {
+        if (y >= 0 && y < rows_ && x1 < columns_ && x2 > 0)
+            seen.emplace_back(mode, std::max(x1, 0), std::min(x2, columns_), y);
+    }
+    double clientWidth() const override { return columns_; }
+    double clientHeight() const override { return rows_; }
+    void fillRect(int, int, int, int, quiventa::Rgb) override {}
+
+private:
+    int columns_, rows_;
+    bool asks_;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -140,5 +171,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // type is the same template.
     quiventa::drawDigits(image, static_cast<quiventa::DrawingSurface &>(surface), penX, penY);
     surface.finish(penX, penY);
+
+    // A visible part chosen by the input's first and last bytes.
+    const int columns = 1 + data[size - 1] % 97, rows = 1 + data[0] % 23;
+    VisibleLines full(columns, rows, false), part(columns, rows, true);
+    std::int16_t fullX = 0, fullY = 0, partX = 0, partY = 0;
+    quiventa::drawDigits(image, static_cast<quiventa::DrawingSurface &>(full), fullX, fullY);
+    quiventa::drawDigits(image, static_cast<quiventa::DrawingSurface &>(part), partX, partY);
+    require(part.seen == full.seen, "a partly visible painting shows what a full one shows");
+    require(part.mode == full.mode, "and leaves the same draw mode set");
+    require(partX == fullX && partY == fullY, "and leaves the pen where a full one does");
     return 0;
 }

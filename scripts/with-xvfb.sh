@@ -20,7 +20,9 @@ cleanup() {
 trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
+# Waits of up to a minute: under a full parallel test run (the sanitizer
+# build among them) both can be slow to come up.
+for _ in $(seq 600); do
   [[ -s "$tmp/display" ]] && break
   sleep 0.1
 done
@@ -29,9 +31,11 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 wm=$!
 # openbox owns the window-manager selection once it is ready.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+ready=
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { ready=1; break; }
   sleep 0.1
 done
+[[ -n "$ready" ]] || { echo "openbox did not start"; cat "$tmp/openbox.log"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -55,6 +55,14 @@ public:
     void drawLine(int x1, int y, int x2) final;
     double clientWidth() const override;
     double clientHeight() const override;
+    // drawPixelLine discards what lies outside the framebuffer, so in pixel
+    // units the painter may leave those lines out; in other units the
+    // rounding of each line is left to drawLine and everything is drawn.
+    quiventa::VisibleExtent visibleExtent() const final {
+        if (!usesPixels())
+            return {};
+        return {frameWidth_, frameHeight_};
+    }
     void fillRect(int left, int top, int right, int bottom, quiventa::Rgb colour) override;
 
 protected:

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define QUIVENTA_PAINTER_SSE2 1
+#endif
+
 namespace quiventa {
 namespace {
 
@@ -116,12 +121,12 @@ namespace painting {
 // digit's column added to their first columns, and the plan grows by the
 // digit's run count, with no branch on that count. The stretch stays within
 // kPenLimit, so the additions never reach the lengths.
-bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowPixels,
+bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t rowEnd,
                  StretchPlan &plan) {
     std::int64_t count = std::min<std::int64_t>(StretchPlan::kMaxDigits,
                                                 static_cast<std::int64_t>(digits.size() - next));
-    if (x < rowPixels)
-        count = std::min(count, (rowPixels - x + 3) / 4);
+    if (x < rowEnd)
+        count = std::min(count, (rowEnd - x + 3) / 4);
     else
         count = 1;
     if (x + 4 * count > kPenLimit)
@@ -148,6 +153,100 @@ bool planStretch(std::string_view digits, std::size_t next, int x, std::int64_t 
 bool paintCharacter(char c, DrawingSurface &surface, int &x, int y) {
     const int index = digitIndex(c);
     return index < 0 || paintRuns(kRunTable[index], surface, x, y);
+}
+
+DrawMode lastRunMode(char digit) {
+    const DigitRuns &entry = kRunTable[static_cast<std::size_t>(digitIndex(digit) & 15)];
+    return entry.runs[entry.count - 1].mode;
+}
+
+namespace {
+
+// The first character from `from` on that is not a digit of the run table,
+// or the size. The reader's digits never hold one, so this is one pass over
+// the rest of the string, many characters at a time where SSE2 is there.
+std::size_t findForeign(std::string_view digits, std::size_t from) {
+    std::size_t i = from;
+#ifdef QUIVENTA_PAINTER_SSE2
+    // Signed comparisons: bytes from 0x80 up count as below '0'.
+    const auto tableDigits = [](const char *p) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                              _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('A' - 1)),
+                                             _mm_cmplt_epi8(c, _mm_set1_epi8('F' + 1)));
+        return _mm_or_si128(decimal, letter);
+    };
+    // Sixty-four characters a step, with one test for all of them; the
+    // step that holds a foreign character is searched again below.
+    for (; i + 64 <= digits.size(); i += 64) {
+        const char *p = digits.data() + i;
+        const __m128i all = _mm_and_si128(_mm_and_si128(tableDigits(p), tableDigits(p + 16)),
+                                          _mm_and_si128(tableDigits(p + 32), tableDigits(p + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < digits.size() && digitIndex(digits[i]) >= 0)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+// A digit that is passed over moves the pen by 4 and ends its row when the
+// pen reaches rowPixels, exactly as when painted; digits are passed over
+// only where none of their runs can reach the pen limit, so that the
+// painting's stop at that limit is still found by painting.
+Skip skipUnseen(std::string_view digits, std::int64_t rowPixels, VisibleExtent extent, Walk &walk,
+                UnseenDigits &unseen) {
+    if (!unseen.searched || unseen.nextForeign < walk.next) {
+        unseen.nextForeign = findForeign(digits, walk.next);
+        unseen.searched = true;
+    }
+    const auto clean = static_cast<std::int64_t>(unseen.nextForeign - walk.next);
+    if (clean == 0)
+        return Skip::PaintOne;
+    // A width of 0 ends a row after every digit.
+    const std::int64_t perRow = std::max<std::int64_t>(1, (rowPixels + 3) / 4);
+
+    // Whole rows below the visible ones, from a row's start.
+    if (walk.y >= extent.rows && walk.x == 0 && 4 * perRow <= kPenLimit) {
+        const std::int64_t rows = clean / perRow;
+        if (rows > 0) {
+            if (walk.y + rows - 1 >= kPenLimit) {
+                // The row at the last pen row is painted whole, and then
+                // the row advance stops the painting.
+                walk.next += static_cast<std::size_t>((kPenLimit - walk.y + 1) * perRow);
+                walk.x = static_cast<int>(4 * perRow);
+                walk.y = kPenLimit;
+                unseen.owedDigit = digits[walk.next - 1];
+                return Skip::Stopped;
+            }
+            walk.next += static_cast<std::size_t>(rows * perRow);
+            walk.y += static_cast<int>(rows);
+            unseen.owedDigit = digits[walk.next - 1];
+            return Skip::Skipped;
+        }
+    }
+
+    // The rest of the current row, as far as clean digits go and none of
+    // them reaches the pen limit.
+    const std::int64_t leftInRow = walk.x < rowPixels ? (rowPixels - walk.x + 3) / 4 : 1;
+    const std::int64_t fitting = (kPenLimit - walk.x) / 4;
+    const std::int64_t count = std::min({leftInRow, clean, fitting});
+    if (count <= 0)
+        return Skip::PaintOne;
+    walk.next += static_cast<std::size_t>(count);
+    walk.x += static_cast<int>(4 * count);
+    unseen.owedDigit = digits[walk.next - 1];
+    if (walk.x >= rowPixels) {
+        if (walk.y >= kPenLimit)
+            return Skip::Stopped;
+        walk.x = 0;
+        ++walk.y;
+    }
+    return Skip::Skipped;
 }
 
 } // namespace painting

@@ -3,6 +3,8 @@
 // or check the calls.
 #pragma once
 
+#include <climits>
+
 namespace quiventa {
 
 // Every pixel a following line covers becomes pure black or pure white,
@@ -17,9 +19,22 @@ struct Rgb {
     friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
+// Where lines stop being seen, in drawing units: a line that starts at or
+// right of `columns`, or lies on a row at or below `rows`, shows nothing.
+struct VisibleExtent {
+    int columns = INT_MAX;
+    int rows = INT_MAX;
+    friend bool operator==(const VisibleExtent &, const VisibleExtent &) = default;
+};
+
 class DrawingSurface {
 public:
     virtual ~DrawingSurface() = default;
+
+    // A surface that discards what falls outside its client area says so
+    // here, and a painter may then leave out lines that could not be seen.
+    // By default everything counts, and every line is drawn.
+    virtual VisibleExtent visibleExtent() const { return {}; }
 
     // Sets the mode of the lines that follow; fills are never affected.
     virtual void setDrawMode(DrawMode mode) = 0;

@@ -1,9 +1,20 @@
 #include "xbmreader.h"
 
+#include "usualblock.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+
+// The hot loop's helpers are inlined into each of its variants, so that
+// they are compiled with that variant's instruction set.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUIVENTA_ALWAYS_INLINE __forceinline
+#else
+#define QUIVENTA_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace quiventa {
 namespace {
@@ -11,8 +22,8 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 
 // The sixteen rows shared by getBinary and getHexadecimal, in table order.
-constexpr std::array<std::string_view, 16> kDigitChars = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
+constexpr std::array<std::string_view, 16> kDigitChars = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                                          "8", "9", "A", "B", "C", "D", "E", "F"};
 constexpr std::array<std::string_view, 16> kBitTexts = {
     "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
     "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
@@ -190,7 +201,7 @@ const char *decodeUsualEntry(DigitSink &sink, const char *p, const char *end) {
 // The eight bytes at p as one word, in the machine's byte order, and the
 // same for a pattern written as text; comparing the two under a mask checks
 // several characters at once on any byte order.
-std::uint64_t loadWord(const char *p) {
+QUIVENTA_ALWAYS_INLINE std::uint64_t loadWord(const char *p) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
@@ -211,42 +222,141 @@ constexpr std::uint64_t kInLineMask = wordOf("\xFF\xFF\xFF\0\0\xFF\0\0");
 constexpr std::uint64_t kLineBreakPattern = wordOf("\r\n\0\0\0\0\0\0");
 constexpr std::uint64_t kLineBreakMask = wordOf("\xFF\xFF\0\0\0\0\0\0");
 
+// How many of bytes 2 to 7 of the word, from byte 2 on, are spaces: the
+// indentation after a line break, counted without a loop whose end random
+// layouts would make unpredictable. The rest is counted byte by byte.
+QUIVENTA_ALWAYS_INLINE std::size_t leadingSpaces(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t others = (word ^ 0x2020202020202020u) >> 16;
+        return others == 0 ? 6 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
+    } else {
+        return 0;
+    }
+}
+
 // Entries decoded between two checks of the sink's room.
 constexpr std::size_t kBatchPairs = 256;
 
-// Decodes entries of the two shapes that make up the bulk of a usual paste,
-// " 0xHH," inside a line and CR LF, spaces, "0xHH," at a line's start, and
-// returns where the first entry of another shape starts. Both shapes lose
-// everything but their two digits to the removals.
-const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) {
+// Decodes one entry of the two shapes that make up the bulk of a usual
+// paste, " 0xHH," inside a line and CR LF, spaces, "0xHH," at a line's
+// start, into out[0] and out[1] and moves p past it; false, leaving p,
+// for an entry of another shape. Both shapes lose everything but their two
+// digits to the removals. At least eight bytes from p are readable.
+QUIVENTA_ALWAYS_INLINE bool decodeCommonEntry(const char *&p, const char *end, char *out) {
+    // The entry is first looked at as one word of eight bytes.
+    const std::uint64_t word = loadWord(p);
+    const char *prefix = p + 1;
+    if ((word & kInLineMask) != kInLinePattern) {
+        if ((word & kLineBreakMask) != kLineBreakPattern)
+            return false;
+        prefix = p + 2 + leadingSpaces(word);
+        while (prefix < end && *prefix == ' ')
+            ++prefix;
+        if (end - prefix < 5 || prefix[0] != '0' || prefix[1] != 'x' || prefix[4] != ',')
+            return false;
+    }
+    const char first = kReversedDigit[static_cast<unsigned char>(prefix[3])];
+    const char second = kReversedDigit[static_cast<unsigned char>(prefix[2])];
+    if (!first || !second)
+        return false;
+    out[0] = first;
+    out[1] = second;
+    p = prefix + 5;
+    return true;
+}
+
+// Decodes common entries (see decodeCommonEntry) and returns where the first
+// entry of another shape starts. With a vector block decoder, runs of
+// entries inside a line go eight at a time through it; it stops at the
+// first entry of another shape (a line's start, most often) and leaves that
+// one to decodeCommonEntry. Inlined into each caller, so that the block
+// decoder is compiled inline with its caller's instruction set.
+template <int kEntries, typename BlockDecoder>
+QUIVENTA_ALWAYS_INLINE const char *decodeCommonEntries(DigitSink &sink, const char *p,
+                                                       const char *end, BlockDecoder block) {
+    constexpr int kBytes = 6 * kEntries;
+    // The last line's stop and indentation; none yet.
+    int lastStop = -1;
+    std::size_t lastSpaces = SIZE_MAX;
     while (true) {
-        char *const out = sink.room(kBatchPairs);
+        char *const out = sink.room(kBatchPairs + kEntries);
         std::size_t n = 0;
-        // Each entry is first looked at as one word of eight bytes.
-        for (; n < kBatchPairs && end - p >= 8; ++n) {
-            const std::uint64_t word = loadWord(p);
-            const char *prefix = p + 1;
-            if ((word & kInLineMask) != kInLinePattern) {
-                if ((word & kLineBreakMask) != kLineBreakPattern)
-                    break;
-                prefix = p + 2;
-                while (prefix < end && *prefix == ' ')
-                    ++prefix;
-                if (end - prefix < 5 || prefix[0] != '0' || prefix[1] != 'x' || prefix[4] != ',')
-                    break;
+        while (n < kBatchPairs && end - p >= 8) {
+            if constexpr (kEntries > 0) {
+                if (end - p >= kBytes) {
+                    const int decoded = block(p, out + 2 * n);
+                    // A branch rather than p += 6 * decoded: predicted, it lets
+                    // the next block's loads start before this block's checks
+                    // are done, instead of waiting for them.
+                    if (decoded == kEntries) {
+                        n += kEntries;
+                        p += kBytes;
+                        continue;
+                    }
+                    // Where a block stops depends on its data, and the next
+                    // block's loads would wait for it; but lines are mostly
+                    // alike, so the stop and the indentation of the last line
+                    // are taken as a prediction, checked beside the next block.
+                    if (decoded == lastStop) {
+                        n += static_cast<std::size_t>(lastStop);
+                        p += 6 * lastStop;
+                    } else {
+                        n += static_cast<std::size_t>(decoded);
+                        p += 6 * decoded;
+                        lastStop = decoded;
+                    }
+                    if (end - p < 8)
+                        break;
+                    // At a line's start the removals take the line break and
+                    // the indentation; with all but its last space passed over,
+                    // the entry is one of the block's shape and blocks go on.
+                    if (p[0] == '\r' && p[1] == '\n') {
+                        const std::size_t spaces = leadingSpaces(loadWord(p));
+                        // lastSpaces is never 0: that line start is not passed.
+                        if (spaces == lastSpaces) {
+                            p += 1 + lastSpaces;
+                            continue;
+                        }
+                        if (spaces > 0) {
+                            p += 1 + spaces;
+                            lastSpaces = spaces;
+                            continue;
+                        }
+                    }
+                }
             }
-            const char first = kReversedDigit[static_cast<unsigned char>(prefix[3])];
-            const char second = kReversedDigit[static_cast<unsigned char>(prefix[2])];
-            if (!first || !second)
+            if (!decodeCommonEntry(p, end, out + 2 * n))
                 break;
-            out[2 * n] = first;
-            out[2 * n + 1] = second;
-            p = prefix + 5;
+            ++n;
         }
         sink.commit(n);
         if (n < kBatchPairs)
             return p;
     }
+}
+
+const char *decodeCommonEntriesPlain(DigitSink &sink, const char *p, const char *end) {
+    return decodeCommonEntries<0>(sink, p, end, [](const char *, char *) { return 0; });
+}
+
+#ifdef QUIVENTA_X86
+QUIVENTA_TARGET_SSSE3 const char *decodeCommonEntriesSsse3(DigitSink &sink, const char *p,
+                                                           const char *end) {
+    return decodeCommonEntries<reading::kBlockEntries>(sink, p, end, reading::decodeBlockSsse3);
+}
+
+#endif
+
+const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) {
+#ifdef QUIVENTA_X86
+    switch (reading::vectorPath()) {
+    case reading::VectorPath::Ssse3:
+        return decodeCommonEntriesSsse3(sink, p, end);
+    case reading::VectorPath::Plain:
+        break;
+    }
+#endif
+    return decodeCommonEntriesPlain(sink, p, end);
 }
 
 void decodeData(std::string_view data, std::string &digits) {

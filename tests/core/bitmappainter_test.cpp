@@ -233,6 +233,135 @@ TEST(DrawDigits, AgreesWithTheLiteralRulesOnRandomImages) {
     }
 }
 
+// A surface that shows only [0, columns) x [0, rows) and may ask the
+// painter to leave the rest out. It keeps what could be seen: each line
+// that reaches the visible part, clipped, with the mode it was drawn in,
+// in call order; that sequence decides every visible pixel.
+class VisibleRecordingSurface : public RecordingSurface {
+public:
+    VisibleRecordingSurface(int columns, int rows, bool asks)
+        : columns_(columns), rows_(rows), asks_(asks) {}
+
+    Calls seen;
+    long lines = 0;
+    char mode = '-';
+
+    quiventa::VisibleExtent visibleExtent() const override {
+        return asks_ ? quiventa::VisibleExtent{columns_, rows_} : quiventa::VisibleExtent{};
+    }
+    void setDrawMode(quiventa::DrawMode m) override {
+        mode = m == quiventa::DrawMode::Black ? 'B' : 'W';
+    }
+    void drawLine(int x1, int y, int x2) override {
+        ++lines;
+        if (y < 0 || y >= rows_ || x1 >= columns_ || x2 <= 0)
+            return;
+        seen.push_back(std::string(1, mode) + std::to_string(std::max(x1, 0)) + "-" +
+                       std::to_string(std::min(x2, columns_)) + "@" + std::to_string(y));
+    }
+
+private:
+    int columns_, rows_;
+    bool asks_;
+};
+
+struct Outcome {
+    Calls seen;
+    long lines;
+    char mode;
+    int penX, penY;
+};
+
+Outcome paintOn(int columns, int rows, bool asks, std::int32_t width, const std::string &digits,
+                int startX = 0, int startY = 0) {
+    VisibleRecordingSurface surface(columns, rows, asks);
+    std::int16_t penX = static_cast<std::int16_t>(startX), penY = static_cast<std::int16_t>(startY);
+    drawDigits(XbmDigits{width, digits}, surface, penX, penY);
+    return {surface.seen, surface.lines, surface.mode, penX, penY};
+}
+
+// Leaving out what cannot be seen must change nothing but the number of
+// lines: the same visible lines in the same modes, the same pen and the
+// same draw mode left set, on random images and visible sizes, through the
+// pen limits (wide rows and rows past the last pen row).
+TEST(DrawDigitsOnAPartlyVisibleSurface, ShowsWhatAFullPaintingShows) {
+    std::mt19937 random(20261222);
+    const std::string alphabet = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEFaG ";
+    for (int round = 0; round < 1500; ++round) {
+        const std::int32_t widths[] = {0,
+                                       static_cast<std::int32_t>(1 + 2 * (random() % 12)),
+                                       static_cast<std::int32_t>(random() % 600),
+                                       static_cast<std::int32_t>(456 + random() % 4000),
+                                       32760 - static_cast<std::int32_t>(random() % 24),
+                                       32760 + static_cast<std::int32_t>(random() % 12)};
+        const std::int32_t width = widths[random() % 6];
+        const int sizes[][2] = {
+            {1, 1},
+            {455, 385},
+            {static_cast<int>(1 + random() % 40), static_cast<int>(1 + random() % 40)},
+            {40000, 40000},
+            {32767, 32767},
+            {32768, 32768}};
+        const auto &size = sizes[random() % 6];
+        const std::size_t lengths[] = {random() % 60, random() % 3000, 8000 + random() % 40000};
+        std::string digits(lengths[random() % 3], '0');
+        const bool clean = random() % 3 != 0;
+        const std::size_t foreign = clean ? 0 : 1 + random() % 200; // one in so many
+        for (char &c : digits)
+            c = foreign && random() % foreign == 0 ? alphabet[48 + random() % 3]
+                                                   : alphabet[random() % 48];
+        const int starts[] = {0, 0, static_cast<int>(random() % 64),
+                              quiventa::kPenLimit - static_cast<int>(random() % 300)};
+        const int startX = starts[random() % 4];
+        const int startY = starts[random() % 4];
+
+        const Outcome full = paintOn(size[0], size[1], false, width, digits, startX, startY);
+        const Outcome part = paintOn(size[0], size[1], true, width, digits, startX, startY);
+        const auto describe = [&] {
+            return "width " + std::to_string(width) + ", visible " + std::to_string(size[0]) +
+                   " x " + std::to_string(size[1]) + ", pen (" + std::to_string(startX) + ", " +
+                   std::to_string(startY) + "), " + std::to_string(digits.size()) + " digits";
+        };
+        ASSERT_EQ(part.seen, full.seen) << describe();
+        ASSERT_EQ(part.mode, full.mode) << describe();
+        ASSERT_EQ(part.penX, full.penX) << describe();
+        ASSERT_EQ(part.penY, full.penY) << describe();
+        ASSERT_LE(part.lines, full.lines) << describe();
+    }
+}
+
+TEST(DrawDigitsOnAPartlyVisibleSurface, ReachesTheRowLimitWithoutPaintingIt) {
+    // One digit a row, far past the last pen row: a full painting stops
+    // after row 32767, and so does the pen of the painting that skips.
+    const std::string digits = std::string(39999, '0') + "F";
+    const Outcome full = paintOn(4, 4, false, 0, digits);
+    const Outcome part = paintOn(4, 4, true, 0, digits);
+    EXPECT_EQ(full.penY, quiventa::kPenLimit);
+    EXPECT_EQ(part.penY, full.penY);
+    EXPECT_EQ(part.penX, full.penX);
+    EXPECT_EQ(part.mode, 'W'); // the digit at row 32767 is a 0
+    EXPECT_EQ(part.seen, full.seen);
+    EXPECT_EQ(part.lines, 4);
+}
+
+// The cost follows what can be seen: the main window's client area over a
+// 4096 x 4096 image takes its visible rows, up to one stretch of digits
+// past the right edge, and nothing below.
+TEST(DrawDigitsOnAPartlyVisibleSurface, PaintsLittleMoreThanTheVisiblePart) {
+    std::mt19937 random(7);
+    std::string digits(1024 * 4096, '0');
+    for (char &c : digits)
+        c = "0123456789ABCDEF"[random() % 16];
+    const Outcome part = paintOn(455, 385, true, 4096, digits);
+    const long stretchPixels = 4 * quiventa::painting::StretchPlan::kMaxDigits;
+    EXPECT_LE(part.lines, 385L * (455 + stretchPixels)); // at most one line a pixel
+    EXPECT_EQ(part.penX, 0);
+    EXPECT_EQ(part.penY, 4096);
+    EXPECT_EQ(part.mode, quiventa::painting::lastRunMode(digits.back()) == quiventa::DrawMode::Black
+                             ? 'B'
+                             : 'W');
+}
+
 TEST(DrawDigits, SaturatedWidthDoesNotOverflow) {
     const Painted p = paint(quiventa::kMaxWidth, "0F");
     EXPECT_EQ(p.calls, (Calls{"W", "0-4@0", "B", "4-8@0"}));

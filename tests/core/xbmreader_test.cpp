@@ -1,9 +1,13 @@
 #include "core/xbm/xbmreader.h"
+#include "core/xbm/usualblock.h"
 #include "tests/support/literalreader.h"
 #include "tests/support/sampleimages.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +172,84 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
         }
         ASSERT_EQ(parseXbmText(text).digits, literal::digits(text)) << "text: " << text;
     }
+}
+
+// Parses a copy held in memory of exactly its size, so that a read past
+// its end is seen by the address sanitizer of the checked build.
+XbmDigits parseExactly(const std::string &text) {
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::memcpy(exact.get(), text.data(), text.size());
+    return parseXbmText(std::string_view(exact.get(), text.size()));
+}
+
+// The fast paths take eight entries inside a line at a time and pass over
+// a line's break and indentation; one change of a significant character at
+// any place of a usual layout, or one inserted or removed there, must hand
+// over to the exact path at that place and nowhere else.
+TEST(ReaderAgreesWithLiteralRules, AfterOneChangeAnywhereInAUsualLayout) {
+    const std::string changes = std::string("0x}; ,\r\n\tAbf9Gg\x80") + '\0';
+    std::mt19937 random(42);
+    for (const char *indent : {"   ", " ", ""}) {
+        std::string text =
+            "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+        const std::size_t header = text.size();
+        // The last line holds eight entries, the last one ending in "};".
+        for (int i = 0; i < 32; ++i) {
+            text += i % 12 == 0 ? indent : " ";
+            text += "0x";
+            text += "0123456789abcdefABCDEF"[random() % 22];
+            text += "0123456789abcdefABCDEF"[random() % 22];
+            text += i == 31 ? "};" : i % 12 == 11 ? ",\r\n" : ",";
+        }
+        for (std::size_t at = header; at <= text.size(); ++at)
+            for (const char c : changes) {
+                std::string replaced = text, inserted = text, removed = text;
+                inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(at), c);
+                if (at < text.size()) {
+                    replaced[at] = c;
+                    removed.erase(at, 1);
+                }
+                for (const std::string *changed : {&replaced, &inserted, &removed})
+                    ASSERT_EQ(parseExactly(*changed).digits, literal::digits(*changed))
+                        << "text: " << *changed;
+            }
+    }
+}
+
+// A paste can end anywhere, also inside a block of entries or a line's
+// indentation.
+TEST(ReaderAgreesWithLiteralRules, OnEveryCutOfAUsualLayout) {
+    std::string text = "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+    for (int i = 0; i < 40; ++i) {
+        text += i % 12 == 0 ? "   0x" : " 0x";
+        text += "0123456789abcdef"[i % 16];
+        text += "fedcba9876543210"[i % 16];
+        text += i == 39 ? "};\r\n" : i % 12 == 11 ? ",\r\n" : ",";
+    }
+    for (std::size_t cut = 1; cut <= text.size(); ++cut) {
+        const std::string piece = text.substr(0, cut);
+        ASSERT_EQ(parseExactly(piece).digits, literal::digits(piece)) << "cut " << cut;
+    }
+}
+
+// The reader's tests run twice, with the vector path and without it
+// (QUIVENTA_NO_SIMD): each run must really take the path that it is meant
+// to check.
+TEST(ReaderVectorPath, IsOnWhereTheProcessorHasItUnlessSwitchedOff) {
+    using quiventa::reading::VectorPath;
+    const char *off = std::getenv("QUIVENTA_NO_SIMD");
+    if (off != nullptr && off[0] != '\0') {
+        EXPECT_EQ(quiventa::reading::vectorPath(), VectorPath::Plain);
+        return;
+    }
+#if defined(QUIVENTA_X86) && (defined(__GNUC__) || defined(__clang__))
+    EXPECT_EQ(quiventa::reading::vectorPath(),
+              __builtin_cpu_supports("ssse3") ? VectorPath::Ssse3 : VectorPath::Plain);
+#elif defined(QUIVENTA_X86)
+    GTEST_SKIP() << "the processor's features are read here with GCC's or clang's built-ins";
+#else
+    EXPECT_EQ(quiventa::reading::vectorPath(), VectorPath::Plain);
+#endif
 }
 
 TEST(Lookups, GetBinaryAndGetHexadecimalAreInverseTables) {

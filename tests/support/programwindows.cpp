@@ -15,8 +15,12 @@ bool ProgramWindows::openMainWindow(WaitFor waitFor, std::optional<QPoint> place
     if (place)
         mainWindow->move(*place);
     mainWindow->show();
-    return waitFor == WaitFor::Active ? QTest::qWaitForWindowActive(mainWindow)
-                                      : QTest::qWaitForWindowExposed(mainWindow);
+    // Generous: a loaded machine (the whole suite in parallel, sanitizers)
+    // can take seconds to map and activate a window; a window that is ready
+    // ends the wait at once.
+    constexpr int kWindowTimeout = 30000;
+    return waitFor == WaitFor::Active ? QTest::qWaitForWindowActive(mainWindow, kWindowTimeout)
+                                      : QTest::qWaitForWindowExposed(mainWindow, kWindowTimeout);
 }
 
 bool ProgramWindows::closeWindows() {
