@@ -12,6 +12,7 @@
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
+#include "memorystats.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>
@@ -105,23 +106,8 @@ std::unique_ptr<frmMain> shownWindow(QSize size = QSize()) {
 
 XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
 
-// A field of /proc/self/status in kB, or -1 where there is none.
-long statusKb(const std::string &field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
-// Lets the peak resident size start again from the present one (Linux).
-bool resetPeak() {
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.close();
-    return static_cast<bool>(clearRefs);
-}
+using quiventa::bench::resetPeak;
+using quiventa::bench::statusKb;
 
 // The processor time the process has used, in seconds.
 double processorSeconds() {

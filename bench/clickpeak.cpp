@@ -10,6 +10,7 @@
 // also prints the peak above the resting size that it measures itself.
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
+#include "memorystats.h"
 #include "xbminput.h"
 
 #include <QApplication>
@@ -23,23 +24,8 @@
 
 namespace {
 
-// A field of /proc/self/status in kB, or -1 where there is none.
-long statusKb(const std::string &field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
-// Lets the peak start again from the present size (Linux only).
-bool resetPeak() {
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.close();
-    return static_cast<bool>(clearRefs);
-}
+using quiventa::bench::resetPeak;
+using quiventa::bench::statusKb;
 
 } // namespace
 

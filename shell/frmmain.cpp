@@ -18,7 +18,6 @@
 #include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -56,21 +55,6 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
-
-// The one place where a file's text enters Text1: the text box's own
-// whole-box replace from UTF-8 where it has one, else its plain text.
-template <typename TextBox> void replaceText(TextBox &box, const std::string &text) {
-    if constexpr (requires { box.setXbmText(std::string_view(text)); })
-        box.setXbmText(text);
-    else
-        box.setPlainText(QString::fromStdString(text));
-}
-
-// The widget that receives Text1's drops: its viewport where it scrolls.
-QWidget *dropTarget(QWidget &box) {
-    auto *area = qobject_cast<QAbstractScrollArea *>(&box);
-    return area ? area->viewport() : &box;
-}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect place) {
     auto *button = new QPushButton(caption, parent);
@@ -127,7 +111,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     // Files dropped on the window or on Text1 are opened; Text1 still
     // inserts dropped text itself.
     setAcceptDrops(true);
-    dropTarget(*Text1)->installEventFilter(this);
+    Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
     connect(Text1, &XbmTextBox::textChanged, this, [this] { textIsOpenedFile_ = false; });
 
@@ -321,7 +305,7 @@ void frmMain::dropEvent(QDropEvent *event) {
 // here before the text box would insert its URL as text; text goes on to
 // the text box.
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == dropTarget(*Text1)) {
+    if (watched == Text1) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -364,7 +348,7 @@ bool frmMain::openFile(const QString &path) {
         return false;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
-    replaceText(*Text1, file.text);
+    Text1->setXbmText(file.text);
     openedFile_ = path;
     textIsOpenedFile_ = true;
     busy.reset(); // "Draw Image" may show its message

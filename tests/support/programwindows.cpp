@@ -9,16 +9,36 @@
 #include <QtTest>
 
 namespace quiventa::testing {
+namespace {
+
+// Generous: a loaded machine (the whole suite in parallel, sanitizers) can
+// take seconds to map and activate a window; a window that is ready ends
+// the wait at once.
+constexpr int kWindowTimeout = 30000;
+
+} // namespace
+
+std::unique_ptr<frmMain> shownMainWindow(const std::function<void(frmMain &)> &beforeShow) {
+    auto window = std::make_unique<frmMain>();
+    if (beforeShow)
+        beforeShow(*window);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get(), kWindowTimeout))
+        qWarning("the main window was not exposed");
+    return window;
+}
+
+XbmTextBox *text1(const frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
+
+QPushButton *button(const frmMain &window, const char *name) {
+    return window.findChild<QPushButton *>(name);
+}
 
 bool ProgramWindows::openMainWindow(WaitFor waitFor, std::optional<QPoint> place) {
     mainWindow = new frmMain;
     if (place)
         mainWindow->move(*place);
     mainWindow->show();
-    // Generous: a loaded machine (the whole suite in parallel, sanitizers)
-    // can take seconds to map and activate a window; a window that is ready
-    // ends the wait at once.
-    constexpr int kWindowTimeout = 30000;
     return waitFor == WaitFor::Active ? QTest::qWaitForWindowActive(mainWindow, kWindowTimeout)
                                       : QTest::qWaitForWindowExposed(mainWindow, kWindowTimeout);
 }
@@ -52,10 +72,10 @@ bool ProgramWindows::pressAbout() {
     return QTest::qWaitForWindowExposed(about);
 }
 
-XbmTextBox *ProgramWindows::text1() const { return mainWindow->findChild<XbmTextBox *>("Text1"); }
+XbmTextBox *ProgramWindows::text1() const { return testing::text1(*mainWindow); }
 
 QPushButton *ProgramWindows::button(const char *name) const {
-    return mainWindow->findChild<QPushButton *>(name);
+    return testing::button(*mainWindow, name);
 }
 
 void ProgramWindows::drawImage(const QString &text) {

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class frmAbout;
@@ -17,6 +19,13 @@ class QPushButton;
 class XbmTextBox;
 
 namespace quiventa::testing {
+
+// A main window of its own, for tests that need more than one at a time:
+// `beforeShow` runs on it before it is shown; it is then shown and waited
+// for until exposed.
+std::unique_ptr<frmMain> shownMainWindow(const std::function<void(frmMain &)> &beforeShow = {});
+XbmTextBox *text1(const frmMain &window);
+QPushButton *button(const frmMain &window, const char *name);
 
 class ProgramWindows {
 public:

@@ -1,7 +1,7 @@
 // Opening a file in the main window (command line, drop, Ctrl+O) draws what
 // pasting its text and pressing "Draw Image" draws; a file that cannot be
 // opened leaves the window as it was, with a message naming it.
-#include "viewertestsupport.h"
+#include "tests/support/viewerfiles.h"
 
 #include "core/text/textlimit.h"
 

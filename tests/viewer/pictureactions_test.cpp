@@ -1,6 +1,6 @@
 // Save Image As..., Copy Image and Check... of the main window, and the
 // picture area's context menu that offers them.
-#include "viewertestsupport.h"
+#include "tests/support/viewerfiles.h"
 
 #include "shell/checkwindow.h"
 

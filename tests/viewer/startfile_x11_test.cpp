@@ -2,7 +2,7 @@
 // window is shown and active, it shows the file's image exactly as pasting
 // the text and pressing "Draw Image" paints it, and the start-up repaints
 // do not cover it.
-#include "viewertestsupport.h"
+#include "tests/support/viewerfiles.h"
 
 #include "tests/support/pixelchecks.h"
 

@@ -1,5 +1,5 @@
-// What the tests of the viewer's workflows share: sample files, a window
-// that draws a pasted text for comparison, drops, and file dialogs.
+// What the tests of opening, saving and checking files share: sample files,
+// a window that draws a pasted text for comparison, drops, and file dialogs.
 #pragma once
 
 #include "shell/canvas.h"
@@ -7,8 +7,8 @@
 #include "shell/xbmtextbox.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/paste.h"
+#include "tests/support/programwindows.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -59,23 +59,15 @@ inline QString writeFile(const QString &path, const QByteArray &bytes) {
     return path;
 }
 
-// A main window, shown and exposed.
+using quiventa::testing::text1;
+
+// A main window of its own, shown and exposed.
 inline std::unique_ptr<frmMain> shownWindow(const std::function<void(frmMain &)> &beforeShow = {}) {
-    auto window = std::make_unique<frmMain>();
-    if (beforeShow)
-        beforeShow(*window);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("the main window was not exposed");
-    return window;
+    return quiventa::testing::shownMainWindow(beforeShow);
 }
 
-inline XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
-// Where a drag over Text1 is delivered: its viewport where it scrolls.
-inline QWidget *dropTarget(frmMain &window) {
-    auto *area = qobject_cast<QAbstractScrollArea *>(text1(window));
-    return area ? area->viewport() : text1(window);
-}
+// Where a drag over Text1 is delivered.
+inline QWidget *dropTarget(frmMain &window) { return text1(window); }
 inline QAction *action(frmMain &window, const char *name) {
     return window.findChild<QAction *>(name);
 }
@@ -91,7 +83,7 @@ inline Pasted pasteAndDraw(const QByteArray &bytes) {
     auto window = shownWindow();
     XbmTextBox *box = text1(*window);
     quiventa::testing::pasteInto(box, QString::fromUtf8(bytes));
-    window->findChild<QPushButton *>("Command1")->click();
+    quiventa::testing::button(*window, "Command1")->click();
     return {window->canvas().image(), box->textWithCrLf()};
 }
 
