@@ -99,10 +99,16 @@ void checkFiles(const Picture &picture, const PlainSurface &plain, int width, in
 } // namespace
 
 // A few bytes can declare a picture of gigabytes, which Xlib then asks
-// malloc for before it finds that the data is missing. The C library
-// answers such a request with a null pointer (and Xlib with "no memory");
-// the sanitizer is told to do the same rather than stop the run.
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+// malloc for before it finds that the data is missing (the check refuses
+// such sizes, the Xlib call aside). The sanitizer answers requests above
+// 256 MB with a null pointer, as the C library answers those beyond the
+// machine's memory (Xlib then reports "no memory", a refusal all the
+// same), rather than poisoning gigabytes on every such input. A smaller
+// quarantine than the default keeps the many short executions fast; a
+// use after free is still found for the memory freed last.
+extern "C" const char *__asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=256:quarantine_size_mb=64";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);

@@ -6,6 +6,8 @@
 // run (which never reads through Xlib) a millisecond of its start.
 #include "standardreader.h"
 
+#include "core/check/xlibheader.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -105,6 +107,15 @@ StandardReading readStandardXbm(std::string_view bytes) {
     const Xlib &x = xlib();
     if (!x.failure.empty()) {
         reading.failure = x.failure;
+        return reading;
+    }
+    // A size that the text cannot hold is refused before Xlib would ask
+    // malloc for it: the reading would fail (or, past Xlib's count, show
+    // nothing) all the same.
+    if (const auto allocation = xlibAllocation(bytes);
+        allocation && (*allocation > INT32_MAX || *allocation > bytes.size())) {
+        reading.failure = "the standard XBM reader would need " + std::to_string(*allocation) +
+                          " bytes for the declared size, more than the text holds";
         return reading;
     }
     const MemoryFile file(bytes);

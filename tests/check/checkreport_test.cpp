@@ -4,11 +4,15 @@
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/check/standardreader.h"
+#include "core/check/xlibheader.h"
 #include "core/text/pastedtext.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +180,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "hello\n",
                   Verdict::Differs,
                   {{K::StandardRefuses, 0, 0}, {K::NothingPainted, 0, 0}}}));
+
+// The size Xlib allocates, followed before it is called, against what Xlib
+// itself reads: for every X11 bitmap, and the headers that decide it.
+TEST(XlibAllocation, IsWhatXlibReads) {
+    const std::filesystem::path bitmaps = "/usr/include/X11/bitmaps";
+    if (!std::filesystem::is_directory(bitmaps))
+        GTEST_SKIP() << bitmaps << " is missing (Debian package xbitmaps)";
+    for (const auto &entry : std::filesystem::directory_iterator(bitmaps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const StandardReading reading = readStandardXbm(bytes);
+        ASSERT_TRUE(reading.ok) << entry.path();
+        EXPECT_EQ(xlibAllocation(bytes),
+                  static_cast<std::uint64_t>(reading.width + 7) / 8 * reading.height)
+            << entry.path();
+    }
+    const std::pair<std::string, std::optional<std::uint64_t>> headers[] = {
+        {"#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", 4},
+        {"#define a_width 5\n#define a_height 2\nstatic short a_bits[] = {", 4}, // a pad byte a row
+        {"#define a_width 16\n#define a_height 3\nstatic char a_bits[] = {", 6},
+        {"#define a_width 999\n#define a_height 20000000\nstatic char a_bits[] = {", 2500000000u},
+        {"#define a_width -1\n#define a_height 2\nstatic char a_bits[] = {", 0}, // Xlib's wrap
+        {"#define a_width 16\nstatic char a_bits[] = {", std::nullopt},
+        {"  #define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", std::nullopt},
+        {"#define a_width 8\n#define a_height 1\n" + std::string(300, ' ') +
+             "\nstatic char a_bits[]",
+         std::nullopt}, // a line longer than Xlib's buffer
+        // Only an array named ..._bits[] is the picture's.
+        {"#define a_width 16\n#define a_height 2\nstatic char a[] = {", std::nullopt},
+    };
+    for (const auto &[text, allocation] : headers)
+        EXPECT_EQ(xlibAllocation(text), allocation) << text;
+}
 
 TEST(CheckReport, CountsDataAndRows) {
     const std::string file = kHeader + "   0x01, 0x80, 0xff, 0x00, 0x11};\n";
