@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -331,7 +332,8 @@ int main(int argc, char **argv) {
                      argv[0], argv[0]);
         return 2;
     }
-    Display *display = XOpenDisplay(nullptr);
+    const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
+                                                               XCloseDisplay);
     if (!display) {
         std::puts("SKIP: no X display");
         return 77;
@@ -344,7 +346,7 @@ int main(int argc, char **argv) {
     }
     const int rounds = std::max(1, std::atoi(argv[4]));
     if (std::strcmp(argv[1], "click") == 0)
-        return click(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), *expected,
-                     rounds);
-    return startWithFile(display, argv[2], argv[3], *expected, rounds);
+        return click(display.get(), static_cast<Window>(std::strtoul(argv[2], nullptr, 0)),
+                     *expected, rounds);
+    return startWithFile(display.get(), argv[2], argv[3], *expected, rounds);
 }

@@ -4,6 +4,7 @@
 #include "core/picture/picturesurface.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmtextrules.h"
 
 #include <algorithm>
 #include <array>
@@ -30,23 +31,12 @@ namespace {
 // of the picture's black plane (leftmost pixel in the top bit). The
 // randomised tests compare this with parseXbmText and drawDigits.
 
-constexpr std::array<std::int8_t, 256> makeHexValues() {
-    std::array<std::int8_t, 256> values{};
-    for (auto &v : values)
-        v = -1;
-    for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<std::int8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['A' + i] = static_cast<std::int8_t>(10 + i);
-        values['a' + i] = static_cast<std::int8_t>(10 + i);
-    }
-    return values;
-}
-constexpr auto kHexValue = makeHexValues();
-
-constexpr unsigned reverseNibble(unsigned v) {
-    return ((v & 1) << 3) | ((v & 2) << 1) | ((v & 4) >> 1) | ((v & 8) >> 3);
-}
+using xbmtext::kHexValue;
+using xbmtext::loadWord;
+using xbmtext::readWidth;
+using xbmtext::removeAll;
+using xbmtext::reverseNibble;
+using xbmtext::wordOf;
 
 // For a hexadecimal digit of either case, its value with the four bits
 // reversed, plus 16; 0 for any other character (so 0 means "no digit").
@@ -83,36 +73,6 @@ int entryByte(unsigned char first, unsigned char last) {
     return -1;
 }
 
-std::int32_t readWidth(std::string_view line1) {
-    std::size_t end = line1.size();
-    while (end > 0 && (line1[end - 1] < '0' || line1[end - 1] > '9'))
-        --end;
-    std::size_t start = end;
-    while (start > 0 && line1[start - 1] >= '0' && line1[start - 1] <= '9')
-        --start;
-    std::int64_t value = 0;
-    for (std::size_t i = start; i < end; ++i) {
-        value = value * 10 + (line1[i] - '0');
-        if (value > kMaxWidth)
-            return kMaxWidth;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-void removeAll(std::string &s, char first, char second) {
-    std::size_t out = 0;
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] == first && i + 1 < n && s[i + 1] == second) {
-            ++i;
-            continue;
-        }
-        s[out++] = s[i];
-    }
-    s.resize(out);
-}
-
-void removeAll(std::string &s, char c) { s.erase(std::remove(s.begin(), s.end(), c), s.end()); }
 
 // Bytes decoded into a buffer that is not zero-filled; `limit` is the most
 // that can be painted, after which decoding stops.
@@ -152,19 +112,6 @@ void decodePieceSlowly(ByteSink &sink, std::string_view piece, std::string &scra
     if (!scratch.empty())
         sink.put(entryByte(static_cast<unsigned char>(scratch.front()),
                            static_cast<unsigned char>(scratch.back())));
-}
-
-std::uint64_t loadWord(const char *p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-constexpr std::uint64_t wordOf(const char (&text)[9]) {
-    std::array<char, 8> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = text[i];
-    return std::bit_cast<std::uint64_t>(bytes);
 }
 
 // The entry inside a line as usual writers put it, " 0xHH,", seen as a

@@ -1,6 +1,7 @@
 #include "xbmreader.h"
 
 #include "usualblock.h"
+#include "xbmtextrules.h"
 
 #include <algorithm>
 #include <array>
@@ -8,16 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
-// The hot loop's helpers are inlined into each of its variants, so that
-// they are compiled with that variant's instruction set.
-#if defined(_MSC_VER) && !defined(__clang__)
-#define QUIVENTA_ALWAYS_INLINE __forceinline
-#else
-#define QUIVENTA_ALWAYS_INLINE inline __attribute__((always_inline))
-#endif
-
 namespace quiventa {
 namespace {
+
+using xbmtext::kHexValue;
+using xbmtext::loadWord;
+using xbmtext::readWidth;
+using xbmtext::removeAll;
+using xbmtext::reverseNibble;
+using xbmtext::wordOf;
 
 constexpr std::string_view kLineBreak = "\r\n";
 
@@ -29,26 +29,6 @@ constexpr std::array<std::string_view, 16> kBitTexts = {
     "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
 
 constexpr char kHexChars[] = "0123456789ABCDEF";
-
-// Value of a hexadecimal digit of either case, or -1. ASCII only: the
-// reader's upper-case conversion never touches other characters.
-constexpr std::array<std::int8_t, 256> makeHexValues() {
-    std::array<std::int8_t, 256> values{};
-    for (auto &v : values)
-        v = -1;
-    for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<std::int8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['A' + i] = static_cast<std::int8_t>(10 + i);
-        values['a' + i] = static_cast<std::int8_t>(10 + i);
-    }
-    return values;
-}
-constexpr auto kHexValue = makeHexValues();
-
-constexpr unsigned reverseNibble(unsigned v) {
-    return ((v & 1) << 3) | ((v & 2) << 1) | ((v & 4) >> 1) | ((v & 8) >> 3);
-}
 
 // For the byte (hi << 4 | lo) of an entry, the two output digits of the
 // byte with its bits reversed: the reversed low nibble comes first.
@@ -75,47 +55,6 @@ constexpr std::array<char, 256> makeReversedDigits() {
 constexpr auto kReversedDigit = makeReversedDigits();
 
 int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
-
-// Width: the value of the last maximal run of 0-9 on line 1, saturating.
-std::int32_t readWidth(std::string_view line1) {
-    std::size_t end = line1.size();
-    while (end > 0 && (line1[end - 1] < '0' || line1[end - 1] > '9'))
-        --end;
-    std::size_t start = end;
-    while (start > 0 && line1[start - 1] >= '0' && line1[start - 1] <= '9')
-        --start;
-    std::int64_t value = 0;
-    for (std::size_t i = start; i < end; ++i) {
-        value = value * 10 + (line1[i] - '0');
-        if (value > kMaxWidth)
-            return kMaxWidth;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-// Removes every occurrence of a two-character pattern in one left-to-right
-// pass, in place. None of the patterns overlaps itself, so this is exactly
-// "replace every occurrence by nothing".
-void removeAll(std::string &s, char first, char second) {
-    std::size_t out = 0;
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] == first && i + 1 < n && s[i + 1] == second) {
-            ++i;
-            continue;
-        }
-        s[out++] = s[i];
-    }
-    s.resize(out);
-}
-
-void removeAll(std::string &s, char c) {
-    std::size_t out = 0;
-    for (char ch : s)
-        if (ch != c)
-            s[out++] = ch;
-    s.resize(out);
-}
 
 // Growable output buffer for the digits: the hot loop writes two characters
 // per entry without going through std::string's checks.
@@ -201,19 +140,6 @@ const char *decodeUsualEntry(DigitSink &sink, const char *p, const char *end) {
 // The eight bytes at p as one word, in the machine's byte order, and the
 // same for a pattern written as text; comparing the two under a mask checks
 // several characters at once on any byte order.
-QUIVENTA_ALWAYS_INLINE std::uint64_t loadWord(const char *p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-constexpr std::uint64_t wordOf(const char (&text)[9]) {
-    std::array<char, 8> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = text[i];
-    return std::bit_cast<std::uint64_t>(bytes);
-}
-
 // The entry inside a line as the usual writers put it: " 0x", two digits,
 // a comma. Bytes 3 and 4 are the digits; 6 and 7 belong to what follows.
 constexpr std::uint64_t kInLinePattern = wordOf(" 0x\0\0,\0\0");

@@ -42,9 +42,9 @@ private slots:
             QVERIFY(pressAbout());
             QTRY_VERIFY2(windowState(about->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"),
                          qPrintable(windowState(about->winId())));
-            QTRY_COMPARE(about->mapToGlobal(QPoint(0, 0)), QPoint(156, 129));
+            QTRY_COMPARE_WITH_TIMEOUT(about->mapToGlobal(QPoint(0, 0)), QPoint(156, 129), kScreenTimeout);
             about->close();
-            QTRY_VERIFY(about.isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(about.isNull(), kScreenTimeout);
         }
         // The main window keeps its button.
         QVERIFY(!windowState(mainWindow->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
@@ -52,13 +52,13 @@ private slots:
 
     void secondPressActivatesTheOpenWindow() {
         QVERIFY(pressAbout());
-        QTRY_VERIFY(QGuiApplication::focusWindow() == about->windowHandle());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(), kScreenTimeout);
         QPointer<frmAbout> first = about;
         mainWindow->activateWindow();
-        QTRY_VERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(), kScreenTimeout);
         QVERIFY(pressAbout());
         QCOMPARE(about, first);
-        QTRY_VERIFY(QGuiApplication::focusWindow() == about->windowHandle());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(), kScreenTimeout);
     }
 
     void uncoveringRepaintsTheGradientUnderTheLabels() {
@@ -66,13 +66,13 @@ private slots:
         // Two points that no control covers; the second stays uncovered.
         const QPoint covered(100, 140), elsewhere(430, 10);
         const QRgb band38 = qRgb(0, 0, 107), band3 = qRgb(0, 0, 247);
-        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(band38));
+        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(covered)), rgbText(band38), kScreenTimeout);
         QCOMPARE(rgbText(onScreen(elsewhere)), rgbText(band3));
 
         // Something else drawn there stays until the window system asks for
         // a repaint.
         about->canvas().fillRect(-100, -100, 100000, 100000, {255, 0, 0});
-        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)), kScreenTimeout);
 
         const QPoint client = about->mapToGlobal(QPoint(0, 0));
         OtherProgram other(QRect(client.x() + 60, client.y() + 110, 120, 60));
@@ -82,8 +82,8 @@ private slots:
 
         // The whole client area shows the gradient again, the labels and the
         // line still over it.
-        QTRY_COMPARE(rgbText(onScreen(covered)), rgbText(band38));
-        QTRY_COMPARE(rgbText(onScreen(elsewhere)), rgbText(band3));
+        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(covered)), rgbText(band38), kScreenTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(elsewhere)), rgbText(band3), kScreenTimeout);
         QCOMPARE(rgbText(onScreen(QPoint(100, 160))), rgbText(qRgb(128, 128, 128)));
         const QRect title = about->findChild<QLabel *>("lblTitle")->geometry();
         const QImage shot =

@@ -29,7 +29,7 @@ class FrmMainX11Test : public QObject, ProgramWindows {
     // The worked example: its first and twelfth pixels of row 0 are black.
     void drawImage() {
         ProgramWindows::drawImage(QString::fromStdString(kWorkedExample.text));
-        QTRY_VERIFY(imageOnScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(imageOnScreen(), kScreenTimeout);
     }
 
 private slots:
@@ -44,7 +44,7 @@ private slots:
         QVERIFY(other.waitUntilVisible());
         QVERIFY(imageOnScreen());
         other.stop();
-        QTRY_VERIFY(gradientOnScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(gradientOnScreen(), kScreenTimeout);
     }
 
     void switchingToAnotherProgramAndBackKeepsTheImage() {
@@ -53,9 +53,9 @@ private slots:
         OtherProgram other(QRect(900, 700, 100, 100));
         QVERIFY(other.waitUntilVisible());
         QVERIFY(other.activate());
-        QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == nullptr, kScreenTimeout);
         mainWindow->activateWindow();
-        QTRY_VERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(), kScreenTimeout);
         QCoreApplication::processEvents();
         // The framebuffer changes at once on a repaint event; the screen a
         // moment later.
@@ -65,16 +65,20 @@ private slots:
 
     void caretIsBackInTheTextBoxAfterTheEmptyTextMessage() {
         QCOMPARE(boxesShownBy([&] { button("Command1")->click(); }).size(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), text1());
+        // The handler gives Text1 the focus as soon as the box is closed; the
+        // caret shows once the window manager has made the window active
+        // again, which a loaded machine can take seconds to do.
+        QCOMPARE(mainWindow->focusWidget(), text1());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), text1(), kScreenTimeout);
         QVERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
     }
 
     void minimizeAndRestoreRepaint() {
         drawImage();
         mainWindow->showMinimized();
-        QTRY_VERIFY(!mainWindow->windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->windowHandle()->isExposed(), kScreenTimeout);
         mainWindow->showNormal();
-        QTRY_VERIFY(gradientOnScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(gradientOnScreen(), kScreenTimeout);
     }
 };
 

@@ -9,21 +9,12 @@
 #include <QtTest>
 
 namespace quiventa::testing {
-namespace {
-
-// Generous: a loaded machine (the whole suite in parallel, sanitizers) can
-// take seconds to map and activate a window; a window that is ready ends
-// the wait at once.
-constexpr int kWindowTimeout = 30000;
-
-} // namespace
-
 std::unique_ptr<frmMain> shownMainWindow(const std::function<void(frmMain &)> &beforeShow) {
     auto window = std::make_unique<frmMain>();
     if (beforeShow)
         beforeShow(*window);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get(), kWindowTimeout))
+    if (!QTest::qWaitForWindowExposed(window.get(), kScreenTimeout))
         qWarning("the main window was not exposed");
     return window;
 }
@@ -39,8 +30,8 @@ bool ProgramWindows::openMainWindow(WaitFor waitFor, std::optional<QPoint> place
     if (place)
         mainWindow->move(*place);
     mainWindow->show();
-    return waitFor == WaitFor::Active ? QTest::qWaitForWindowActive(mainWindow, kWindowTimeout)
-                                      : QTest::qWaitForWindowExposed(mainWindow, kWindowTimeout);
+    return waitFor == WaitFor::Active ? QTest::qWaitForWindowActive(mainWindow, kScreenTimeout)
+                                      : QTest::qWaitForWindowExposed(mainWindow, kScreenTimeout);
 }
 
 bool ProgramWindows::closeWindows() {

@@ -20,6 +20,12 @@ class XbmTextBox;
 
 namespace quiventa::testing {
 
+// How long a test waits for the window system (a window mapped, activated,
+// repainted on screen): generous, since a loaded machine (the whole suite in
+// parallel, the sanitizer build among it) can take seconds, and a condition
+// that holds ends the wait at once.
+inline constexpr int kScreenTimeout = 30000;
+
 // A main window of its own, for tests that need more than one at a time:
 // `beforeShow` runs on it before it is shown; it is then shown and waited
 // for until exposed.
