@@ -56,9 +56,13 @@ paste_file() {
     paste_t0=$(date +%s%N)
     xdotool key --window "$wid" ctrl+v
     # Wait until the paste has started using processor time, then until idle.
+    # A small paste can be over within one clock tick and never show in the
+    # counters: after a second the wait goes on to idle all the same (what
+    # follows, such as the probe waiting for the image, finds a paste that
+    # did not happen).
     while [[ $(ticks) == "$ticks0" ]]; do
         sleep 0.005
-        (($(date +%s%N) - paste_t0 > 10000000000)) && { echo "the paste did not start" >&2; exit 1; }
+        (($(date +%s%N) - paste_t0 > 1000000000)) && break
     done
     wait_idle "$paste_t0" 500000000
 }
