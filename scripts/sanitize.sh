@@ -42,4 +42,17 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initial
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -LE long -j "$(nproc)" --timeout 600
+ctest --output-on-failure -LE long -j "$(nproc)" --timeout 600 && exit 0
+
+# LeakSanitizer's own tracer now and then crashes while a Qt program exits
+# ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal
+# error"), after every check of the test has passed. When that is the only
+# way any test failed, those tests run once more; any other failure stands.
+tracer_only=$(awk '
+    /^[0-9]+\/[0-9]+ Testing: / { tracer = 0 }
+    /LeakSanitizer has encountered a fatal error/ { tracer = 1 }
+    /^Test Failed\./ { if (!tracer) other = 1 }
+    END { print other ? "no" : "yes" }' Testing/Temporary/LastTest.log)
+[[ "$tracer_only" == yes ]] || exit 1
+echo "Only LeakSanitizer's tracer failed; running those tests again."
+ctest --output-on-failure --rerun-failed --timeout 600
