@@ -7,12 +7,12 @@
 // run of every benchmark takes moments.
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "memorystats.h"
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
-#include "memorystats.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>
@@ -198,6 +198,34 @@ BENCHMARK_CAPTURE(BM_ParseXbmText, window_455x208, windowText)->Unit(benchmark::
 // Qt's reader against ours on the same image, alternating in every
 // iteration so that both see the same machine state. The iteration time is
 // Qt's; the counters give our time and the ratio of the two.
+// Times one of Qt's ways of reading the image (`readWithQt`, the manual time
+// of each iteration) against parseXbmText on `ours` in the same iteration,
+// and gives our time and both ratios as counters.
+template <typename ReadWithQt>
+void timeAgainstQt(benchmark::State &state, const std::string &ours, std::size_t bytes,
+                   ReadWithQt readWithQt) {
+    using Clock = std::chrono::steady_clock;
+    double qtSeconds = 0, ourSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QImage image = readWithQt();
+        benchmark::DoNotOptimize(image.constBits());
+        const auto t1 = Clock::now();
+        quiventa::XbmDigits digits = quiventa::parseXbmText(ours);
+        benchmark::DoNotOptimize(digits.digits.data());
+        const auto t2 = Clock::now();
+        const double qt = std::chrono::duration<double>(t1 - t0).count();
+        qtSeconds += qt;
+        ourSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(qt);
+    }
+    setBytes(state, bytes);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["quiventa_ms"] = 1e3 * ourSeconds / n;
+    state.counters["quiventa_per_qt"] = ourSeconds / qtSeconds;
+    state.counters["times_faster"] = qtSeconds / ourSeconds;
+}
+
 void BM_QtXbmReader(benchmark::State &state) {
     const QByteArray data = QByteArray::fromStdString(largeTextLf());
     const std::string &ours = largeText();
@@ -223,27 +251,11 @@ void BM_QtXbmReader(benchmark::State &state) {
                 }
             }
     }
-    using Clock = std::chrono::steady_clock;
-    double qtSeconds = 0, ourSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    timeAgainstQt(state, ours, static_cast<std::size_t>(data.size()), [&] {
         QImage image;
         image.loadFromData(data, "XBM");
-        benchmark::DoNotOptimize(image.constBits());
-        const auto t1 = Clock::now();
-        quiventa::XbmDigits digits = quiventa::parseXbmText(ours);
-        benchmark::DoNotOptimize(digits.digits.data());
-        const auto t2 = Clock::now();
-        const double qt = std::chrono::duration<double>(t1 - t0).count();
-        qtSeconds += qt;
-        ourSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(qt);
-    }
-    setBytes(state, static_cast<std::size_t>(data.size()));
-    const double n = static_cast<double>(state.iterations());
-    state.counters["quiventa_ms"] = 1e3 * ourSeconds / n;
-    state.counters["quiventa_per_qt"] = ourSeconds / qtSeconds;
-    state.counters["times_faster"] = qtSeconds / ourSeconds;
+        return image;
+    });
 }
 BENCHMARK(BM_QtXbmReader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -264,25 +276,7 @@ void BM_QtXbmReaderFromFile(benchmark::State &state) {
         return;
     }
     const std::string &ours = largeText();
-    using Clock = std::chrono::steady_clock;
-    double qtSeconds = 0, ourSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        QImage image(path, "XBM");
-        benchmark::DoNotOptimize(image.constBits());
-        const auto t1 = Clock::now();
-        quiventa::XbmDigits digits = quiventa::parseXbmText(ours);
-        benchmark::DoNotOptimize(digits.digits.data());
-        const auto t2 = Clock::now();
-        const double qt = std::chrono::duration<double>(t1 - t0).count();
-        qtSeconds += qt;
-        ourSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(qt);
-    }
-    setBytes(state, largeTextLf().size());
-    const double n = static_cast<double>(state.iterations());
-    state.counters["quiventa_ms"] = 1e3 * ourSeconds / n;
-    state.counters["times_faster"] = qtSeconds / ourSeconds;
+    timeAgainstQt(state, ours, largeTextLf().size(), [&] { return QImage(path, "XBM"); });
 }
 BENCHMARK(BM_QtXbmReaderFromFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
