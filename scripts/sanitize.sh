@@ -34,7 +34,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQUIVENTA_WERROR="${QUIVENTA_WERROR:-OFF}" >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j "${QUIVENTA_JOBS:-$(nproc)}"
 
 # Qt and the libraries below it are not instrumented; the suppressions name
 # only their frames, never the program's.
@@ -42,7 +42,7 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initial
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -LE long -j "$(nproc)" --timeout 600 && exit 0
+ctest --output-on-failure -LE long -j "${QUIVENTA_JOBS:-$(nproc)}" --timeout 600 && exit 0
 
 # LeakSanitizer's own tracer now and then crashes while a Qt program exits
 # ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal

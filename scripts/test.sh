@@ -15,6 +15,7 @@ werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUIVENTA_WERROR="$werror" >/dev/null
-cmake --build "$build"
+jobs=${QUIVENTA_JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 900
+ctest --output-on-failure -j "$jobs" --timeout 900
