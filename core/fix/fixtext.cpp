@@ -137,7 +137,6 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
     bitmap.width = standard.width;
     bitmap.height = standard.height;
     bitmap.data = std::move(standard.data);
-    bitmap.clearPadding();
 
     std::string name = xbmNameOf(bytes);
     name = identifierFrom(name.empty() ? fallbackName : std::string_view(name));
@@ -173,9 +172,7 @@ FixedText xbmTextForBitmap(const Bitmap &bitmap, std::string_view name) {
         fixed.error = std::move(beyond);
         return fixed;
     }
-    Bitmap clean = bitmap;
-    clean.clearPadding();
-    return checked(xbmTextOf(clean, identifierFrom(name), LineEnd::Lf), clean);
+    return checked(xbmTextOf(bitmap, identifierFrom(name), LineEnd::Lf), bitmap);
 }
 
 std::string faultOfFixedText(std::string_view text, const Bitmap &expected) {

@@ -30,14 +30,6 @@ struct Bitmap {
         data[static_cast<std::size_t>(y) * rowBytes() + static_cast<std::size_t>(x) / 8] |=
             static_cast<std::uint8_t>(1u << (x % 8));
     }
-    // Clears the bits of each row's last byte beyond the width.
-    void clearPadding() {
-        if (width % 8 == 0 || rowBytes() == 0)
-            return;
-        const auto keep = static_cast<std::uint8_t>((1u << (width % 8)) - 1);
-        for (std::size_t i = rowBytes() - 1; i < data.size(); i += rowBytes())
-            data[i] &= keep;
-    }
     friend bool operator==(const Bitmap &, const Bitmap &) = default;
 };
 
