@@ -2,7 +2,7 @@
 
 #include "streams.h"
 
-#include "core/check/standardreader.h"
+#include "core/xlib/standardreader.h"
 #include "core/fix/differencepicture.h"
 #include "core/fix/picturefile.h"
 #include "core/picture/renderpicture.h"

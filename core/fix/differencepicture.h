@@ -4,7 +4,7 @@
 // they differ.
 #pragma once
 
-#include "core/check/standardreading.h"
+#include "core/xlib/standardreading.h"
 #include "core/picture/picture.h"
 
 #include <array>

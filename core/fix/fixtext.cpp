@@ -1,7 +1,7 @@
 #include "fixtext.h"
 
 #include "core/check/checkreport.h"
-#include "core/check/standardreader.h"
+#include "core/xlib/standardreader.h"
 #include "core/text/pastedtext.h"
 
 #include <algorithm>
