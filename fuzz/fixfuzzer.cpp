@@ -38,8 +38,8 @@ extern "C" const char *__asan_default_options() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const quiventa::FixedText fixed = quiventa::fixFileBytes(bytes, "fuzz");
-    require(fixed.ok() != fixed.error.empty(), "a fix has a text or a reason, never both");
-    require(fixed.ok() != fixed.text.empty(), "a fixed text is never empty");
+    require(fixed.error.empty() != fixed.text.empty(),
+            "a fix has a text or a reason, never both and never neither");
     if (!fixed.ok()) {
         require(fixed.error.find("fault of this program") == std::string::npos,
                 "the fixed text passes its own check");

@@ -119,6 +119,10 @@ std::string identifierFrom(std::string_view stem) {
         name += '_';
     for (char c : stem)
         name += isIdentifierByte(c) ? c : '_';
+    // Xlib reads lines of up to 255 bytes: the declaration with the name
+    // must fit.
+    if (name.size() > kMaxNameBytes)
+        name.resize(kMaxNameBytes);
     return name.empty() ? "image" : name;
 }
 

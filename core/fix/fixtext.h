@@ -49,7 +49,8 @@ std::string xbmNameOf(std::string_view bytes);
 
 // A C identifier made of `stem`: every byte other than a letter, a digit
 // or "_" becomes "_", and one that starts with a digit gets a "_" before
-// it; "image" for an empty stem.
+// it; cut to kMaxNameBytes; "image" for an empty stem.
+constexpr std::size_t kMaxNameBytes = 128;
 std::string identifierFrom(std::string_view stem);
 
 // The fixed text of an XBM file's bytes. The picture is the standard

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kBitmaps = "/usr/include/X11/bitmaps";
+// Xlib reads lines of up to 255 bytes; the declaration line must fit.
+constexpr std::size_t kFixMaxNameBytesForTest = 128;
 
 std::string bytesOf(const fs::path &path) {
     FileRead read = readFileBytes(path.string());
@@ -139,11 +141,25 @@ TEST(FixTest, LayoutKeepsNameSizeAndLineEnds) {
                           "0x00,\n   0x80 };\n");
 
     const std::pair<std::string, std::string> names[] = {
-        {"plaid", "plaid"}, {"2x", "_2x"}, {"a-b c", "a_b_c"}, {"", "image"}, {"_ok9", "_ok9"}};
+        {"plaid", "plaid"}, {"2x", "_2x"}, {"a-b c", "a_b_c"}, {"", "image"}, {"_ok9", "_ok9"},
+        {std::string(300, 'n'), std::string(kFixMaxNameBytesForTest, 'n')}};
     for (const auto &[stem, name] : names)
         EXPECT_EQ(identifierFrom(stem), name) << stem;
     EXPECT_EQ(xbmNameOf("/* c */\n#define  sq_2_width 3\n#define other_width 4\n"), "sq_2");
     EXPECT_EQ(xbmNameOf("#define width 3\n"), "");
+}
+
+// A name too long for the standard reader's lines is cut, so that the
+// fixed text still reads (found by the fuzz target).
+TEST(FixTest, LongNamesAreCutToWhatTheStandardReaderReads) {
+    const std::string name(230, 'q');
+    const FixedText fixed = fixXbmBytes(
+        "#define \xdc" + name + "_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n",
+        "x");
+    ASSERT_TRUE(fixed.ok()) << fixed.error;
+    EXPECT_TRUE(fixed.text.starts_with("#define _" + name.substr(0, 127) + "_width 8\n"))
+        << fixed.text;
+    EXPECT_TRUE(readStandardXbm(fixed.text).ok);
 }
 
 TEST(FixTest, RefusesWhatHasNoPictureOrIsBeyondThePen) {
