@@ -1,6 +1,7 @@
 // The reference reading of XBM bytes through Xlib, which reads a bitmap
-// file without a display connection. In a library of its own
-// (quiventa_standardxbm, linked with libX11), so that the core needs no X.
+// file without a display connection. Part of the check's library
+// (quiventa_check), which needs Xlib's headers only: libX11 itself is loaded
+// when the first file is checked, so the core and its start need no X.
 #pragma once
 
 #include "core/check/standardreading.h"
