@@ -5,6 +5,7 @@
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -119,13 +120,9 @@ Outcome run(const std::vector<std::string> &args) {
 
 class QuiventaCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiventa-check-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string file(const char *name) const { return (kFiles / name).string(); }
-    fs::path dir;
+    quiventa::testing::TemporaryFolder folder;
+    const fs::path dir = folder.path();
 };
 
 TEST_F(QuiventaCheckTest, VerdictsOfATableOfFiles) {

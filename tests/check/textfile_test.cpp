@@ -3,6 +3,7 @@
 // and the text a file gives is the text a paste of its bytes gives.
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,16 +98,8 @@ TEST(TextAsPasted, ViewIsTheBytesWhenTheyAreTheirOwnText) {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiventa-textfile-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const std::string &name, const std::string &bytes) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return folder.write(name, bytes);
     }
 
     // Reads with a bound on the time, so that a file that blocks fails the
@@ -120,7 +113,8 @@ protected:
         return reading.get();
     }
 
-    fs::path dir;
+    quiventa::testing::TemporaryFolder folder;
+    const fs::path dir = folder.path();
 };
 
 TEST_F(TextFileTest, ReadsARegularFileAsItsPasteReads) {
