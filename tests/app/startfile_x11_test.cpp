@@ -25,6 +25,15 @@ class StartFileX11Test : public QObject {
 
     QTemporaryDir folder;
 
+    // `quiventa FILE`, stopped when the test function ends however it ends.
+    struct Started : QProcess {
+        explicit Started(const QString &file) { start(QUIVENTA_PROGRAM, {file}); }
+        ~Started() override {
+            kill();
+            waitForFinished(5000);
+        }
+    };
+
     static QImage onScreen(WId window) {
         return QGuiApplication::primaryScreen()
             ->grabWindow(window, kPictureArea.x(), kPictureArea.y(), kPictureArea.width(),
@@ -48,13 +57,8 @@ private slots:
             pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32);
         const QString file = writeFile(folder.filePath("start.xbm"), bytes);
 
-        QProcess program;
-        program.start(QUIVENTA_PROGRAM, {file});
+        Started program(file);
         QVERIFY(program.waitForStarted(5000));
-        const auto stop = qScopeGuard([&] {
-            program.kill();
-            program.waitForFinished(5000);
-        });
         WId window = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
             (window = quiventa::testing::visibleWindowOf(program.processId(), "Quiventa")) != 0,
@@ -67,13 +71,8 @@ private slots:
     // naming the file; the window keeps its background and an empty box.
     void unopenableFileOnTheCommandLineGivesTheMessage() {
         const QString file = folder.filePath("no-such.xbm");
-        QProcess program;
-        program.start(QUIVENTA_PROGRAM, {file});
+        Started program(file);
         QVERIFY(program.waitForStarted(5000));
-        const auto stop = qScopeGuard([&] {
-            program.kill();
-            program.waitForFinished(5000);
-        });
         using quiventa::testing::visibleWindowOf;
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindowOf(program.processId(), "Cannot Open File") != 0,
                                  10000);

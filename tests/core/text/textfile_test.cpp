@@ -13,9 +13,7 @@
 #include <future>
 #include <string>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,14 +132,8 @@ struct Refusal {
 };
 
 TEST_F(TextFileTest, RefusesWhatIsNotARegularFileBeforeReading) {
-    const std::string fifo = (dir / "fifo").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socketPath = (dir / "socket").string();
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const std::string fifo = folder.makeFifo("fifo");
+    const std::string socketPath = folder.makeSocket("socket");
     const std::pair<std::string, FileError::Kind> cases[] = {
         {(dir / "missing.xbm").string(), FileError::Kind::Missing},
         {(dir / "missing" / "below.xbm").string(), FileError::Kind::Missing},
@@ -158,7 +150,6 @@ TEST_F(TextFileTest, RefusesWhatIsNotARegularFileBeforeReading) {
         EXPECT_NE(read.error->message().find(path), std::string::npos) << read.error->message();
         EXPECT_EQ(read.bytes.size(), 0u);
     }
-    ::close(s);
 }
 
 TEST_F(TextFileTest, RefusesAFileLargerThanTheLimit) {
