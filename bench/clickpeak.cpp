@@ -8,9 +8,9 @@
 // box's paste path, so that setting up never holds the whole text twice and
 // the process's peak is the click's, not the set-up's. On Linux the program
 // also prints the peak above the resting size that it measures itself.
+#include "memorystats.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "memorystats.h"
 #include "tests/support/programwindows.h"
 #include "xbminput.h"
 

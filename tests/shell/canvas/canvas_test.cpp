@@ -132,7 +132,8 @@ private slots:
                                       .arg(width)
                                       .arg(digits.size());
             // From the full painting to the one that left out what is not shown.
-            const QString difference = quiventa::testing::firstDifference(full.image(), part.image());
+            const QString difference =
+                quiventa::testing::firstDifference(full.image(), part.image());
             QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
             QCOMPARE(partX, fullX);
             QCOMPARE(partY, fullY);

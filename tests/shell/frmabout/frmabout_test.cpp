@@ -122,7 +122,8 @@ private slots:
         QTest::newRow("title") << "lblTitle"
                                << "Quiventa" << fromTwips(2730, 240, 3885, 480) << white;
         QTest::newRow("version") << "lblVersion"
-                                 << "Version 1.0.0" << fromTwips(2730, 780, 3885, 225) << highlighted;
+                                 << "Version 1.0.0" << fromTwips(2730, 780, 3885, 225)
+                                 << highlighted;
         // The design's column at (2730, 1125) twips, 1170 high, narrowed so
         // that its wrapped text keeps 3 pixels from the client area's right
         // edge (436 pixels wide).
@@ -234,9 +235,9 @@ private slots:
         }
         for (qsizetype i = 0; i < controls.size(); ++i)
             for (qsizetype j = i + 1; j < controls.size(); ++j)
-                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
-                         qPrintable(controls[i]->objectName() + " covers " +
-                                    controls[j]->objectName()));
+                QVERIFY2(
+                    !controls[i]->geometry().intersects(controls[j]->geometry()),
+                    qPrintable(controls[i]->objectName() + " covers " + controls[j]->objectName()));
         QCOMPARE(controls[1]->x(), controls[2]->x());
         QVERIFY(controls[1]->geometry().bottom() < controls[2]->y());
         QVERIFY(controls[0]->geometry().right() < controls[1]->x());

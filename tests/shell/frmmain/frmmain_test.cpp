@@ -76,14 +76,15 @@ private slots:
             const QString name = control->objectName();
             QVERIFY2(control->isVisible(), qPrintable(name));
             QVERIFY2(client.contains(control->geometry()), qPrintable(name));
-            QVERIFY2(mainWindow->childAt(control->geometry().center()) == control, qPrintable(name));
+            QVERIFY2(mainWindow->childAt(control->geometry().center()) == control,
+                     qPrintable(name));
             QVERIFY2(!mainWindow->pictureArea().intersects(control->geometry()), qPrintable(name));
         }
         for (qsizetype i = 0; i < controls.size(); ++i)
             for (qsizetype j = i + 1; j < controls.size(); ++j)
-                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
-                         qPrintable(controls[i]->objectName() + " covers " +
-                                    controls[j]->objectName()));
+                QVERIFY2(
+                    !controls[i]->geometry().intersects(controls[j]->geometry()),
+                    qPrintable(controls[i]->objectName() + " covers " + controls[j]->objectName()));
         // The free area above the label, across the window: 455 x 208.
         QCOMPARE(mainWindow->pictureArea(), QRect(0, 0, 455, 208));
         QCOMPARE(mainWindow->pictureArea().bottom() + 1, label->y());

@@ -173,9 +173,8 @@ class MessageBoxX11Test : public QObject, ProgramWindows {
         QVERIFY2(colourCount(shown.copy(button)) > 2,
                  qPrintable(QStringLiteral("the OK button shows %1 colours")
                                 .arg(colourCount(shown.copy(button)))));
-        QVERIFY2(shown == held,
-                 qPrintable("from the screen's pixels to the screenshot's: " +
-                            firstDifference(held, shown)));
+        QVERIFY2(shown == held, qPrintable("from the screen's pixels to the screenshot's: " +
+                                           firstDifference(held, shown)));
     }
 
     void expectBox(const std::function<void()> &action, const QString &title) {
