@@ -1,12 +1,12 @@
 #include "checkreport.h"
 
 #include "core/check/checkmessages.h"
-#include "core/check/standardreader.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmscanner.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <array>
