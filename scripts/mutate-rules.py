@@ -47,11 +47,13 @@ MUTANTS = [
     ("data from line 5", SCANNER_H,
      "inline constexpr int kHeaderLines = 3;", "inline constexpr int kHeaderLines = 4;"),
     ("width from line 2", SCANNER_CPP,
-     "    return text.substr(0, findLineBreak(text, 0));\n",
+     "{ return text.substr(0, findLineBreak(text, 0)); }",
+     "{\n"
      "    const std::size_t b = findLineBreak(text, 0);\n"
      "    if (b == std::string_view::npos)\n"
      "        return {};\n"
-     "    return text.substr(b + 2, findLineBreak(text, b + 2) - (b + 2));\n"),
+     "    return text.substr(b + 2, findLineBreak(text, b + 2) - (b + 2));\n"
+     "}"),
     ("width from the first run of digits", SCANNER_CPP,
      "    // The last run: found from the line's end.\n",
      "    {\n"

@@ -27,8 +27,8 @@ enum class Message {
     PixelsUnpainted,  // {0} the declared size, {1} pixels
     BlackOutside,     // {0} the declared size, {1} pixels, {2} x, {3} y of the first
     NothingPainted,
-    MoreLikeThis,     // {0} findings not listed
-    Verbatim,         // {0} as it is (the standard reader's own words)
+    MoreLikeThis, // {0} findings not listed
+    Verbatim,     // {0} as it is (the standard reader's own words)
 };
 
 // The message with its arguments put in. In the table, "{n}" is argument n

@@ -132,8 +132,7 @@ std::string describeLine(std::string_view line, bool isDeclaration) {
 // lines before the declaration that join the data. Returns where the
 // first entry, which then holds those lines, ends (0 when there are none).
 std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
-                            const Declarations &declared, int declaredWidth,
-                            RecordList &records) {
+                            const Declarations &declared, int declaredWidth, RecordList &records) {
     if (header.widthDigits.empty()) {
         records.add(Finding::Kind::NoWidth, 1, 1, Message::NoWidth);
     } else if (declaredWidth >= 0 && header.width != declaredWidth) {
@@ -296,8 +295,7 @@ std::uint64_t countBits(const BitRow &row, std::size_t from, std::size_t to, int
 
 // Row y of the picture, `length` pixels: its black pixels and its painted
 // ones.
-void pictureRow(const Picture &picture, int y, std::size_t length, BitRow &black,
-                BitRow &painted) {
+void pictureRow(const Picture &picture, int y, std::size_t length, BitRow &black, BitRow &painted) {
     const std::size_t bytes = (length + 7) / 8;
     black.assign(bytes, 0);
     painted.assign(bytes, 0);
@@ -315,7 +313,8 @@ void pictureRow(const Picture &picture, int y, std::size_t length, BitRow &black
     } else {
         for (int x = 0; x < picture.width(); ++x)
             if (picture.isPainted(x, y))
-                painted[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                painted[static_cast<std::size_t>(x) / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
 }
 
@@ -391,12 +390,11 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels,
                     const ByteLookup &lookup, std::size_t rowBytes,
                     const std::function<std::uint64_t(int, int)> &byteOf, const TextLayout &layout,
                     bool nothingPainted, RecordList &records) {
-    const std::string size = report.standard.ok ? number(report.standard.width) + " x " +
-                                                      number(report.standard.height)
-                                                : std::string();
+    const std::string size =
+        report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
+                           : std::string();
     if (report.declaredHeight >= 0 && rowBytes > 0 &&
-        (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) ||
-         report.partialRow))
+        (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) || report.partialRow))
         records.add(Finding::Kind::RowCount, 0, 0,
                     report.partialRow ? Message::RowCountPartial : Message::RowCount,
                     {number(report.bytesDecoded), number(report.fullRows),
@@ -437,9 +435,9 @@ std::vector<Finding> wordFindings(const RecordList &records) {
         findings.push_back(Finding{r.kind, r.line, r.column, wordMessage(r.message, r.args)});
     for (std::size_t k = 0; k < RecordList::kKinds; ++k)
         if (records.count(k) > kListedPerKind)
-            findings.push_back(Finding{static_cast<Finding::Kind>(k), 0, 0,
-                                       wordMessage(Message::MoreLikeThis,
-                                                   {number(records.count(k) - kListedPerKind)})});
+            findings.push_back(Finding{
+                static_cast<Finding::Kind>(k), 0, 0,
+                wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)})});
     return findings;
 }
 

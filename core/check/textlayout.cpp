@@ -20,9 +20,9 @@ std::string_view TextLayout::line(int n) const {
     if (n < 1 || n > lineCount())
         return {};
     const std::size_t start = lineStart(n);
-    const std::size_t end =
-        n == lineCount() ? text_.size()
-                         : starts_[static_cast<std::size_t>(n)] - xbm::kLineBreakLength;
+    const std::size_t end = n == lineCount()
+                                ? text_.size()
+                                : starts_[static_cast<std::size_t>(n)] - xbm::kLineBreakLength;
     return text_.substr(start, end - start);
 }
 

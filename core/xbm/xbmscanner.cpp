@@ -30,9 +30,7 @@ std::size_t findLineBreak(std::string_view text, std::size_t from) {
     return text.find("\r\n", from);
 }
 
-std::string_view widthLine(std::string_view text) {
-    return text.substr(0, findLineBreak(text, 0));
-}
+std::string_view widthLine(std::string_view text) { return text.substr(0, findLineBreak(text, 0)); }
 
 DigitRun widthDigits(std::string_view line) {
     // The last run: found from the line's end.
@@ -64,7 +62,8 @@ Header readHeader(std::string_view text) {
     std::size_t start = 0;
     for (int n = 1; n <= kHeaderLines; ++n) {
         const std::size_t lineBreak = findLineBreak(text, start);
-        h.lines[static_cast<std::size_t>(n - 1)] = {n, start, text.substr(start, lineBreak - start)};
+        h.lines[static_cast<std::size_t>(n - 1)] = {n, start,
+                                                    text.substr(start, lineBreak - start)};
         h.lineCount = n;
         if (lineBreak == std::string_view::npos)
             return h;
@@ -78,7 +77,9 @@ void joinLines(std::string &data) { removePairs(data, '\r', '\n'); }
 void removeLineBreaks(std::string &data) { removePairs(data, '\r', '\n'); }
 void removeClosingBraces(std::string &data) { removePairs(data, '}', ';'); }
 void removeHexPrefixes(std::string &data) { removePairs(data, '0', 'x'); }
-void removeSpaces(std::string &data) { data.erase(std::remove(data.begin(), data.end(), ' '), data.end()); }
+void removeSpaces(std::string &data) {
+    data.erase(std::remove(data.begin(), data.end(), ' '), data.end());
+}
 
 void applyRemovals(std::string &piece) {
     joinLines(piece);

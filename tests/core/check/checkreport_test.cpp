@@ -251,8 +251,8 @@ TEST(CheckReport, ReadsEveryTextAsTheRulesDo) {
          Verdict::SameAsStandard, 2, 0},
         // Xlib reads 0x0 and A1 apart; the rules join them into one entry
         // and read it from its ends, 0 and 1.
-        {"CR LF formed inside an entry", head + "   0x0\r\r\n\nA1, 0x02};\r\n",
-         Verdict::Differs, 2, 5},
+        {"CR LF formed inside an entry", head + "   0x0\r\r\n\nA1, 0x02};\r\n", Verdict::Differs, 2,
+         5},
     };
     for (const Case &c : cases) {
         const CheckReport r = checkXbmText("t", c.text, readStandardXbm(c.text));

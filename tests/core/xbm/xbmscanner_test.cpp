@@ -64,9 +64,8 @@ TEST_P(ScannerEntries, PlacesRawTextAndEnds) {
         EXPECT_EQ(entry.line, want.line) << i;
         EXPECT_EQ(entry.column, want.column) << i;
         EXPECT_EQ(entry.raw, want.raw) << i;
-        const std::string ends = entry.ends.empty()
-                                     ? ""
-                                     : std::string{entry.ends.first} + entry.ends.last;
+        const std::string ends =
+            entry.ends.empty() ? "" : std::string{entry.ends.first} + entry.ends.last;
         EXPECT_EQ(ends, want.ends) << i;
         EXPECT_EQ(entry.ends.length, want.length) << i;
         EXPECT_EQ(entry.lastInData, i + 1 == c.entries.size()) << i;
@@ -77,28 +76,28 @@ TEST_P(ScannerEntries, PlacesRawTextAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, ScannerEntries,
-    ::testing::Values(
-        EntryCase{"UsualLines",
-                  "   0x01, 0xab,\r\n   0x0f };",
-                  {{0, 4, 1, "   0x01", "01", 2},
-                   {8, 4, 9, " 0xab", "ab", 2},
-                   {14, 4, 15, "\r\n   0x0f };", "0f", 2}}},
-        EntryCase{"EmptyDataHasNoEntries", "", {}},
-        EntryCase{"EmptyEntriesAndOneCharacter",
-                  ",0x5,",
-                  {{0, 4, 1, "", "", 0}, {1, 4, 2, "0x5", "55", 1}, {5, 4, 6, "", "", 0}}},
-        // The removals in their order: a CR LF formed by joining, a 0x
-        // formed once "};" is gone, one pass per removal.
-        EntryCase{"RemovalsOnWhatTheOnesBeforeLeft",
-                  "0\r\r\n\nx12\r\r\n\n,0};x3, 00xx7",
-                  {{0, 4, 1, "0\r\r\n\nx12\r\r\n\n", "12", 2},
-                   {13, 6, 3, "0};x3", "33", 1},
-                   {19, 6, 9, " 00xx7", "07", 3}}},
-        EntryCase{"WhatTheRemovalsLeave",
-                  "\t0XAB, 0x12ab, 01 } ;",
-                  {{0, 4, 1, "\t0XAB", "\tB", 5},
-                   {6, 4, 7, " 0x12ab", "1b", 4},
-                   {14, 4, 15, " 01 } ;", "0;", 4}}}),
+    ::testing::Values(EntryCase{"UsualLines",
+                                "   0x01, 0xab,\r\n   0x0f };",
+                                {{0, 4, 1, "   0x01", "01", 2},
+                                 {8, 4, 9, " 0xab", "ab", 2},
+                                 {14, 4, 15, "\r\n   0x0f };", "0f", 2}}},
+                      EntryCase{"EmptyDataHasNoEntries", "", {}},
+                      EntryCase{
+                          "EmptyEntriesAndOneCharacter",
+                          ",0x5,",
+                          {{0, 4, 1, "", "", 0}, {1, 4, 2, "0x5", "55", 1}, {5, 4, 6, "", "", 0}}},
+                      // The removals in their order: a CR LF formed by joining, a 0x
+                      // formed once "};" is gone, one pass per removal.
+                      EntryCase{"RemovalsOnWhatTheOnesBeforeLeft",
+                                "0\r\r\n\nx12\r\r\n\n,0};x3, 00xx7",
+                                {{0, 4, 1, "0\r\r\n\nx12\r\r\n\n", "12", 2},
+                                 {13, 6, 3, "0};x3", "33", 1},
+                                 {19, 6, 9, " 00xx7", "07", 3}}},
+                      EntryCase{"WhatTheRemovalsLeave",
+                                "\t0XAB, 0x12ab, 01 } ;",
+                                {{0, 4, 1, "\t0XAB", "\tB", 5},
+                                 {6, 4, 7, " 0x12ab", "1b", 4},
+                                 {14, 4, 15, " 01 } ;", "0;", 4}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct HeaderCase {
@@ -113,9 +112,18 @@ struct HeaderCase {
 TEST(ScannerHeader, WidthHeaderLinesAndDataStart) {
     const std::size_t none = std::string::npos;
     const HeaderCase cases[] = {
-        {"usual", kHead + "0x01", 8, 17, {"#define t_width 8", "#define t_height 2",
-                                          "static char t_bits[] = {"}, kHead.size()},
-        {"last number wins", "#define w2_width 16 /* 2 */\r\n\r\n\r\n", 2, 24, {"#define w2_width 16 /* 2 */", "", ""}, 33},
+        {"usual",
+         kHead + "0x01",
+         8,
+         17,
+         {"#define t_width 8", "#define t_height 2", "static char t_bits[] = {"},
+         kHead.size()},
+        {"last number wins",
+         "#define w2_width 16 /* 2 */\r\n\r\n\r\n",
+         2,
+         24,
+         {"#define w2_width 16 /* 2 */", "", ""},
+         33},
         {"no digit", "#define w_width\r\nx", 0, 0, {"#define w_width", "x"}, none},
         {"lone line feeds make one line", "a 8\nb 9\n\nc", 9, 7, {"a 8\nb 9\n\nc"}, none},
         {"three lines exactly", "1\r\n2\r\n3\r\n", 1, 1, {"1", "2", "3"}, 9},
@@ -142,8 +150,9 @@ TEST(ScannerHeader, WidthHeaderLinesAndDataStart) {
 // and parseXbmText, whose shortcuts pass the scanner by for the usual
 // entry, makes them too.
 TEST(ScannerAgreesWithLiteralRules, AndParseXbmTextAgreesWithTheScanner) {
-    const std::string pieces[] = {"0x", "}", ";", "};", " ", ",", "\r\n", "\r", "\n", "\t",
-                                  "0",  "x", "X", "A",  "b", "f", "9",    "g",  " 0xab,", "\r\n   0x01,"};
+    const std::string pieces[] = {"0x", "}",  ";",  "};", " ",      ",",           "\r\n",
+                                  "\r", "\n", "\t", "0",  "x",      "X",           "A",
+                                  "b",  "f",  "9",  "g",  " 0xab,", "\r\n   0x01,"};
     std::mt19937 random(77);
     for (int round = 0; round < 20000; ++round) {
         std::string text = round % 3 ? kHead : "#define a_width 12\r\n\r\n";
