@@ -7,12 +7,12 @@
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/json/reportjson.h"
-#include "core/xlib/standardreader.h"
 #include "core/picture/renderpicture.h"
 #include "core/png/picturewriter.h"
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -187,8 +187,7 @@ int runCheckCommand(int argc, char **argv) {
     bool json = false;
     bool optionsEnd = false;
     // The value of an option given as "--name VALUE" or "--name=VALUE".
-    const auto value = [&](int &i, std::string_view arg, std::string_view name,
-                           std::string &into) {
+    const auto value = [&](int &i, std::string_view arg, std::string_view name, std::string &into) {
         if (arg == name) {
             if (++i == argc)
                 return false;
@@ -199,8 +198,8 @@ int runCheckCommand(int argc, char **argv) {
         return true;
     };
     const auto is = [](std::string_view arg, std::string_view name) {
-        return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
-                               arg[name.size()] == '=');
+        return arg == name ||
+               (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -2,11 +2,11 @@
 
 #include "streams.h"
 
-#include "core/xlib/standardreader.h"
 #include "core/fix/differencepicture.h"
 #include "core/fix/picturefile.h"
 #include "core/picture/renderpicture.h"
 #include "core/png/palettepng.h"
+#include "core/xlib/standardreader.h"
 
 #include <cstdio>
 
@@ -44,8 +44,7 @@ int runDiff(const std::string &out, const std::string &file) {
     if (!standard.ok)
         return fail(file + ": " + standard.failure + ": there is no picture to compare with; " +
                     out + " not written");
-    const DifferencePicture difference =
-        differencePicture(renderXbmFile(input.bytes), standard);
+    const DifferencePicture difference = differencePicture(renderXbmFile(input.bytes), standard);
     std::vector<PaletteEntry> palette;
     for (const Rgba &c : kDifferenceColours)
         palette.push_back({c.r, c.g, c.b, c.a});

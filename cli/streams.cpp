@@ -69,8 +69,7 @@ InputBytes readInput(const std::string &path) {
         if (read.error) {
             input.error = read.error->message();
             input.reason = read.error->reason;
-        }
-        else
+        } else
             input.bytes.assign(read.bytes.view());
         return input;
     }
@@ -87,8 +86,7 @@ InputBytes readInput(const std::string &path) {
         if (n == 0)
             return input;
         if (input.bytes.size() + static_cast<std::size_t>(n) > kMaxTextBytes) {
-            input.reason =
-                "it holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB";
+            input.reason = "it holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB";
             input.error = "Cannot read standard input: " + input.reason;
             input.bytes.clear();
             return input;

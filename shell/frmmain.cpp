@@ -343,9 +343,9 @@ bool frmMain::openFile(const QString &path) {
     if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
         busy.reset();
         if (picture->text.empty()) {
-            showFileError(tr("Cannot Open File"),
-                          tr("Cannot open \"%1\": %2.")
-                              .arg(QDir::toNativeSeparators(path), picture->error));
+            showFileError(
+                tr("Cannot Open File"),
+                tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), picture->error));
             return false;
         }
         lastFolder_ = QFileInfo(path).absolutePath();

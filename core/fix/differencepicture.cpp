@@ -13,8 +13,7 @@ DifferencePicture differencePicture(const Picture &printed, const StandardReadin
         std::uint8_t *row = d.pixels.data() + static_cast<std::size_t>(y) * d.width;
         const bool printedRow = y < printed.height();
         for (int x = 0; x < d.width; ++x) {
-            const Pixel p =
-                printedRow && x < printed.width() ? printed.at(x, y) : Pixel::Unpainted;
+            const Pixel p = printedRow && x < printed.width() ? printed.at(x, y) : Pixel::Unpainted;
             const bool inStandard = x < standard.width && y < standard.height;
             const bool standardBlack = inStandard && standard.black(x, y);
             DifferenceColour c = DifferenceColour::Nothing;

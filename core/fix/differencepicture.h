@@ -4,8 +4,8 @@
 // they differ.
 #pragma once
 
-#include "core/xlib/standardreading.h"
 #include "core/picture/picture.h"
+#include "core/xlib/standardreading.h"
 
 #include <array>
 #include <cstdint>
@@ -15,11 +15,11 @@ namespace quiventa {
 
 // The colours, by index; kDifferenceColours gives their RGB and alpha.
 enum class DifferenceColour : std::uint8_t {
-    Nothing = 0,      // neither printed nor in the standard picture: transparent
-    White = 1,        // white in both, or printed white beyond the standard picture
-    Black = 2,        // black in both
-    ExtraBlack = 3,   // printed black, white or absent in the standard picture: red
-    MissingBlack = 4, // printed white, black in the standard picture: blue
+    Nothing = 0,        // neither printed nor in the standard picture: transparent
+    White = 1,          // white in both, or printed white beyond the standard picture
+    Black = 2,          // black in both
+    ExtraBlack = 3,     // printed black, white or absent in the standard picture: red
+    MissingBlack = 4,   // printed white, black in the standard picture: blue
     UnprintedBlack = 5, // not printed, black in the standard picture: magenta
     UnprintedWhite = 6, // not printed, white in the standard picture: grey
 };

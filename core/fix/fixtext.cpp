@@ -1,8 +1,8 @@
 #include "fixtext.h"
 
 #include "core/check/checkreport.h"
-#include "core/xlib/standardreader.h"
 #include "core/text/pastedtext.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,8 +54,7 @@ std::string xbmTextOf(const Bitmap &bitmap, std::string_view name, LineEnd lineE
     text += "static unsigned char " + n + "_bits[] = {";
     text += eol;
     const unsigned lastBits = bitmap.width % 8;
-    const auto lastMask =
-        static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : (1u << lastBits) - 1);
+    const auto lastMask = static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : (1u << lastBits) - 1);
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t byte = bitmap.data[i];
         if (i % rowBytes == rowBytes - 1)
@@ -158,9 +157,8 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
         if (standard.xHot >= 0)
             note += " (the hot spot (" + std::to_string(standard.xHot) + ", " +
                     std::to_string(standard.yHot) + ") is dropped)";
-        fixed.notes.push_back(note +
-                              ": they would push the data off line 4, where the printing "
-                              "product reads it from");
+        fixed.notes.push_back(note + ": they would push the data off line 4, where the printing "
+                                     "product reads it from");
     }
     return fixed;
 }
@@ -185,8 +183,8 @@ std::string faultOfFixedText(std::string_view text, const Bitmap &expected) {
         return standard.failure;
     if (standard.width != expected.width || standard.height != expected.height)
         return "the standard reader reads " + std::to_string(standard.width) + " x " +
-               std::to_string(standard.height) + " pixels, not " +
-               std::to_string(expected.width) + " x " + std::to_string(expected.height);
+               std::to_string(standard.height) + " pixels, not " + std::to_string(expected.width) +
+               " x " + std::to_string(expected.height);
     // Row by row, a byte at a time, the bits beyond the width masked.
     const std::size_t rowBytes = expected.rowBytes();
     const unsigned lastBits = expected.width % 8;

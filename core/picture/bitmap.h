@@ -17,8 +17,7 @@ struct Bitmap {
 
     Bitmap() = default;
     // All white.
-    Bitmap(int w, int h)
-        : width(w), height(h), data(rowBytes() * static_cast<std::size_t>(h), 0) {}
+    Bitmap(int w, int h) : width(w), height(h), data(rowBytes() * static_cast<std::size_t>(h), 0) {}
 
     std::size_t rowBytes() const { return (static_cast<std::size_t>(width) + 7) / 8; }
     bool black(int x, int y) const {

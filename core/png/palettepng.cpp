@@ -31,8 +31,8 @@ bool writeRows(png_structp png, png_infop info, int width, int height,
     png_set_tRNS(png, info, alpha, static_cast<int>(palette.size()), nullptr);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(indices.data() +
-                                                 static_cast<std::size_t>(y) * width));
+        png_write_row(png,
+                      const_cast<png_bytep>(indices.data() + static_cast<std::size_t>(y) * width));
     png_write_end(png, info);
     return true;
 }

@@ -5,13 +5,13 @@
 // (PNG, PBM, PGM, PPM) turned into text that paints as the picture; and
 // the difference picture's colours.
 #include "core/check/checkreport.h"
-#include "core/xlib/standardreader.h"
 #include "core/fix/differencepicture.h"
 #include "core/fix/fixtext.h"
 #include "core/fix/picturefile.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -38,8 +38,8 @@ std::string bytesOf(const fs::path &path) {
 // the check's tests and the check's fuzz seeds.
 std::vector<fs::path> allFiles() {
     std::vector<fs::path> files;
-    for (const fs::path &dir : {kBitmaps, fs::path(QUIVENTA_CHECK_FILES),
-                                fs::path(QUIVENTA_FUZZ_CORPUS)})
+    for (const fs::path &dir :
+         {kBitmaps, fs::path(QUIVENTA_CHECK_FILES), fs::path(QUIVENTA_FUZZ_CORPUS)})
         if (fs::is_directory(dir))
             for (const auto &entry : fs::directory_iterator(dir))
                 if (entry.is_regular_file())
@@ -141,8 +141,9 @@ TEST(FixTest, LayoutKeepsNameSizeAndLineEnds) {
                           "0x00,\n   0x80 };\n");
 
     const std::pair<std::string, std::string> names[] = {
-        {"plaid", "plaid"}, {"2x", "_2x"}, {"a-b c", "a_b_c"}, {"", "image"}, {"_ok9", "_ok9"},
-        {std::string(300, 'n'), std::string(kFixMaxNameBytesForTest, 'n')}};
+        {"plaid", "plaid"}, {"2x", "_2x"},
+        {"a-b c", "a_b_c"}, {"", "image"},
+        {"_ok9", "_ok9"},   {std::string(300, 'n'), std::string(kFixMaxNameBytesForTest, 'n')}};
     for (const auto &[stem, name] : names)
         EXPECT_EQ(identifierFrom(stem), name) << stem;
     EXPECT_EQ(xbmNameOf("/* c */\n#define  sq_2_width 3\n#define other_width 4\n"), "sq_2");
@@ -199,8 +200,8 @@ std::string pngOf(int width, int height, png_uint_32 format, const std::vector<p
     png_alloc_size_t size = 0;
     EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
     std::string bytes(size, '\0');
-    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0,
-                                          nullptr));
+    EXPECT_TRUE(
+        png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
     bytes.resize(size);
     return bytes;
 }
@@ -214,19 +215,16 @@ TEST(FixTest, PicturesBecomeTextThatPaintsThem) {
     //   black at alpha 127 (white), black at alpha 128 (black), white.
     // Row 1: the opposite of a checkerboard start: white then black ...
     const std::vector<png_byte> rgba = {
-        0,   0,   0,   255, 255, 255, 255, 255, 127, 127, 127, 255, 128, 128, 128, 255,
-        255, 0,   0,   255, 0,   255, 0,   255, 0,   0,   0,   127, 0,   0,   0,   128,
-        255, 255, 255, 255, //
-        255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255,
-        255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255,
-        0,   0,   0,   255};
+        0,   0,   0,   255, 255, 255, 255, 255, 127, 127, 127, 255, 128, 128, 128, 255, 255, 0,
+        0,   255, 0,   255, 0,   255, 0,   0,   0,   127, 0,   0,   0,   128, 255, 255, 255, 255, //
+        255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255, 255, 255,
+        255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255, 0,   0,   0,   255};
     const std::vector<std::string> expected = {"1010100100000000", "0101010110000000"};
     // Without alpha the two black pixels at alpha 127 and 128 are black.
     const std::vector<std::string> expectedOpaque = {"1010101100000000", "0101010110000000"};
     // The red channel as grey: the dark red is white (255), the light
     // green black (0).
-    const std::vector<std::string> expectedRedAsGrey = {"1010011100000000",
-                                                        "0101010110000000"};
+    const std::vector<std::string> expectedRedAsGrey = {"1010011100000000", "0101010110000000"};
 
     std::string pgm = "P5\n9 2\n255\n";
     std::string ppm = "P6\n9 2\n255\n";
@@ -274,8 +272,7 @@ TEST(FixTest, BrokenPicturesAreRefusedWithAReason) {
         EXPECT_FALSE(fixed.error.empty()) << what;
         EXPECT_TRUE(fixed.text.empty()) << what;
     }
-    EXPECT_NE(fixFileBytes("P4\n32761 1\n", "x").error.find("beyond the reach"),
-              std::string::npos);
+    EXPECT_NE(fixFileBytes("P4\n32761 1\n", "x").error.find("beyond the reach"), std::string::npos);
 }
 
 // A text whose printed picture differs from the standard reading in each
@@ -295,9 +292,9 @@ TEST(FixTest, DifferencePictureMarksEachKindOfDifference) {
     // row 2 = 0x01 (pixel 0). Printed: row 0 = 0x0f then 0x3f, row 1 =
     // 0x01 (8 pixels, painted), row 2 not painted.
     const std::vector<std::pair<std::pair<int, int>, C>> pixels = {
-        {{0, 0}, C::Black},          {{4, 0}, C::White},        {{8, 0}, C::ExtraBlack},
-        {{15, 0}, C::White},         {{0, 1}, C::Black},        {{1, 1}, C::MissingBlack},
-        {{6, 1}, C::White},          {{9, 1}, C::Nothing},      {{0, 2}, C::UnprintedBlack},
+        {{0, 0}, C::Black},          {{4, 0}, C::White},    {{8, 0}, C::ExtraBlack},
+        {{15, 0}, C::White},         {{0, 1}, C::Black},    {{1, 1}, C::MissingBlack},
+        {{6, 1}, C::White},          {{9, 1}, C::Nothing},  {{0, 2}, C::UnprintedBlack},
         {{1, 2}, C::UnprintedWhite}, {{10, 2}, C::Nothing},
     };
     for (const auto &[at, colour] : pixels)

@@ -178,9 +178,9 @@ private slots:
         for (QAction *a : menu.actions())
             if (!a->isSeparator())
                 shown << a->text() + " " + a->shortcut().toString();
-        QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
-                                     "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K",
-                                     "&Fix Text "}));
+        QCOMPARE(shown,
+                 QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
+                              "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K", "&Fix Text "}));
         for (QAction *a : menu.actions())
             QVERIFY(a->isSeparator() ||
                     (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
@@ -316,13 +316,12 @@ private slots:
                                     "   0x01, 0x02, 0x08, 0x00 };\n";
         const Pasted pasted = pasteAndDraw(expected);
         const auto window = shownWindow();
-        QVERIFY(withModal<QFileDialog>(
-            [&] { action(*window, "openAction")->trigger(); },
-            [&](QFileDialog *dialog) {
-                QVERIFY(dialog->nameFilters().contains(
-                    "Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"));
-                typeFileName(dialog, file);
-            }));
+        QVERIFY(withModal<QFileDialog>([&] { action(*window, "openAction")->trigger(); },
+                                       [&](QFileDialog *dialog) {
+                                           QVERIFY(dialog->nameFilters().contains(
+                                               "Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"));
+                                           typeFileName(dialog, file);
+                                       }));
         QTRY_VERIFY(!window->lastImage().digits.empty());
         QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
         QCOMPARE(window->canvas().image(), pasted.canvas);
