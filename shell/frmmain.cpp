@@ -335,14 +335,14 @@ void frmMain::openFileWhenActive(const QString &path) {
 
 bool frmMain::openFile(const QString &path) {
     std::optional<BusyCursor> busy(std::in_place);
-    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
     if (file.error) {
         busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
         return false;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
-    Text1->setXbmText(file.text);
+    Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
     openedFile_ = path;
     textIsOpenedFile_ = true;
     busy.reset(); // "Draw Image" may show its message

@@ -21,12 +21,12 @@ public:
 
     XbmTextBuffer();
 
-    // Converts text to the stored form: every line break (CR LF, a lone LF
-    // or CR, U+2028, U+2029, U+FDD0, U+FDD1) becomes CR LF, and each
-    // unpaired surrogate, or in UTF-8 each byte of an ill-formed sequence,
-    // becomes U+FFFD (as Qt reads UTF-8). One pass over the text.
+    // Converts UTF-16 text (as Qt holds it) to the stored form: every line
+    // break (CR LF, a lone LF or CR, and the box's own, utf8rules.h)
+    // becomes CR LF, and each unpaired surrogate becomes U+FFFD. One pass
+    // over the text. Bytes are brought to the stored form by textAsPasted
+    // (pastedtext.h), the one reading of UTF-8.
     static std::string fromUtf16(const char16_t *text, std::size_t units);
-    static std::string fromUtf8(std::string_view text);
 
     const std::string &text() const { return *text_; }
     std::size_t size() const { return text_->size(); }
