@@ -67,8 +67,12 @@ int lineBreaks(const std::string &text) {
     return count;
 }
 
-void expectPlainReading(const std::string &bytes, const std::string &what) {
-    const std::string expected = plainReading(bytes);
+// `plainStart` bytes at the start are known to be ASCII letters, which
+// read as themselves: the plain reading starts after them.
+void expectPlainReading(const std::string &bytes, const std::string &what,
+                        std::size_t plainStart = 0) {
+    const std::string expected =
+        bytes.substr(0, plainStart) + plainReading(std::string_view(bytes).substr(plainStart));
     const std::string text = textAsPasted(bytes);
     ASSERT_EQ(lineBreaks(text), lineBreaks(expected)) << what;
     ASSERT_EQ(text, expected) << what;
