@@ -2,6 +2,7 @@
 # Each optional library switched off in turn: the core builds without it,
 # leaves out what needs it (with a message) and passes its tests; and a
 # program that needs it refuses to configure, naming the Debian package.
+# Last, the core alone cross-compiled for Windows.
 # Only the core and its tests are built (no window, no quiventa-check), with
 # the flags of scripts/test.sh's build but no debugging information, so
 # that the three builds stay short.
@@ -51,4 +52,22 @@ for case in "${cases[@]}"; do
     { tail -40 "$build.test.log"; fail "the core's tests failed without $package"; continue; }
   tail -3 "$build.test.log"
 done
+# The core for Windows, cross-compiled with mingw-w64 (its tests are not
+# built there: only the system-information backends run under Wine, in
+# windows_backend_wine). Skipped when mingw-w64 is not installed.
+mingw=x86_64-w64-mingw32-g++-posix
+if command -v "$mingw" >/dev/null; then
+  echo "== the core for Windows (mingw-w64)"
+  build="$root/windows-core"
+  if ! cmake -S "$top" -B "$build" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER="$mingw" \
+      -DQUIVENTA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+      -DQUIVENTA_WERROR="${QUIVENTA_WERROR:-OFF}" >"$build.log" 2>&1; then
+    cat "$build.log"; fail "the core did not configure for Windows"
+  elif ! cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1; then
+    tail -40 "$build.build.log"; fail "the core did not build for Windows"
+  fi
+else
+  echo "== the core for Windows: skipped, $mingw is missing (Debian package g++-mingw-w64-x86-64)"
+fi
 exit $((failures > 0))
