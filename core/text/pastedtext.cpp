@@ -55,7 +55,7 @@ const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *en
 // that is not ASCII and is not part of a valid sequence that stays, or a
 // byte-order mark at the start. `end` when the bytes are their own text.
 const unsigned char *firstChange(const unsigned char *p, const unsigned char *end) {
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (utf8::startsWithByteOrderMark(p, end))
         return p;
     while ((p = nextSpecial(p, end)) < end) {
         if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
@@ -182,7 +182,7 @@ void textAsPasted(std::string_view bytes, std::string &text) {
     auto p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = p + bytes.size();
     // Qt drops a byte-order mark only at the very start.
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (utf8::startsWithByteOrderMark(p, end))
         p += 3;
     convert(p, end, text);
 }

@@ -14,6 +14,12 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
 constexpr bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 constexpr bool isContinuation(char c) { return isContinuation(static_cast<unsigned char>(c)); }
 
+// Whether the bytes [p, end) start with UTF-8's byte-order mark (EF BB BF),
+// which a paste drops at the very start of a text.
+constexpr bool startsWithByteOrderMark(const unsigned char *p, const unsigned char *end) {
+    return end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+}
+
 // The characters beyond CR and LF that the text box shows as a line break.
 constexpr bool isBoxLineBreak(std::uint32_t cp) {
     return cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
