@@ -289,11 +289,16 @@ const char *findingKindName(Finding::Kind kind) {
     return "unknown";
 }
 
-CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard) {
+CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
+                         const WorkProgress &progress) {
+    // The stages, each about as long as the others on a large text.
+    constexpr int kStages = 4;
+    progress.checkpoint(0, kStages);
     CheckReport report;
     report.name = std::move(name);
     report.standard = std::move(standard);
     const TextLayout layout(text);
+    progress.checkpoint(1, kStages);
     FindingList findings(report.findings);
     const Declarations declared = findDeclarations(text, layout);
     if (report.standard.ok) {
@@ -372,6 +377,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 
     // The rules' picture, the standard reader's, and where they differ.
     const Picture picture = renderXbmText(text);
+    progress.checkpoint(2, kStages);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
     const int rowPixels = report.rulesWidth > 0 && report.rulesWidth <= kMaxRowPixels
@@ -383,6 +389,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsDiffering = pixels.differing;
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
+    progress.checkpoint(3, kStages);
 
     // The entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
@@ -405,6 +412,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
         return lookup.offsets[static_cast<std::size_t>(it - lookup.indices.begin())];
     };
 
+    progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;
