@@ -2,9 +2,9 @@
 // where its reading of the text differs from a standard XBM reader's.
 #pragma once
 
-#include "core/check/standardreading.h"
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
+#include "core/xlib/standardreading.h"
 
 #include <cstdint>
 #include <optional>
