@@ -345,7 +345,18 @@ struct frmMain::OpenedText {
     quiventa::XbmDigits image;
 };
 
+// One long request at a time: Check..., Open and Save wait for none, and
+// are refused while another (of any size) is still being worked on.
+bool frmMain::refusedWhileBusy() const {
+    if (!work_->waiting() && !work_->running())
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 bool frmMain::openFile(const QString &path) {
+    if (refusedWhileBusy())
+        return false;
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
         const std::string name = QFile::encodeName(path).toStdString();
@@ -368,8 +379,6 @@ bool frmMain::openFile(const QString &path) {
                 return opened;
             },
             [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
-        if (!started)
-            QApplication::beep();
         return started;
     }
     std::optional<BusyCursor> busy(std::in_place);
@@ -425,7 +434,7 @@ void frmMain::openWithDialog() {
 }
 
 void frmMain::saveImageAs() {
-    if (lastImage_->digits.empty())
+    if (lastImage_->digits.empty() || refusedWhileBusy())
         return;
     QFileDialog dialog(this, tr("Save Image As"), lastFolder_);
     dialog.setObjectName("saveDialog");
@@ -448,7 +457,7 @@ void frmMain::saveImageAs() {
     // Each digit paints four pixels; a picture of a few megabytes' digits
     // takes a while to paint again and to write.
     if (lastImage_->digits.size() >= BackgroundWork::kLargeBytes) {
-        const bool started = work_->start<QString>(
+        work_->start<QString>(
             tr("Saving %1...").arg(QFileInfo(path).fileName()),
             [image = lastImage_, path](const quiventa::WorkProgress &progress) {
                 QString error;
@@ -456,8 +465,6 @@ void frmMain::saveImageAs() {
                 return error;
             },
             failed);
-        if (!started)
-            QApplication::beep();
         return;
     }
     QString error;
@@ -480,6 +487,8 @@ void frmMain::copyImage() {
 // The report names the opened file while Text1 still holds its text
 // unchanged, and Text1 otherwise.
 void frmMain::showCheck() {
+    if (refusedWhileBusy())
+        return;
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
     // The text as it is now; editing it meanwhile does not change the check.
@@ -497,8 +506,7 @@ void frmMain::showCheck() {
         checkWindow_->showReport(tr("Check of %1").arg(name), reportText, *this);
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
-        if (!work_->start<QString>(tr("Checking %1...").arg(name), check, show))
-            QApplication::beep();
+        work_->start<QString>(tr("Checking %1...").arg(name), check, show);
         return;
     }
     std::optional<BusyCursor> busy(std::in_place);

@@ -79,6 +79,7 @@ private:
     // A file's text and its decoding, made off the window's thread.
     struct OpenedText;
     void showOpened(const QString &path, OpenedText &&opened);
+    bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
     bool anyControlCanTakeFocus() const;
