@@ -232,7 +232,8 @@ int main(int argc, char **argv) {
             const QString path = folder.filePath("opened.xbm");
             QFile file(path);
             if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray::fromStdString(xbmOfSize(random() % (largest / 4 + 1), random)));
+                file.write(
+                    QByteArray::fromStdString(xbmOfSize(random() % (largest / 4 + 1), random)));
             file.close();
             window.openFile(path);
             break;

@@ -4,9 +4,9 @@
 //
 // While a work runs the busy pointer shows; after a short while a progress
 // dialog beside the window (not modal: the window stays usable) shows how
-// far the work has got, and its Cancel button (or Escape) stops it. Cancelling gives the window back at
-// once: the work's result, if it still comes, is thrown away, so the window
-// and its text box stay exactly as they were before the request.
+// far the work has got, and its Cancel button (or Escape) stops it. Cancelling gives the window
+// back at once: the work's result, if it still comes, is thrown away, so the window and its text
+// box stay exactly as they were before the request.
 //
 // One work at a time: a request while another runs (or still winds down
 // after a cancel) is refused.
@@ -15,8 +15,8 @@
 #include "core/work/workprogress.h"
 
 #include <QObject>
-#include <QProgressDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QTimer>
 
@@ -47,11 +47,12 @@ public:
     template <typename Result>
     bool start(const QString &label, std::function<Result(const quiventa::WorkProgress &)> work,
                std::function<void(Result &&)> done) {
-        return startJob(label, [work = std::move(work), done = std::move(done)](
-                                   const quiventa::WorkProgress &progress) -> Delivery {
-            auto result = std::make_shared<Result>(work(progress));
-            return [done, result] { done(std::move(*result)); };
-        });
+        return startJob(label,
+                        [work = std::move(work), done = std::move(done)](
+                            const quiventa::WorkProgress &progress) -> Delivery {
+                            auto result = std::make_shared<Result>(work(progress));
+                            return [done, result] { done(std::move(*result)); };
+                        });
     }
 
     // A request is being waited for: busy pointer, progress dialog.

@@ -4,6 +4,7 @@
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
 #include "core/text/textfile.h"
+#include "core/text/xbmtextbuffer.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "core/xlib/standardreader.h"
@@ -16,7 +17,6 @@
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
-#include "core/text/xbmtextbuffer.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -364,8 +364,7 @@ bool frmMain::openFile(const QString &path) {
             tr("Opening %1...").arg(info.fileName()),
             [name](const quiventa::WorkProgress &progress) {
                 OpenedText opened;
-                quiventa::TextFile file =
-                    quiventa::readTextFile(name, progress.part(0.0, 0.6));
+                quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
                 if (file.error) {
                     opened.error = std::move(file.error);
                     return opened;
@@ -451,8 +450,8 @@ void frmMain::saveImageAs() {
     const QString path = dialog.selectedFiles().constFirst();
     const auto failed = [this, path](const QString &error) {
         if (!error.isEmpty())
-            showFileError(tr("Cannot Save Image"), tr("Cannot save \"%1\": %2.")
-                                                       .arg(QDir::toNativeSeparators(path), error));
+            showFileError(tr("Cannot Save Image"),
+                          tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
     };
     // Each digit paints four pixels; a picture of a few megabytes' digits
     // takes a while to paint again and to write.
@@ -494,10 +493,9 @@ void frmMain::showCheck() {
     // The text as it is now; editing it meanwhile does not change the check.
     std::shared_ptr<const std::string> text = Text1->sharedText();
     const auto check = [name, text](const quiventa::WorkProgress &progress) {
-        const quiventa::CheckReport report =
-            quiventa::checkXbmText(name.toStdString(), *text,
-                                   quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
-                                   progress.part(0.5, 1.0));
+        const quiventa::CheckReport report = quiventa::checkXbmText(
+            name.toStdString(), *text, quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
+            progress.part(0.5, 1.0));
         return QString::fromStdString(quiventa::formatReportText(report));
     };
     const auto show = [this, name](QString &&reportText) {

@@ -86,7 +86,6 @@ struct TextFile {
     std::optional<FileError> error;
 };
 // Reading takes the first nine tenths of `progress`, the conversion the rest.
-TextFile readTextFile(const std::string &path,
-                      const WorkProgress &progress = WorkProgress::none());
+TextFile readTextFile(const std::string &path, const WorkProgress &progress = WorkProgress::none());
 
 } // namespace quiventa

@@ -15,7 +15,8 @@ void WorkProgress::checkpoint(std::uint64_t done, std::uint64_t total) const {
     if (!report_)
         return;
     const double fraction =
-        total == 0 ? 1.0 : static_cast<double>(done > total ? total : done) / static_cast<double>(total);
+        total == 0 ? 1.0
+                   : static_cast<double>(done > total ? total : done) / static_cast<double>(total);
     report_(from_ + (to_ - from_) * fraction);
 }
 

@@ -137,7 +137,8 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
     int xHot = -1, yHot = -1;
     int status = BitmapOpenFailed;
     {
-        const std::stop_callback stopReading(progress.stopToken(), [&file] { file.cutToNothing(); });
+        const std::stop_callback stopReading(progress.stopToken(),
+                                             [&file] { file.cutToNothing(); });
         status = x.readBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
     }
     if (progress.stopRequested()) {

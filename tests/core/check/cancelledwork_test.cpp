@@ -86,22 +86,23 @@ TEST_P(StoppedWork, ReportsItsProgressAndStopsWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Core, StoppedWork,
-    testing::Values(
-        WorkCase{"ReadTextFile",
-                 [](const WorkProgress &progress) {
-                     const TempFile file(largeText());
-                     const quiventa::TextFile read = quiventa::readTextFile(file.path(), progress);
-                     ASSERT_FALSE(read.error);
-                     EXPECT_EQ(read.text, largeText());
-                 }},
-        WorkCase{"CheckXbmText",
-                 [](const WorkProgress &progress) {
-                     const std::string text = xbmText(2'000);
-                     const quiventa::CheckReport report = quiventa::checkXbmText(
-                         "t", text, quiventa::readStandardXbm(text, progress.part(0, 0.5)),
-                         progress.part(0.5, 1));
-                     EXPECT_EQ(report.verdict, quiventa::Verdict::SameAsStandard);
-                 }}),
+    testing::Values(WorkCase{"ReadTextFile",
+                             [](const WorkProgress &progress) {
+                                 const TempFile file(largeText());
+                                 const quiventa::TextFile read =
+                                     quiventa::readTextFile(file.path(), progress);
+                                 ASSERT_FALSE(read.error);
+                                 EXPECT_EQ(read.text, largeText());
+                             }},
+                    WorkCase{"CheckXbmText",
+                             [](const WorkProgress &progress) {
+                                 const std::string text = xbmText(2'000);
+                                 const quiventa::CheckReport report = quiventa::checkXbmText(
+                                     "t", text,
+                                     quiventa::readStandardXbm(text, progress.part(0, 0.5)),
+                                     progress.part(0.5, 1));
+                                 EXPECT_EQ(report.verdict, quiventa::Verdict::SameAsStandard);
+                             }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
