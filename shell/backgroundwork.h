@@ -4,9 +4,10 @@
 //
 // While a work runs the busy pointer shows; after a short while a progress
 // dialog beside the window (not modal: the window stays usable) shows how
-// far the work has got, and its Cancel button (or Escape) stops it. Cancelling gives the window
-// back at once: the work's result, if it still comes, is thrown away, so the window and its text
-// box stay exactly as they were before the request.
+// far the work has got, and its Cancel button (or Escape) stops it.
+// Cancelling gives the window back at once: the work's result, if it still
+// comes, is thrown away, so the window and its text box stay exactly as
+// they were before the request.
 //
 // One work at a time: a request while another runs (or still winds down
 // after a cancel) is refused.
