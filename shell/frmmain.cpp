@@ -369,9 +369,9 @@ bool frmMain::openFile(const QString &path) {
                     opened.error = std::move(file.error);
                     return opened;
                 }
-                // Text1's form, and what "Draw Image" would decode from it.
-                opened.stored = XbmTextBuffer::fromUtf8(file.text);
-                file.text = std::string();
+                // Already Text1's form (readTextFile converts as a paste
+                // does), and what "Draw Image" would decode from it.
+                opened.stored = std::move(file.text);
                 progress.checkpoint(8, 10);
                 opened.image = quiventa::parseXbmText(opened.stored);
                 progress.checkpoint(10, 10);
