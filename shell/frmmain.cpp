@@ -388,8 +388,8 @@ bool frmMain::openFile(const QString &path) {
                     opened.error = std::move(file.error);
                     return opened;
                 }
-                // Text1's form already (readTextFile converts once), and
-                // what "Draw Image" would decode from it.
+                // Already Text1's form (readTextFile converts as a paste
+                // does), and what "Draw Image" would decode from it.
                 opened.stored = std::move(file.text);
                 progress.checkpoint(8, 10);
                 opened.image = quiventa::parseXbmText(opened.stored);

@@ -60,9 +60,8 @@ public:
     // old or the new text; the caret goes to the start.
     void setXbmText(std::string_view bytes);
     // The same with text already in that form (CR LF line breaks, valid
-    // UTF-8), as readTextFile gives a file's or XbmTextBuffer::fromUtf8
-    // makes on another thread: taken over without another pass or copy.
-    // The fast way to fill the box.
+    // UTF-8), as readTextFile gives a file's: taken over without another
+    // pass or copy. The fast way to fill the box.
     void setStoredText(std::string stored);
     // The same from UTF-16 text.
     void setPlainText(const QString &text);
