@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "core/programidentity.h"
+#include "shell/nativefilename.h"
 #include "shell/programtranslations.h"
 
 #include <QCommandLineOption>
@@ -93,7 +94,7 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     const ProgramTranslations translations;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nativefilename::fromNative(QByteArray(argv[i])); // a FILE keeps its bytes
     const CommandLine result = parseCommandLine(arguments);
     print(stdout, result.standardOutput);
     print(stderr, result.standardError);

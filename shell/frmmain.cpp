@@ -13,6 +13,7 @@
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
 #include "shell/mainwindowaccessible.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/x11defaultcolormap.h"
@@ -341,7 +342,7 @@ void frmMain::openFileWhenActive(const QString &path) {
 
 bool frmMain::openFile(const QString &path) {
     std::optional<BusyCursor> busy(std::in_place);
-    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    const quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error) {
         busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));

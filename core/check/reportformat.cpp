@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "core/files/filename.h"
+
 #include <nlohmann/json.hpp>
 
 namespace quiventa {
@@ -34,9 +36,11 @@ std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_s
 } // namespace
 
 std::string formatReportText(const CheckReport &r) {
+    // A name with a line break or a control character stays on its line.
+    const std::string name = fileNameForLine(r.name);
     if (r.fileError)
-        return r.name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
-    std::string out = r.name + ":\n";
+        return name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
+    std::string out = name + ":\n";
     out += "  declared width x height: " + orUnknown(r.declaredWidth) + " x " +
            orUnknown(r.declaredHeight) + "\n";
     out += "  width the rules read (line 1's last number): " + std::to_string(r.rulesWidth) + "\n";
@@ -56,12 +60,12 @@ std::string formatReportText(const CheckReport &r) {
         out += "  standard reader: refuses the file\n";
     }
     for (const Finding &f : r.findings) {
-        out += "  " + r.name + ":";
+        out += "  " + name + ":";
         if (f.line > 0)
             out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
         out += " " + f.message + "\n";
     }
-    out += r.name + ": verdict: " + verdictText(r.verdict);
+    out += name + ": verdict: " + verdictText(r.verdict);
     if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
         out += " (the differences in reading above change no pixel)";
     return out + "\n";
@@ -69,7 +73,9 @@ std::string formatReportText(const CheckReport &r) {
 
 std::string formatReportJson(const CheckReport &r) {
     nlohmann::ordered_json j;
-    j["file"] = r.name;
+    j["file"] = r.name; // a byte that is not UTF-8 becomes U+FFFD here...
+    if (!isValidUtf8(r.name))
+        j["file_bytes"] = fileNameEscaped(r.name); // ...and stays itself here
     j["verdict"] = verdictName(r.verdict);
     j["status"] = static_cast<int>(r.verdict);
     if (r.fileError) {
