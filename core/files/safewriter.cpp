@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <random>
 
 #include <fcntl.h>
@@ -150,24 +149,22 @@ extern "C" void removeTemporariesAndEnd(int signal) {
     ::raise(signal);
 }
 
-// Once: the handler for each signal that would end the program by default.
-// A signal that is ignored stays ignored, and one with a handler of the
-// program's own keeps it.
+// The handler for each signal that would end the program by default,
+// looked at before every write (a delivered signal resets it, and a
+// forked child may have changed it). A signal that is ignored stays
+// ignored, and one with a handler of the program's own keeps it.
 void installCleanupHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int signal : kCleanupSignals) {
-            struct sigaction old {};
-            if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
-                (old.sa_flags & SA_SIGINFO))
-                continue;
-            struct sigaction action {};
-            action.sa_handler = removeTemporariesAndEnd;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND;
-            ::sigaction(signal, &action, nullptr);
-        }
-    });
+    for (int signal : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) ||
+            old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 // Holds a temporary file's name in a slot while it exists.
