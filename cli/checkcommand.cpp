@@ -3,13 +3,14 @@
 #include "mappedfile.h"
 
 #include "core/check/checkreport.h"
-#include "core/check/standardreader.h"
 #include "core/check/reportformat.h"
-#include "core/picture/picturewriter.h"
+#include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
+#include "core/png/picturewriter.h"
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <atomic>

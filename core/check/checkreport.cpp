@@ -1,10 +1,10 @@
 #include "checkreport.h"
 
-#include "core/check/standardreader.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <array>
