@@ -33,10 +33,17 @@ WriteError systemFailure(const std::string &path, int error) {
     return failure(WriteError::Kind::Failed, path, std::strerror(error ? error : EIO));
 }
 
+// NAME.XXXXXXXX.tmp beside the target; a name near the system's limit of
+// 255 bytes is shortened first, so that the temporary name is allowed too.
 std::string temporaryNameFor(const std::string &target) {
     thread_local std::mt19937 random{std::random_device{}()};
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    constexpr std::size_t kLongestName = 255 - 13; // room for the suffix
+    if (target.size() - nameStart > kLongestName)
+        return target.substr(0, nameStart + kLongestName) + suffix;
     return target + suffix;
 }
 

@@ -87,6 +87,27 @@ TEST_F(SafeWriterTest, ReplacesTheFileAndKeepsItsPermissionBits) {
         EXPECT_EQ(modeOf(target), mode) << std::oct << mode;
         EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"});
     }
+    // Another user's file that this user may write keeps its owner and
+    // group where the system allows that (root may give a file away).
+    if (::geteuid() == 0) {
+        const fs::path shared = dir / "shared.pbm";
+        put(shared, "old");
+        ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        ASSERT_FALSE(writeFileSafely(shared.string(), "new"));
+        struct ::stat st {};
+        ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+        EXPECT_EQ(contentOf(shared), "new");
+        fs::remove(shared);
+    }
+    // A name of 255 bytes, the longest allowed: its temporary name too.
+    const std::string longest = std::string(251, 'n') + ".pbm";
+    ASSERT_FALSE(writeFileSafely((dir / longest).string(), "long"));
+    EXPECT_EQ(contentOf(dir / longest), "long");
+    fs::remove(dir / longest);
     // A new file: 0666 less the umask, as any program creates one.
     const mode_t old = ::umask(027);
     const auto error = writeFileSafely((dir / "new.png").string(), "png");
