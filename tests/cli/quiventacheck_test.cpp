@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -575,6 +576,49 @@ TEST_F(QuiventaCheckTest, NamesAreBytes) {
     const auto second = nlohmann::json::parse(line);
     EXPECT_EQ(second["file"], twoLines) << "UTF-8 as it is";
     EXPECT_FALSE(second.contains("file_bytes"));
+}
+
+// A crash right after the render must not leave an empty picture: the data
+// reaches the disk (fsync) before the rename, and the rename itself (the
+// folder's fsync) before the program ends. Watched with strace.
+TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing (scripts/packages/test.txt)";
+    const fs::path out = dir / "out.png", log = dir / "calls.log";
+    const std::string command = "strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+                                log.string() + "' '" + kProgram + "' --render '" + out.string() +
+                                "' '" + file("standard.xbm") + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    if (!fs::exists(log) || fs::file_size(log) == 0)
+        GTEST_SKIP() << "strace cannot trace here (status " << status << ")";
+    ASSERT_EQ(status, 0);
+    // The descriptor of the temporary file, its fsync, the rename, then an
+    // fsync of the folder opened after it.
+    std::ifstream in(log);
+    std::string temporaryFd, folderFd;
+    int step = 0; // 0 opened?, 1 temporary open, 2 synced, 3 renamed, 4 folder open, 5 synced
+    for (std::string line; std::getline(in, line);) {
+        const auto fdOf = [&] { return line.substr(line.rfind("= ") + 2); };
+        if (step == 0 && line.find("openat(") != std::string::npos &&
+            line.find(".tmp\"") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+            temporaryFd = fdOf();
+            step = 1;
+        } else if (step == 1 && line.find("fsync(" + temporaryFd + ")") != std::string::npos) {
+            step = 2;
+        } else if (step == 2 && line.find("rename") != std::string::npos &&
+                   line.find(out.string() + "\"") != std::string::npos) {
+            step = 3;
+        } else if (step == 3 && line.find("openat(") != std::string::npos &&
+                   line.find("O_DIRECTORY") != std::string::npos) {
+            folderFd = fdOf();
+            step = 4;
+        } else if (step == 4 && line.find("fsync(" + folderFd + ")") != std::string::npos) {
+            step = 5;
+        }
+    }
+    EXPECT_EQ(step, 5) << "1: temporary file opened, 2: synced, 3: renamed, 4: folder opened, "
+                          "5: folder synced\n"
+                       << contentOf(log);
 }
 
 } // namespace
