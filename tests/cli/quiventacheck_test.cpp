@@ -585,13 +585,17 @@ TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is missing (scripts/packages/test.txt)";
     const fs::path out = dir / "out.png", log = dir / "calls.log";
-    const std::string command = "strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
-                                log.string() + "' '" + kProgram + "' --render '" + out.string() +
-                                "' '" + file("standard.xbm") + "' 2>/dev/null";
+    // LeakSanitizer, in a sanitizer build, cannot run under a tracer.
+    const fs::path err = dir / "err.txt";
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+        log.string() + "' '" + kProgram + "' --render '" + out.string() + "' '" +
+        file("standard.xbm") + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     if (!fs::exists(log) || fs::file_size(log) == 0)
-        GTEST_SKIP() << "strace cannot trace here (status " << status << ")";
-    ASSERT_EQ(status, 0);
+        GTEST_SKIP() << "strace cannot trace here (status " << status << "): " << contentOf(err);
+    ASSERT_EQ(status, 0) << contentOf(err);
     // The descriptor of the temporary file, its fsync, the rename, then an
     // fsync of the folder opened after it.
     std::ifstream in(log);
