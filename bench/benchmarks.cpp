@@ -13,6 +13,7 @@
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
+#include "tests/support/programwindows.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +45,10 @@
 #include <vector>
 
 using quiventa::bench::XbmTextShape;
+using quiventa::testing::button;
 using quiventa::testing::pasteInto;
+using quiventa::testing::shownMainWindow;
+using quiventa::testing::text1;
 
 namespace {
 
@@ -94,17 +98,6 @@ std::int64_t countLines(const quiventa::XbmDigits &image) {
     quiventa::drawDigits(image, counter, x, y);
     return counter.lines;
 }
-
-std::unique_ptr<frmMain> shownWindow(QSize size = QSize()) {
-    auto window = std::make_unique<frmMain>();
-    if (size.isValid())
-        window->resize(size);
-    window->show();
-    QApplication::processEvents();
-    return window;
-}
-
-XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
 
 using quiventa::bench::resetPeak;
 using quiventa::bench::statusKb;
@@ -290,7 +283,10 @@ BENCHMARK(BM_QtXbmReaderFromFile)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_DrawDigits(benchmark::State &state, bool wholeImageVisible) {
     const quiventa::XbmDigits &image = largeImage();
     const std::int64_t lines = countLines(image);
-    auto window = shownWindow(wholeImageVisible ? QSize(largeSide(), largeSide()) : QSize());
+    auto window = shownMainWindow([&](frmMain &w) {
+        if (wholeImageVisible)
+            w.resize(largeSide(), largeSide());
+    });
     Canvas &canvas = window->canvas();
     canvas.usePixels();
     for (auto _ : state) {
@@ -314,7 +310,7 @@ BENCHMARK_CAPTURE(BM_DrawDigits, whole_image_visible, true)->Unit(benchmark::kMi
 // grew in one paste, over the text's size. The clipboard already holds the
 // text (in this process), as it does when another program owns it.
 void BM_PasteIntoText1(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     const QString text = QString::fromStdString(largeText());
     long growthKb = 0;
@@ -345,7 +341,7 @@ BENCHMARK(BM_PasteIntoText1)->Unit(benchmark::kMillisecond);
 // Filling Text1 from a file's bytes: the whole-box replace that opening a
 // file uses (one conversion, no undo record), with the repaint.
 void BM_SetXbmText(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     const std::string &text = largeTextLf();
     for (auto _ : state) {
@@ -362,7 +358,7 @@ BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
 // events, then taking it back with Backspace: the box moves the text behind
 // the caret in one piece, so a key costs in proportion to that text.
 void BM_TypeAtStartOfText1(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     pasteInto(box, QString::fromStdString(largeText()));
     box->setFocus();
@@ -394,9 +390,9 @@ void BM_PasteAndDrawHuge(benchmark::State &state) {
         bytes = utf8.size();
         text = QString::fromStdString(utf8);
     }
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
-    auto *draw = window->findChild<QPushButton *>("Command1");
+    auto *draw = button(*window, "Command1");
     QApplication::clipboard()->setText(text);
     text.clear();
     QApplication::processEvents();
@@ -428,7 +424,7 @@ void BM_PasteLongLine(benchmark::State &state) {
     line.reserve(static_cast<qsizetype>(bytes));
     while (static_cast<std::size_t>(line.size()) + 6 <= bytes)
         line += QStringLiteral("0x5a, ");
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     box->setFocus();
     QApplication::clipboard()->setText(line);
@@ -452,7 +448,7 @@ void BM_PasteLongLine(benchmark::State &state) {
             second.exec();
         }
         busyMs = 1e3 * (processorSeconds() - cpu0);
-        auto *about = window->findChild<QPushButton *>("Command3");
+        auto *about = button(*window, "Command3");
         QElapsedTimer click;
         click.start();
         const QPointF centre = QRectF(about->rect()).center();
@@ -498,7 +494,7 @@ BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repet
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
 void BM_TextWithCrLf(benchmark::State &state, bool reuse) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     pasteInto(box, QString::fromStdString(largeText()));
     std::string text;
@@ -522,10 +518,10 @@ BENCHMARK_CAPTURE(BM_TextWithCrLf, reused_storage, true)->Unit(benchmark::kMilli
 // reading Text1, decoding, painting. Qt's repaint of the window afterwards
 // runs between iterations, outside the timing.
 void BM_DrawImageClick(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     pasteInto(text1(*window), QString::fromStdString(largeText()));
     QApplication::processEvents();
-    auto *draw = window->findChild<QPushButton *>("Command1");
+    auto *draw = button(*window, "Command1");
     for (auto _ : state) {
         draw->click();
         state.PauseTiming();
@@ -543,7 +539,7 @@ BENCHMARK(BM_DrawImageClick)->Unit(benchmark::kMillisecond);
 // pixels from the pen (0, 0). Reading the text box is measured apart
 // (BM_TextWithCrLf).
 void BM_DrawImageDecodeAndPaint(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     Canvas &canvas = window->canvas();
     const std::string &text = largeText();
     for (auto _ : state) {

@@ -73,7 +73,6 @@ int entryByte(unsigned char first, unsigned char last) {
     return -1;
 }
 
-
 // Bytes decoded into a buffer that is not zero-filled; `limit` is the most
 // that can be painted, after which decoding stops.
 struct ByteSink {

@@ -1,7 +1,7 @@
 // The reference reading of XBM bytes through Xlib, which reads a bitmap
 // file without a display connection. In a library of its own
 // (quiventa_xlib, built on Xlib's headers; libX11 itself is loaded at run
-// time), so that the core needs no X.
+// time, when the first file is checked), so that the core needs no X.
 #pragma once
 
 #include "core/xlib/standardreading.h"

@@ -5,6 +5,7 @@
 #include "tests/support/viewerfiles.h"
 
 #include "tests/support/pixelchecks.h"
+#include "tests/support/xdotool.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -26,13 +27,14 @@ class StartFileX11Test : public QObject {
 
     QTemporaryDir folder;
 
-    static QString xdotool(const QStringList &arguments) {
-        QProcess tool;
-        tool.start("xdotool", arguments);
-        if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
-            return {};
-        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    }
+    // `quiventa FILE`, stopped when the test function ends however it ends.
+    struct Started : QProcess {
+        explicit Started(const QString &file) { start(QUIVENTA_PROGRAM, {file}); }
+        ~Started() override {
+            kill();
+            waitForFinished(5000);
+        }
+    };
 
     static QImage onScreen(WId window) {
         return QGuiApplication::primaryScreen()
@@ -57,20 +59,12 @@ private slots:
             pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32);
         const QString file = writeFile(folder.filePath("start.xbm"), bytes);
 
-        QProcess program;
-        program.start(QUIVENTA_PROGRAM, {file});
+        Started program(file);
         QVERIFY(program.waitForStarted(5000));
-        const auto stop = qScopeGuard([&] {
-            program.kill();
-            program.waitForFinished(5000);
-        });
-        QString id;
+        WId window = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(id = xdotool({"search", "--onlyvisible", "--pid",
-                            QString::number(program.processId()), "--name", "^Quiventa$"}))
-                 .isEmpty(),
+            (window = quiventa::testing::visibleWindowOf(program.processId(), "Quiventa")) != 0,
             10000);
-        const WId window = id.section('\n', 0, 0).toULongLong();
         QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
         QCOMPARE(program.state(), QProcess::Running);
     }
@@ -111,23 +105,14 @@ private slots:
     // naming the file; the window keeps its background and an empty box.
     void unopenableFileOnTheCommandLineGivesTheMessage() {
         const QString file = folder.filePath("no-such.xbm");
-        QProcess program;
-        program.start(QUIVENTA_PROGRAM, {file});
+        Started program(file);
         QVERIFY(program.waitForStarted(5000));
-        const auto stop = qScopeGuard([&] {
-            program.kill();
-            program.waitForFinished(5000);
-        });
-        const QString pid = QString::number(program.processId());
-        QString box;
-        QTRY_VERIFY_WITH_TIMEOUT(!(box = xdotool({"search", "--onlyvisible", "--pid", pid, "--name",
-                                                  "^Cannot Open File$"}))
-                                      .isEmpty(),
+        using quiventa::testing::visibleWindowOf;
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowOf(program.processId(), "Cannot Open File") != 0,
                                  10000);
-        const QString id =
-            xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "^Quiventa$"});
-        QVERIFY(!id.isEmpty());
-        const QImage shown = onScreen(id.section('\n', 0, 0).toULongLong());
+        const WId window = visibleWindowOf(program.processId(), "Quiventa");
+        QVERIFY(window != 0);
+        const QImage shown = onScreen(window);
         QCOMPARE(shown.pixel(0, 0), quiventa::testing::kTopBand);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,9 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,24 +156,14 @@ Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
 
 class QuiventaCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiventa-check-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string file(const char *name) const { return (kFiles / name).string(); }
-    fs::path dir;
+    quiventa::testing::TemporaryFolder folder;
+    const fs::path dir = folder.path();
 };
 
 TEST_F(QuiventaCheckTest, VerdictsOfATableOfFiles) {
-    const std::string fifo = (dir / "fifo.xbm").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socketPath = (dir / "socket.xbm").string();
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const std::string fifo = folder.makeFifo("fifo.xbm");
+    const std::string socketPath = folder.makeSocket("socket.xbm");
     const std::pair<std::string, int> cases[] = {
         {file("standard.xbm"), 0},
         {file("standard-crlf.xbm"), 0},
@@ -198,7 +187,6 @@ TEST_F(QuiventaCheckTest, VerdictsOfATableOfFiles) {
             EXPECT_NE(r.err.find(path), std::string::npos) << "the message names the file";
         }
     }
-    ::close(s);
     // Several files: the worst status.
     EXPECT_EQ(run({file("standard.xbm"), file("hot-spot.xbm")}).status, 1);
     EXPECT_EQ(run({file("standard.xbm"), "/dev/zero", file("hot-spot.xbm")}).status, 2);

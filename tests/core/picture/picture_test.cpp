@@ -7,6 +7,7 @@
 #include "core/png/picturewriter.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -308,9 +309,8 @@ TEST(PictureWriter, FormatFromTheExtension) {
 }
 
 TEST(PictureWriter, SaveReplacesTheFileOnlyWhenComplete) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("quiventa-picture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const quiventa::testing::TemporaryFolder temporary;
+    const std::filesystem::path &dir = temporary.path();
     const Picture p = pictureWithGaps();
     const std::string out = (dir / "out.pbm").string();
     { std::ofstream(out) << "old"; }
@@ -332,7 +332,6 @@ TEST(PictureWriter, SaveReplacesTheFileOnlyWhenComplete) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"folder.png", "out.pbm"}));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and the text a file gives is the text a paste of its bytes gives.
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 #include <future>
 #include <string>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,16 +96,8 @@ TEST(TextAsPasted, ViewIsTheBytesWhenTheyAreTheirOwnText) {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quiventa-textfile-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string write(const std::string &name, const std::string &bytes) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return folder.write(name, bytes);
     }
 
     // Reads with a bound on the time, so that a file that blocks fails the
@@ -120,7 +111,8 @@ protected:
         return reading.get();
     }
 
-    fs::path dir;
+    quiventa::testing::TemporaryFolder folder;
+    const fs::path dir = folder.path();
 };
 
 TEST_F(TextFileTest, ReadsARegularFileAsItsPasteReads) {
@@ -140,14 +132,8 @@ struct Refusal {
 };
 
 TEST_F(TextFileTest, RefusesWhatIsNotARegularFileBeforeReading) {
-    const std::string fifo = (dir / "fifo").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socketPath = (dir / "socket").string();
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const std::string fifo = folder.makeFifo("fifo");
+    const std::string socketPath = folder.makeSocket("socket");
     const std::pair<std::string, FileError::Kind> cases[] = {
         {(dir / "missing.xbm").string(), FileError::Kind::Missing},
         {(dir / "missing" / "below.xbm").string(), FileError::Kind::Missing},
@@ -164,7 +150,6 @@ TEST_F(TextFileTest, RefusesWhatIsNotARegularFileBeforeReading) {
         EXPECT_NE(read.error->message().find(path), std::string::npos) << read.error->message();
         EXPECT_EQ(read.bytes.size(), 0u);
     }
-    ::close(s);
 }
 
 TEST_F(TextFileTest, RefusesAFileLargerThanTheLimit) {

@@ -52,21 +52,20 @@ TEST_P(RunTable, EachRunSetsItsModeAndIsOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Digits, RunTable,
-    ::testing::Values(
-        RunCase{"0", {"W", "8-12@3"}}, RunCase{"1", {"W", "8-11@3", "B", "11-12@3"}},
-        RunCase{"2", {"W", "8-10@3", "B", "10-11@3", "W", "11-12@3"}},
-        RunCase{"3", {"W", "8-10@3", "B", "10-12@3"}},
-        RunCase{"4", {"W", "8-9@3", "B", "9-10@3", "W", "10-12@3"}},
-        RunCase{"5", {"W", "8-9@3", "B", "9-10@3", "W", "10-11@3", "B", "11-12@3"}},
-        RunCase{"6", {"W", "8-9@3", "B", "9-11@3", "W", "11-12@3"}},
-        RunCase{"7", {"W", "8-9@3", "B", "9-12@3"}},
-        RunCase{"8", {"B", "8-9@3", "W", "9-12@3"}},
-        RunCase{"9", {"B", "8-9@3", "W", "9-11@3", "B", "11-12@3"}},
-        RunCase{"A", {"B", "8-9@3", "W", "9-10@3", "B", "10-11@3", "W", "11-12@3"}},
-        RunCase{"B", {"B", "8-9@3", "W", "9-10@3", "B", "10-12@3"}},
-        RunCase{"C", {"B", "8-10@3", "W", "10-12@3"}},
-        RunCase{"D", {"B", "8-10@3", "W", "10-11@3", "B", "11-12@3"}},
-        RunCase{"E", {"B", "8-11@3", "W", "11-12@3"}}, RunCase{"F", {"B", "8-12@3"}}),
+    ::testing::Values(RunCase{"0", {"W", "8-12@3"}}, RunCase{"1", {"W", "8-11@3", "B", "11-12@3"}},
+                      RunCase{"2", {"W", "8-10@3", "B", "10-11@3", "W", "11-12@3"}},
+                      RunCase{"3", {"W", "8-10@3", "B", "10-12@3"}},
+                      RunCase{"4", {"W", "8-9@3", "B", "9-10@3", "W", "10-12@3"}},
+                      RunCase{"5", {"W", "8-9@3", "B", "9-10@3", "W", "10-11@3", "B", "11-12@3"}},
+                      RunCase{"6", {"W", "8-9@3", "B", "9-11@3", "W", "11-12@3"}},
+                      RunCase{"7", {"W", "8-9@3", "B", "9-12@3"}},
+                      RunCase{"8", {"B", "8-9@3", "W", "9-12@3"}},
+                      RunCase{"9", {"B", "8-9@3", "W", "9-11@3", "B", "11-12@3"}},
+                      RunCase{"A", {"B", "8-9@3", "W", "9-10@3", "B", "10-11@3", "W", "11-12@3"}},
+                      RunCase{"B", {"B", "8-9@3", "W", "9-10@3", "B", "10-12@3"}},
+                      RunCase{"C", {"B", "8-10@3", "W", "10-12@3"}},
+                      RunCase{"D", {"B", "8-10@3", "W", "10-11@3", "B", "11-12@3"}},
+                      RunCase{"E", {"B", "8-11@3", "W", "11-12@3"}}, RunCase{"F", {"B", "8-12@3"}}),
     [](const auto &info) { return "Digit" + info.param.digit; });
 
 TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
@@ -81,21 +80,20 @@ TEST(DrawHexDigit, AnythingOutsideTheTablePaintsNothingAndKeepsThePen) {
 
 TEST(DrawDigits, WorkedExamplePaintsTwoRowsOfSixteen) {
     const Painted p = paint(kWorkedExample.width, kWorkedExample.digits);
-    const Calls expected = {
-        // Row 0: 8 0 1 0
-        "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0", "W", "12-16@0",
-        // Row 1: D 5 F 0
-        "B", "0-2@1", "W", "2-3@1", "B", "3-4@1", "W", "4-5@1", "B", "5-6@1", "W", "6-7@1", "B",
-        "7-8@1", "B", "8-12@1", "W", "12-16@1"};
+    const Calls expected = {// Row 0: 8 0 1 0
+                            "B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "8-11@0", "B", "11-12@0",
+                            "W", "12-16@0",
+                            // Row 1: D 5 F 0
+                            "B", "0-2@1", "W", "2-3@1", "B", "3-4@1", "W", "4-5@1", "B", "5-6@1",
+                            "W", "6-7@1", "B", "7-8@1", "B", "8-12@1", "W", "12-16@1"};
     EXPECT_EQ(p.calls, expected);
     EXPECT_EQ(p.penX, 0);
     EXPECT_EQ(p.penY, 2);
 }
 
 TEST(DrawDigits, RowLengthIsTheWidthRoundedUpToWholeBytes) {
-    EXPECT_EQ(paint(8, "8001").calls,
-              (Calls{"B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "0-4@1", "W", "4-7@1", "B",
-                     "7-8@1"}));
+    EXPECT_EQ(paint(8, "8001").calls, (Calls{"B", "0-1@0", "W", "1-4@0", "W", "4-8@0", "W", "0-4@1",
+                                             "W", "4-7@1", "B", "7-8@1"}));
     EXPECT_EQ(paint(20, "0000000").calls.back(), "0-4@1"); // six digits a row
     const Painted mid = paint(16, "FF");
     EXPECT_EQ(mid.calls, (Calls{"B", "0-4@0", "B", "4-8@0"}));
@@ -150,22 +148,21 @@ TEST_P(PenLimits, PaintUpToTheLimitAndStopThere) {
     EXPECT_EQ(penY, c.penY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DrawDigits, PenLimits,
-    ::testing::Values(
-        // 32760 pixels a row is 8190 digits; two rows, both wrapped.
-        LimitCase{"WidestRowsThatFitWrapCompletely", 32760, std::string(2 * 8190, '0'), 2 * 8190,
-                  32760, 1, 0, 2},
-        // Width 32768 never wraps before the limit: 8191 digits end at 32764,
-        // the next would end at 32768.
-        LimitCase{"StopsWhereARunWouldEndPastTheLastColumn", 32768, std::string(9000, 'F'), 8191,
-                  32764, 0, 32764, 0},
-        // One digit a row (width 0): rows 0 to 32767 paint, then the row
-        // advance past the last row stops the painting, the pen after the
-        // last digit.
-        LimitCase{"StopsAtTheRowAdvancePastTheLastRow", 0, std::string(40000, '0'), 32768, 4,
-                  32767, 4, 32767}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DrawDigits, PenLimits,
+                         ::testing::Values(
+                             // 32760 pixels a row is 8190 digits; two rows, both wrapped.
+                             LimitCase{"WidestRowsThatFitWrapCompletely", 32760,
+                                       std::string(2 * 8190, '0'), 2 * 8190, 32760, 1, 0, 2},
+                             // Width 32768 never wraps before the limit: 8191 digits end at 32764,
+                             // the next would end at 32768.
+                             LimitCase{"StopsWhereARunWouldEndPastTheLastColumn", 32768,
+                                       std::string(9000, 'F'), 8191, 32764, 0, 32764, 0},
+                             // One digit a row (width 0): rows 0 to 32767 paint, then the row
+                             // advance past the last row stops the painting, the pen after the
+                             // last digit.
+                             LimitCase{"StopsAtTheRowAdvancePastTheLastRow", 0,
+                                       std::string(40000, '0'), 32768, 4, 32767, 4, 32767}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The painter's rules read literally, digit by digit, with the pen limits:
 // the bits of each digit of the table as maximal runs, one mode setting
@@ -186,8 +183,8 @@ Painted paintLiterally(std::int32_t width, const std::string &digits, int penX, 
             if (p.penX + length > quiventa::kPenLimit)
                 return p;
             p.calls.push_back(black ? "B" : "W");
-            p.calls.push_back(std::to_string(p.penX) + "-" + std::to_string(p.penX + length) +
-                              "@" + std::to_string(p.penY));
+            p.calls.push_back(std::to_string(p.penX) + "-" + std::to_string(p.penX + length) + "@" +
+                              std::to_string(p.penY));
             p.penX += length;
         }
         if (p.penX >= rowPixels) {

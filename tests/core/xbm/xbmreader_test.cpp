@@ -1,5 +1,5 @@
-#include "core/xbm/xbmreader.h"
 #include "core/xbm/usualblock.h"
+#include "core/xbm/xbmreader.h"
 #include "tests/support/literalreader.h"
 #include "tests/support/sampleimages.h"
 
@@ -75,17 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The sample images that the painter's and the windows' tests use.
         fromSample(kWorkedExample), fromSample(kBlackRows), fromSample(kWhiteByte),
         ReaderCase{"TrailingLineBreakChangesNothing", kWorked + "\r\n", 12, "8010D5F0"},
-        ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16, "80"},
-        ReaderCase{"LastNumberOnLineWins",
-                   crlf({"#define w_width 16 /* 2 */", "", "", "0x01,"}), 2, "80"},
+        ReaderCase{"DigitInNameIgnored", crlf({"#define img2_width 16", "", "", "0x01,"}), 16,
+                   "80"},
+        ReaderCase{"LastNumberOnLineWins", crlf({"#define w_width 16 /* 2 */", "", "", "0x01,"}), 2,
+                   "80"},
         ReaderCase{"LeadingZeros", crlf({"#define w_width 0016", "", "", "0x01,"}), 16, "80"},
         ReaderCase{"NoDigitsGiveWidthZero", crlf({"#define w_width", "", "", "0x01,"}), 0, "80"},
         ReaderCase{"HugeWidthSaturates",
                    crlf({"#define w_width 99999999999999999999999999", "", "", ""}),
                    quiventa::kMaxWidth, ""},
-        ReaderCase{"LoneLineFeedsMakeOneLine",
-                   "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01, 0x03 };\n",
-                   3, ""},
+        ReaderCase{
+            "LoneLineFeedsMakeOneLine",
+            "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01, 0x03 };\n", 3,
+            ""},
         ReaderCase{"OneLine", "#define t_width 8", 8, ""},
         ReaderCase{"ThreeLines", crlf({"#define t_width 8", "x", "0x01, 0x02,"}), 8, ""},
         ReaderCase{"EntriesOnDeclarationLineAreLost",
@@ -98,14 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
                    8, "8801"},
         ReaderCase{"CapitalXPrefixStays", xbm(8, {"0XAB,"}), 8, "D0"},
         ReaderCase{"TabStaysInEntry", xbm(8, {"\t0xAB,"}), 8, "DD"},
-        ReaderCase{"MissingCommaJoinsEntries", xbm(8, {"0x01, 0x02", "0x03, 0x04,"}), 8,
-                   "80C020"},
+        ReaderCase{"MissingCommaJoinsEntries", xbm(8, {"0x01, 0x02", "0x03, 0x04,"}), 8, "80C020"},
         ReaderCase{"CommaBeforeBraceGivesEmptyEntry", xbm(8, {"0x01, 0x02, };"}), 8, "8040"},
         ReaderCase{"SpacedBraceSemicolon", xbm(8, {"0x01 } ;"}), 8, "00"},
         ReaderCase{"SixteenBitEntryUsesEnds", xbm(16, {"0x12AB,"}), 16, "D8"},
         ReaderCase{"OneCharacterEntry", xbm(8, {"0x5,"}), 8, "AA"},
         ReaderCase{"NoHexAtEitherEnd", xbm(8, {"zz, xq,,"}), 8, ""},
-        ReaderCase{"NonAsciiIsNoDigit", xbm(8, {"0x\xC3\xA9" "1, 0x2\xE2\x82\xAC,"}), 8, "8844"},
+        ReaderCase{"NonAsciiIsNoDigit",
+                   xbm(8, {"0x\xC3\xA9"
+                           "1, 0x2\xE2\x82\xAC,"}),
+                   8, "8844"},
         // Removals act on what earlier removals left: a CR LF formed where a
         // line ending in CR meets one starting with LF, and a 0x formed once
         // a "};" between its characters is gone.

@@ -1,5 +1,6 @@
 #include "core/xbm/bitmappainter.h"
 #include "shell/canvas.h"
+#include "tests/support/pixelchecks.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -25,21 +26,6 @@ public:
 private:
     Canvas &canvas_;
 };
-
-// The first pixel where two pictures differ, or nothing.
-QString firstDifference(const QImage &a, const QImage &b) {
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("(%1, %2): %3 against %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(b.pixel(x, y), 8, 16);
-    return {};
-}
 
 } // namespace
 
@@ -145,8 +131,10 @@ private slots:
                                       .arg(round)
                                       .arg(width)
                                       .arg(digits.size());
-            QVERIFY2(firstDifference(part.image(), full.image()).isEmpty(),
-                     qPrintable(where + ": " + firstDifference(part.image(), full.image())));
+            // From the full painting to the one that left out what is not shown.
+            const QString difference =
+                quiventa::testing::firstDifference(full.image(), part.image());
+            QVERIFY2(difference.isEmpty(), qPrintable(where + ": " + difference));
             QCOMPARE(partX, fullX);
             QCOMPARE(partY, fullY);
             full.drawLine(0, 0, 1);

@@ -135,7 +135,8 @@ private slots:
     // each Draw Image announces the picture area's new description.
     void drawingAnnouncesTheNewSize() {
         if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
-            QSKIP("no assistive technology is listening (run under tests/shell/desktop/with-atspi.sh)");
+            QSKIP("no assistive technology is listening (run under "
+                  "tests/shell/desktop/with-atspi.sh)");
         // Qt's bridge switches itself on once it has reached the bus.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
         descriptionChanges.clear();

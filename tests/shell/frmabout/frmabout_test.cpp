@@ -5,6 +5,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/pixelchecks.h"
 #include "tests/support/programwindows.h"
+#include "tests/support/twips.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -119,13 +120,19 @@ private slots:
         const QColor white(255, 255, 255);
         const QColor highlighted = QApplication::palette().color(QPalette::HighlightedText);
         QTest::newRow("title") << "lblTitle"
-                               << "Quiventa" << QRect(182, 16, 259, 32) << white;
+                               << "Quiventa" << fromTwips(2730, 240, 3885, 480) << white;
         QTest::newRow("version") << "lblVersion"
-                                 << "Version 1.0.0" << QRect(182, 52, 259, 15) << highlighted;
-        QTest::newRow("description")
-            << "lblDescription" << kDescription << QRect(182, 75, 251, 78) << white;
+                                 << "Version 1.0.0" << fromTwips(2730, 780, 3885, 225)
+                                 << highlighted;
+        // The design's column at (2730, 1125) twips, 1170 high, narrowed so
+        // that its wrapped text keeps 3 pixels from the client area's right
+        // edge (436 pixels wide).
+        QTest::newRow("description") << "lblDescription" << kDescription
+                                     << QRect(fromTwips(2730, 1125, 0, 1170).topLeft(),
+                                              QSize(436 - 3 - 182, 1170 / kTwipsPerPixel))
+                                     << white;
         QTest::newRow("disclaimer")
-            << "lblDisclaimer" << QString() << QRect(129, 175, 258, 55) << white;
+            << "lblDisclaimer" << QString() << fromTwips(1935, 2625, 3870, 825) << white;
     }
     void labelsFollowTheDesign() {
         QFETCH(QString, name);
@@ -165,7 +172,8 @@ private slots:
         QVERIFY(pressAbout());
         auto *line = control<QWidget>("Line1");
         QVERIFY(line);
-        QCOMPARE(line->geometry(), QRect(-96, 160, 530, 1));
+        // From (-1440, 2400) to (6510, 2400) in twips, one pixel thick.
+        QCOMPARE(line->geometry(), fromTwips(-1440, 2400, 6510 + 1440, kTwipsPerPixel));
         const QImage shown = about->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage background = about->canvas().image();
         for (int x = 0; x < 436; ++x) {
@@ -192,12 +200,12 @@ private slots:
         auto *ok = control<QPushButton>("cmdOK");
         auto *sysInfo = control<QPushButton>("cmdSysInfo");
         QCOMPARE(ok->text(), QString("OK"));
-        QCOMPARE(ok->geometry(), QRect(328, 175, 84, 23));
+        QCOMPARE(ok->geometry(), fromTwips(4920, 2625, 1260, 345));
         QVERIFY(ok->isDefault());
         QCOMPARE(sysInfo->text(), QString("&System Info..."));
         // It keeps its place and grows to the right by what its caption
         // needs (tests/shell/desktop/textfit_test checks the room).
-        QCOMPARE(sysInfo->pos(), QPoint(328, 205));
+        QCOMPARE(sysInfo->pos(), fromTwips(4920, 3075, 1245, 345).topLeft());
         QCOMPARE(sysInfo->height(), 23);
         QVERIFY2(sysInfo->width() >= 83 && sysInfo->geometry().right() < 436 - 3,
                  qPrintable(QString::number(sysInfo->width())));
@@ -211,6 +219,28 @@ private slots:
                 QVERIFY2(order.indexOf(control<QWidget>(below)) <
                              order.indexOf(control<QWidget>(above)),
                          qPrintable(QStringLiteral("%1 over %2").arg(below, above)));
+    }
+
+    // What a user sees of the controls that take the focus: the picture and
+    // both buttons wholly inside the client area, apart from each other and
+    // on top of what lies beneath them, OK above System Info in one column.
+    void pictureAndButtonsLieInsideAndApart() {
+        QVERIFY(pressAbout());
+        const QList<QWidget *> controls = {control<QWidget>("picIcon"), control<QWidget>("cmdOK"),
+                                           control<QWidget>("cmdSysInfo")};
+        for (QWidget *shown : controls) {
+            QVERIFY2(about->rect().contains(shown->geometry()), qPrintable(shown->objectName()));
+            QVERIFY2(about->childAt(shown->geometry().center()) == shown,
+                     qPrintable(shown->objectName()));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(
+                    !controls[i]->geometry().intersects(controls[j]->geometry()),
+                    qPrintable(controls[i]->objectName() + " covers " + controls[j]->objectName()));
+        QCOMPARE(controls[1]->x(), controls[2]->x());
+        QVERIFY(controls[1]->geometry().bottom() < controls[2]->y());
+        QVERIFY(controls[0]->geometry().right() < controls[1]->x());
     }
 
     void focusStartsOnOkAndTabFollowsTheOrder() {

@@ -42,7 +42,8 @@ private slots:
             QVERIFY(pressAbout());
             QTRY_VERIFY2(windowState(about->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"),
                          qPrintable(windowState(about->winId())));
-            QTRY_COMPARE_WITH_TIMEOUT(about->mapToGlobal(QPoint(0, 0)), QPoint(156, 129), kScreenTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(about->mapToGlobal(QPoint(0, 0)), QPoint(156, 129),
+                                      kScreenTimeout);
             about->close();
             QTRY_VERIFY_WITH_TIMEOUT(about.isNull(), kScreenTimeout);
         }
@@ -52,13 +53,16 @@ private slots:
 
     void secondPressActivatesTheOpenWindow() {
         QVERIFY(pressAbout());
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(), kScreenTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(),
+                                 kScreenTimeout);
         QPointer<frmAbout> first = about;
         mainWindow->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(), kScreenTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(),
+                                 kScreenTimeout);
         QVERIFY(pressAbout());
         QCOMPARE(about, first);
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(), kScreenTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == about->windowHandle(),
+                                 kScreenTimeout);
     }
 
     void uncoveringRepaintsTheGradientUnderTheLabels() {
@@ -72,7 +76,8 @@ private slots:
         // Something else drawn there stays until the window system asks for
         // a repaint.
         about->canvas().fillRect(-100, -100, 100000, 100000, {255, 0, 0});
-        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)), kScreenTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rgbText(onScreen(covered)), rgbText(qRgb(255, 0, 0)),
+                                  kScreenTimeout);
 
         const QPoint client = about->mapToGlobal(QPoint(0, 0));
         OtherProgram other(QRect(client.x() + 60, client.y() + 110, 120, 60));

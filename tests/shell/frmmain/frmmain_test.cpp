@@ -6,6 +6,7 @@
 #include "tests/support/pixelchecks.h"
 #include "tests/support/programwindows.h"
 #include "tests/support/sampleimages.h"
+#include "tests/support/twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,9 +37,9 @@ private slots:
             const char *name;
             QString caption;
             QRect place;
-        } buttons[] = {{"Command1", "Draw Image", {8, 344, 121, 33}},
-                       {"Command2", "Clear Textbox", {136, 344, 121, 33}},
-                       {"Command3", "About", {264, 344, 121, 33}}};
+        } buttons[] = {{"Command1", "Draw Image", fromTwips(120, 5160, 1815, 495)},
+                       {"Command2", "Clear Textbox", fromTwips(2040, 5160, 1815, 495)},
+                       {"Command3", "About", fromTwips(3960, 5160, 1815, 495)}};
         for (const auto &b : buttons) {
             QPushButton *control = button(b.name);
             QVERIFY2(control, b.name);
@@ -46,7 +47,7 @@ private slots:
             QCOMPARE(control->geometry(), b.place);
             QVERIFY(!control->isDefault() && !control->autoDefault());
         }
-        QCOMPARE(text1()->geometry(), QRect(8, 232, 441, 105));
+        QCOMPARE(text1()->geometry(), fromTwips(120, 3480, 6615, 1575));
         // A plain white box in the desktop's font: no scroll bars, no
         // margins or line numbers, no font of its own.
         QVERIFY(text1()->findChildren<QScrollBar *>().isEmpty());
@@ -55,11 +56,44 @@ private slots:
         QCOMPARE(text1()->backgroundRole(), QPalette::Base);
         auto *label = mainWindow->findChild<QLabel *>("Label1");
         QCOMPARE(label->text(), QString("Paste XBM file here:"));
-        QCOMPARE(label->geometry(), QRect(8, 208, 169, 17));
+        QCOMPARE(label->geometry(), fromTwips(120, 3120, 2535, 255));
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->palette().color(QPalette::WindowText),
                  mainWindow->palette().color(QPalette::HighlightedText));
         QVERIFY(!mainWindow->windowIcon().isNull());
+    }
+
+    // The layout as a user sees it: every control wholly inside the client
+    // area and shown there, none covering another, the picture area above
+    // the label free of them, and the controls in reading order: the
+    // caption, then the box, then the buttons from left to right.
+    void controlsLieInsideApartAndInReadingOrder() {
+        auto *label = mainWindow->findChild<QLabel *>("Label1");
+        const QList<QWidget *> controls = {label, text1(), button("Command1"), button("Command2"),
+                                           button("Command3")};
+        const QRect client = mainWindow->rect();
+        for (QWidget *control : controls) {
+            const QString name = control->objectName();
+            QVERIFY2(control->isVisible(), qPrintable(name));
+            QVERIFY2(client.contains(control->geometry()), qPrintable(name));
+            QVERIFY2(mainWindow->childAt(control->geometry().center()) == control,
+                     qPrintable(name));
+            QVERIFY2(!mainWindow->pictureArea().intersects(control->geometry()), qPrintable(name));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(
+                    !controls[i]->geometry().intersects(controls[j]->geometry()),
+                    qPrintable(controls[i]->objectName() + " covers " + controls[j]->objectName()));
+        // The free area above the label, across the window: 455 x 208.
+        QCOMPARE(mainWindow->pictureArea(), QRect(0, 0, 455, 208));
+        QCOMPARE(mainWindow->pictureArea().bottom() + 1, label->y());
+        QVERIFY(label->geometry().bottom() < text1()->geometry().top());
+        for (qsizetype i = 2; i < controls.size(); ++i) {
+            QVERIFY(text1()->geometry().bottom() < controls[i]->geometry().top());
+            if (i > 2)
+                QVERIFY(controls[i - 1]->geometry().right() < controls[i]->geometry().left());
+        }
     }
 
     void focusStartsOnDrawImageAndTabFollowsTheOrder() {

@@ -55,7 +55,8 @@ private slots:
         QVERIFY(other.activate());
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == nullptr, kScreenTimeout);
         mainWindow->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(), kScreenTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == mainWindow->windowHandle(),
+                                 kScreenTimeout);
         QCoreApplication::processEvents();
         // The framebuffer changes at once on a repaint event; the screen a
         // moment later.

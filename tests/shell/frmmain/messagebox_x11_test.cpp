@@ -102,18 +102,6 @@ int colourCount(const QImage &image) {
     return int(seen.size());
 }
 
-// Where the two pictures of the same area first differ, for the message.
-QString firstDifference(const QImage &shown, const QImage &held) {
-    for (int y = 0; y < held.height(); ++y)
-        for (int x = 0; x < held.width(); ++x)
-            if (shown.pixel(x, y) != held.pixel(x, y))
-                return QStringLiteral("at (%1, %2) the screenshot shows %3, the screen holds %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(rgbText(shown.pixel(x, y)), rgbText(held.pixel(x, y)));
-    return {};
-}
-
 // Runs `inspect` on the modal message box that `action` opens, while it is
 // open, then closes it with its OK button. False when no box appeared.
 bool whileBoxIsOpen(const std::function<void()> &action,
@@ -185,7 +173,8 @@ class MessageBoxX11Test : public QObject, ProgramWindows {
         QVERIFY2(colourCount(shown.copy(button)) > 2,
                  qPrintable(QStringLiteral("the OK button shows %1 colours")
                                 .arg(colourCount(shown.copy(button)))));
-        QVERIFY2(shown == held, qPrintable(firstDifference(shown, held)));
+        QVERIFY2(shown == held, qPrintable("from the screen's pixels to the screenshot's: " +
+                                           firstDifference(held, shown)));
     }
 
     void expectBox(const std::function<void()> &action, const QString &title) {

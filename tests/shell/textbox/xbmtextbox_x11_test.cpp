@@ -22,11 +22,13 @@ private slots:
         box.setPlainText("0x01, 0x02,\n0x03 };");
         QTest::mouseDClick(&box, Qt::LeftButton, {}, box.characterRect(1).center());
         QCOMPARE(box.selectedText(), QString("0x01"));
-        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QString("0x01"), quiventa::testing::kScreenTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QString("0x01"),
+                                  quiventa::testing::kScreenTimeout);
         // A selection over a line break is offered with "\n", as Qt's boxes do.
         box.setCursorPosition(6);
         box.setCursorPosition(15, true);
-        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QString("0x02,\n0x"), quiventa::testing::kScreenTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QString("0x02,\n0x"),
+                                  quiventa::testing::kScreenTimeout);
         // The middle button pastes it at the place pressed, in CR LF.
         box.setCursorPosition(0);
         QTest::mouseClick(&box, Qt::MiddleButton, {},
