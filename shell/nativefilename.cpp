@@ -14,13 +14,13 @@ QByteArray toNative(const QString &name) { return QFile::encodeName(name); }
 QString fromNative(const QByteArray &bytes) {
     const std::u16string name = quiventa::fileNameToUtf16(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return QString(reinterpret_cast<const QChar *>(name.data()), static_cast<qsizetype>(name.size()));
+    return QString(reinterpret_cast<const QChar *>(name.data()),
+                   static_cast<qsizetype>(name.size()));
 }
 
 QByteArray toNative(const QString &name) {
-    const std::string bytes = quiventa::fileNameFromUtf16(
-        std::u16string_view(reinterpret_cast<const char16_t *>(name.utf16()),
-                            static_cast<std::size_t>(name.size())));
+    const std::string bytes = quiventa::fileNameFromUtf16(std::u16string_view(
+        reinterpret_cast<const char16_t *>(name.utf16()), static_cast<std::size_t>(name.size())));
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 #endif

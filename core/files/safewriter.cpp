@@ -52,7 +52,8 @@ std::string temporaryNameFor(const std::string &target) {
 class FileSink final : public WriteSink {
 public:
     using WriteSome = long long (*)(int, const char *, std::size_t);
-    FileSink(int fd, WriteSome writeSome) : fd_(fd), writeSome_(writeSome), buffer_(new char[kBuffer]) {}
+    FileSink(int fd, WriteSome writeSome)
+        : fd_(fd), writeSome_(writeSome), buffer_(new char[kBuffer]) {}
     bool write(const void *data, std::size_t size) override {
         if (error_)
             return false;
@@ -108,9 +109,9 @@ std::optional<WriteError> writeOnWindows(const std::string &path,
                                          const std::function<bool(WriteSink &)> &produce,
                                          const std::string &produceFailure) {
     const std::string temporary = temporaryNameFor(path);
-    const int fd = ::_open(temporary.c_str(),
-                           _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
     if (fd < 0)
         return systemFailure(path, errno);
     FileSink sink(fd, writeSomeWindows);
@@ -247,7 +248,8 @@ bool modeAllowsWriting(const struct ::stat &st) {
     if (!inGroup) {
         gid_t groups[256];
         const int count = ::getgroups(256, groups);
-        inGroup = std::find(groups, groups + std::max(count, 0), st.st_gid) != groups + std::max(count, 0);
+        inGroup = std::find(groups, groups + std::max(count, 0), st.st_gid) !=
+                  groups + std::max(count, 0);
     }
     return st.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
 }
@@ -387,8 +389,7 @@ std::optional<WriteError> writeFileSafely(const std::string &path,
 std::optional<WriteError> writeFileSafely(const std::string &path, std::string_view bytes,
                                           const SafeWriteOptions &options) {
     return writeFileSafely(
-        path, [bytes](WriteSink &sink) { return sink.write(bytes.data(), bytes.size()); },
-        options);
+        path, [bytes](WriteSink &sink) { return sink.write(bytes.data(), bytes.size()); }, options);
 }
 
 } // namespace quiventa

@@ -137,7 +137,7 @@ std::string encodePicture(const Picture &picture, PictureFormat format) {
 }
 
 std::optional<WriteError> savePicture(const Picture &picture, const std::string &path,
-                                     PictureFormat format, const SafeWriteOptions &options) {
+                                      PictureFormat format, const SafeWriteOptions &options) {
     if (format == PictureFormat::Png && picture.empty())
         return WriteError{WriteError::Kind::Failed, path, "the picture is empty"};
     return writeFileSafely(

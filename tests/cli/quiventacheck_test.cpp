@@ -417,7 +417,8 @@ TEST_F(QuiventaCheckTest, RenderKeepsWhatItReplaces) {
 
     const fs::path readOnly = dir / "read-only.pbm";
     { std::ofstream(readOnly) << "kept"; }
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const struct {
         std::string target, reason;
     } refused[] = {
@@ -432,7 +433,8 @@ TEST_F(QuiventaCheckTest, RenderKeepsWhatItReplaces) {
             << r.err;
     }
     EXPECT_EQ(contentOf(readOnly), "kept");
-    EXPECT_TRUE(leftIn(dir, {"secret.png", "pictures", "folder.png", "link.pbm", "read-only.pbm"}).empty());
+    EXPECT_TRUE(
+        leftIn(dir, {"secret.png", "pictures", "folder.png", "link.pbm", "read-only.pbm"}).empty());
     EXPECT_TRUE(leftIn(dir / "pictures", {"real.pbm"}).empty());
 }
 
@@ -473,7 +475,8 @@ TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
     const fs::path source = dir / "large.xbm";
     {
         std::ofstream out(source, std::ios::binary);
-        out << "#define large_width 16000\n#define large_height 2500\nstatic char large_bits[] = {\n";
+        out << "#define large_width 16000\n#define large_height 2500\nstatic char large_bits[] = "
+               "{\n";
         constexpr char kHex[] = "0123456789abcdef";
         std::string entries;
         for (unsigned i = 0; i < 16000u / 8 * 2500u; ++i) {

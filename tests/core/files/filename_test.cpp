@@ -19,13 +19,13 @@ TEST(FileName, RoundTripsThroughUtf16) {
     } cases[] = {
         {"plain.xbm", true, 9},
         {"bad\xff\xfename.xbm", false, 13},
-        {"gr\xc3\xbc\xc3\x9f.xbm", true, 8},        // two 2-byte characters
-        {"\xe2\x82\xac\xf0\x9f\x98\x80", true, 3},   // a 3-byte and a 4-byte (a pair)
-        {"\xed\xb2\x80", false, 3},                  // a surrogate's UTF-8: three bytes
-        {"\xc0\xaf", false, 2},                      // an overlong '/'
-        {"\xf4\x90\x80\x80", false, 4},              // past U+10FFFF
-        {"cut\xe2\x82", false, 5},                   // a sequence cut short
-        {"\x80lead", false, 5},                      // a lone continuation byte
+        {"gr\xc3\xbc\xc3\x9f.xbm", true, 8},       // two 2-byte characters
+        {"\xe2\x82\xac\xf0\x9f\x98\x80", true, 3}, // a 3-byte and a 4-byte (a pair)
+        {"\xed\xb2\x80", false, 3},                // a surrogate's UTF-8: three bytes
+        {"\xc0\xaf", false, 2},                    // an overlong '/'
+        {"\xf4\x90\x80\x80", false, 4},            // past U+10FFFF
+        {"cut\xe2\x82", false, 5},                 // a sequence cut short
+        {"\x80lead", false, 5},                    // a lone continuation byte
         {std::string("nul\0inside", 10), true, 10},
     };
     for (const auto &c : cases) {

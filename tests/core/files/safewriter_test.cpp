@@ -220,8 +220,8 @@ TEST_F(SafeWriterTest, AFailedWriteLeavesTheOldFile) {
         },
         {}, "the picture could not be encoded");
     ASSERT_TRUE(gaveUp);
-    EXPECT_EQ(gaveUp->message(), "Cannot write " + target.string() +
-                                     ": the picture could not be encoded");
+    EXPECT_EQ(gaveUp->message(),
+              "Cannot write " + target.string() + ": the picture could not be encoded");
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.png"});
 
@@ -281,8 +281,8 @@ TEST_F(SafeWriterTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": ended with status "
-                                         << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << strsignal(signal) << ": ended with status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"}) << strsignal(signal);
         EXPECT_EQ(contentOf(target), "old");

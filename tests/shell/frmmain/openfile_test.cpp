@@ -3,8 +3,8 @@
 // opened leaves the window as it was, with a message naming it.
 #include "tests/support/viewerfiles.h"
 
-#include "core/text/textlimit.h"
 #include "app/commandline.h"
+#include "core/text/textlimit.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 

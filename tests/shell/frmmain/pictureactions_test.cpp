@@ -212,7 +212,8 @@ private slots:
         QFile kept(readOnly);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void contextMenuOffersTheActionsOnThePictureArea() {
