@@ -92,13 +92,11 @@ private slots:
             program.kill();
             program.waitForFinished(5000);
         });
-        QString id;
+        WId window = 0;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(id = xdotool({"search", "--onlyvisible", "--pid",
-                            QString::number(program.processId()), "--name", "^Quiventa$"}))
-                 .isEmpty(),
+            (window = quiventa::testing::visibleWindowOf(program.processId(), "Quiventa")) != 0,
             10000);
-        QTRY_COMPARE_WITH_TIMEOUT(onScreen(id.section('\n', 0, 0).toULongLong()), pasted, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
     }
 
     // A file that cannot be opened: the window shows, then the message
