@@ -5,6 +5,7 @@
 //
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
+#include "core/picture/renderpicture.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
@@ -137,6 +138,18 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
     setBytes(state, input.size());
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
+
+// The renderer on the same text: decoding straight to the picture's rows,
+// as quiventa-check --render and the check do.
+void BM_RenderXbmText(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        quiventa::Picture picture = quiventa::renderXbmText(input);
+        benchmark::DoNotOptimize(picture.height());
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_RenderXbmText)->Unit(benchmark::kMillisecond);
 
 // The floor for any reader: one memchr pass over the same text, for a byte
 // that it does not hold, so that every byte is looked at once.

@@ -231,6 +231,37 @@ TEST(CheckReport, CountsDataAndRows) {
     EXPECT_EQ(r.blackOutside, 2u);
 }
 
+// Texts as the check gets them from Text1 or a caller, not only from a
+// file: each reads as the rules read it, also where only a rule that a
+// file's text never calls for decides an entry.
+TEST(CheckReport, ReadsEveryTextAsTheRulesDo) {
+    const std::string head =
+        "#define t_width 8\r\n#define t_height 2\r\nstatic char t_bits[] = {\r\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        Verdict verdict;
+        std::uint64_t bytes;
+        std::uint64_t differing;
+    };
+    const Case cases[] = {
+        // A CR LF formed where a line ending in CR meets one starting with
+        // LF goes too: the entry ends in 2, as Xlib reads it.
+        {"CR LF formed at an entry's end", head + "   0x12\r\r\n\n, 0x01};\r\n",
+         Verdict::SameAsStandard, 2, 0},
+        // Xlib reads 0x0 and A1 apart; the rules join them into one entry
+        // and read it from its ends, 0 and 1.
+        {"CR LF formed inside an entry", head + "   0x0\r\r\n\nA1, 0x02};\r\n", Verdict::Differs, 2,
+         5},
+    };
+    for (const Case &c : cases) {
+        const CheckReport r = checkXbmText("t", c.text, readStandardXbm(c.text));
+        EXPECT_EQ(r.verdict, c.verdict) << c.name << "\n" << formatReportText(r);
+        EXPECT_EQ(r.bytesDecoded, c.bytes) << c.name;
+        EXPECT_EQ(r.pixelsDiffering, c.differing) << c.name << "\n" << formatReportText(r);
+    }
+}
+
 // Thousands of odd entries are listed up to a bound, then counted.
 TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     std::string file = "#define t_width 8\n#define t_height 1000\nstatic char t_bits[] = {\n";

@@ -7,6 +7,7 @@
 #include "core/png/picturewriter.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "tests/support/literalreader.h"
 #include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,16 @@
 #include <vector>
 
 using namespace quiventa;
+namespace literal = quiventa::testing::literal;
 
 namespace {
+
+// What the painter paints for the text as the rules read literally read it
+// (tests/support/literalreader.h): independent of the scanner that both
+// the renderer and parseXbmText read through.
+Picture paintedByTheLiteralRules(std::string_view text) {
+    return paintPicture(XbmDigits{literal::width(text), literal::digits(text)});
+}
 
 // What differs between two pictures, for a readable failure.
 std::string difference(const Picture &a, const Picture &b) {
@@ -99,6 +108,7 @@ TEST(RenderXbmText, PaintsWhatThePainterPaintsOnRandomTexts) {
         const Picture painted = paintPicture(parseXbmText(text));
         const Picture rendered = renderXbmText(text);
         ASSERT_EQ(difference(rendered, painted), "") << "text: " << text;
+        ASSERT_EQ(difference(rendered, paintedByTheLiteralRules(text)), "") << "text: " << text;
     }
 }
 
@@ -130,7 +140,10 @@ TEST(RenderXbmFile, PaintsWhatThePainterPaintsForTheFilesText) {
     for (int i = 0; i < 3000; ++i) {
         const std::string file = randomFile(random);
         const Picture painted = paintPicture(parseXbmText(textAsPasted(file)));
-        ASSERT_EQ(difference(renderXbmFile(file), painted), "") << "file: " << file;
+        const Picture rendered = renderXbmFile(file);
+        ASSERT_EQ(difference(rendered, painted), "") << "file: " << file;
+        ASSERT_EQ(difference(rendered, paintedByTheLiteralRules(textAsPasted(file))), "")
+            << "file: " << file;
     }
 }
 

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         // line ending in CR meets one starting with LF, and a 0x formed once
         // a "};" between its characters is gone.
         ReaderCase{"CrLfFormedByJoining", xbm(8, {"0\r", "\nx01,"}), 8, "80"},
+        // ... and at an entry's end, where it decides the last character:
+        // 12 gives 48; with the CR LF still there the entry would end in LF
+        // and read as 1 alone, 88.
+        ReaderCase{"CrLfFormedAtAnEntrysEnd", xbm(8, {"0x12\r", "\n, 0x01,"}), 8, "4880"},
         ReaderCase{"PrefixFormedByRemovedBrace", xbm(8, {"0};x01,"}), 8, "80"},
         ReaderCase{"OnlyOnePassPerRemoval", xbm(8, {"00xx1,"}), 8, "80"}),
     [](const auto &info) { return std::string(info.param.name); });
