@@ -14,6 +14,7 @@ namespace quiventa {
 namespace {
 
 constexpr int kFailed = 2;
+constexpr int kCannotWrite = 73;
 
 int fail(const std::string &message) {
     std::fprintf(stderr, "quiventa-check: %s\n", message.c_str());
@@ -31,8 +32,10 @@ int runFix(const std::string &out, const std::string &file) {
         return fail(file + ": " + fixed.error + "; " + out + " not written");
     for (const std::string &note : fixed.notes)
         std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
-    if (const auto error = writeOutput(out, fixed.text))
-        return fail(*error);
+    if (const auto error = writeOutput(out, fixed.text, file)) {
+        fail(*error);
+        return kCannotWrite;
+    }
     return 0;
 }
 
@@ -50,10 +53,14 @@ int runDiff(const std::string &out, const std::string &file) {
         palette.push_back({c.r, c.g, c.b, c.a});
     const std::string png =
         encodePalettePng(difference.width, difference.height, difference.pixels, palette);
-    if (png.empty())
-        return fail("Cannot write " + out + ": libpng cannot encode the picture");
-    if (const auto error = writeOutput(out, png))
-        return fail(*error);
+    if (png.empty()) {
+        fail("Cannot write " + out + ": libpng cannot encode the picture");
+        return kCannotWrite;
+    }
+    if (const auto error = writeOutput(out, png, file)) {
+        fail(*error);
+        return kCannotWrite;
+    }
     return difference.differing > 0 ? 1 : 0;
 }
 

@@ -1,12 +1,11 @@
 #include "streams.h"
 
+#include "core/files/safewriter.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace quiventa {
@@ -31,32 +30,11 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 std::optional<std::string> writeStandardOutput(std::string_view bytes) {
-    // A closed pipe is an error with a message, not a silent end by
-    // SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    // As for the reports: a closed pipe ends the program by SIGPIPE, as
+    // any tool, unless SIGPIPE is ignored; then it is a write error.
     std::fflush(stdout);
     if (!writeAll(STDOUT_FILENO, bytes))
-        return std::string("write error on standard output: ") + std::strerror(errno);
-    return std::nullopt;
-}
-
-// A temporary file beside the target, renamed over it when complete.
-std::optional<std::string> writeFile(const std::string &path, std::string_view bytes) {
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    const std::string temporary = path + suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return "Cannot write " + path + ": " + std::strerror(errno);
-    bool written = writeAll(fd, bytes);
-    const int error = errno;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int why = written ? errno : error;
-        std::remove(temporary.c_str());
-        return "Cannot write " + path + ": " + std::strerror(why ? why : EIO);
-    }
+        return std::string("write error: ") + std::strerror(errno);
     return std::nullopt;
 }
 
@@ -104,8 +82,16 @@ std::string nameStem(const std::string &path) {
     return stem;
 }
 
-std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes) {
-    return out == "-" ? writeStandardOutput(bytes) : writeFile(out, bytes);
+std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes,
+                                       const std::string &input) {
+    if (out == "-")
+        return writeStandardOutput(bytes);
+    SafeWriteOptions options;
+    if (input != "-")
+        options.inputs = {input};
+    if (const auto error = writeFileSafely(out, bytes, options))
+        return error->message();
+    return std::nullopt;
 }
 
 } // namespace quiventa

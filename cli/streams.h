@@ -26,8 +26,10 @@ InputBytes readInput(const std::string &path);
 std::string nameStem(const std::string &path);
 
 // Writes `bytes` to OUT: "-" writes standard output (a write error, a
-// full disk or a closed pipe, is an error); a file is written whole or
-// not at all. Returns the reason of a failure, naming where.
-std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes);
+// full disk or a closed pipe, is an error); a file goes through the safe
+// writer, whole or not at all, and never over `input`, the FILE it is made
+// of. Returns the reason of a failure, naming where.
+std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes,
+                                       const std::string &input);
 
 } // namespace quiventa
