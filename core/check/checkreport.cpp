@@ -376,11 +376,16 @@ struct ByteLookup {
 // Where a CR LF inside the piece joins two lines' entries into one, or
 // npos.
 std::size_t jointIn(std::string_view piece) {
-    for (std::size_t b = piece.find("\r\n"); b != std::string_view::npos;
-         b = piece.find("\r\n", b + 2)) {
-        const std::string_view before = piece.substr(0, b), after = piece.substr(b + 2);
-        if (before.find_first_not_of(" \r\n") != std::string_view::npos &&
-            after.find_first_not_of(" \r\n") != std::string_view::npos && !isClosing(after))
+    // Something before the break, and after it something that is not the
+    // data's close: found once, so that an entry of many line breaks is
+    // walked once.
+    const std::size_t firstFilled = piece.find_first_not_of(" \r\n");
+    const std::size_t lastOpen = piece.find_last_not_of(" \r\n\t};");
+    if (firstFilled == std::string_view::npos || lastOpen == std::string_view::npos)
+        return std::string_view::npos;
+    for (std::size_t b = piece.find("\r\n", firstFilled);
+         b != std::string_view::npos && b < lastOpen; b = piece.find("\r\n", b + 2)) {
+        if (firstFilled < b && lastOpen >= b + 2)
             return b;
     }
     return std::string_view::npos;
@@ -402,8 +407,8 @@ struct EntryContext {
 // The values the standard reader reads in a piece between commas: a run
 // with a hexadecimal digit, ended by a blank, a line break, a comma or a
 // brace (anything else, as the x of 0x, is passed over). Their count, and
-// where the first ends.
-std::size_t countStandardValues(std::string_view piece, std::size_t *firstEnd = nullptr) {
+// where each ends.
+std::size_t countStandardValues(std::string_view piece, std::vector<std::size_t> *ends = nullptr) {
     std::size_t count = 0;
     bool digits = false;
     for (std::size_t i = 0; i <= piece.size(); ++i) {
@@ -412,12 +417,24 @@ std::size_t countStandardValues(std::string_view piece, std::size_t *firstEnd = 
             digits = true;
         } else if (digits &&
                    (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '}')) {
-            if (count++ == 0 && firstEnd)
-                *firstEnd = i;
+            ++count;
+            if (ends)
+                ends->push_back(i);
             digits = false;
         }
     }
     return count;
+}
+
+// Whether a line break follows each of the offsets but the last, before
+// anything but blanks.
+bool linesApart(std::string_view text, const std::vector<std::size_t> &ends) {
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        const std::size_t next = text.find_first_not_of(" \t", ends[i]);
+        if (next == std::string_view::npos || text.compare(next, 2, "\r\n") != 0)
+            return false;
+    }
+    return true;
 }
 
 std::string hexByte(unsigned v) {
@@ -507,16 +524,28 @@ bool readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
         return false;
     }
     if (c.valueEdits && index + values <= c.standard.data.size()) {
-        std::size_t firstEnd = 0;
         const std::size_t from = std::max(entry.offset, c.standardStart);
-        if (joint != std::string_view::npos && values == 2 &&
-            countStandardValues(c.text.substr(from, p + joint - from), &firstEnd) == 1) {
-            // The first of the two values ends the line: a comma after it.
+        std::vector<std::size_t> valueEnds;
+        const std::size_t to = p + piece.size();
+        countStandardValues(c.text.substr(from, to - from), &valueEnds);
+        for (std::size_t &end : valueEnds)
+            end += from;
+        if (joint != std::string_view::npos && values >= 2 && valueEnds.size() == values &&
+            linesApart(c.text, valueEnds)) {
+            // Each value but the last ends a line: a comma after it.
             std::string_view before = piece.substr(0, joint);
             before.remove_prefix(std::min(before.size(), before.find_first_not_of(" \r\n")));
-            r.edit = Message::EditPutComma;
-            r.editArgs = {quoted(before.substr(0, before.find_last_not_of(" ") + 1))};
-            r.edits.push_back({from + firstEnd, from + firstEnd, ","});
+            if (values == 2) {
+                r.edit = Message::EditPutComma;
+                r.editArgs = {quoted(before.substr(0, before.find_last_not_of(" ") + 1))};
+            } else {
+                r.edit = Message::EditPutCommas;
+                r.editArgs = {std::string(), std::string()};
+                r.lineRefs = {{0, valueEnds.front()}, {1, valueEnds[values - 2]}};
+                r.endOffset = valueEnds[values - 2];
+            }
+            for (std::size_t i = 0; i + 1 < values; ++i)
+                r.edits.push_back({valueEnds[i], valueEnds[i], ","});
         } else {
             const auto [begin, end] = entryContent(entry, entryOffset);
             std::string written;
@@ -557,6 +586,25 @@ void readPadding(const xbm::Entry &entry, std::size_t entryOffset, const EntryCo
     records.add(std::move(r));
 }
 
+// The part of the first entry after the lines before the declaration
+// (reported on their own), read as the entry it is once they are deleted.
+void readFirstEntryTail(const xbm::Entry &entry, const EntryContext &c, std::uint64_t index,
+                        std::size_t values, RecordList &records) {
+    xbm::Entry tail = entry;
+    tail.offset = c.firstEntryEnd;
+    tail.raw = c.text.substr(c.firstEntryEnd, entry.offset + entry.raw.size() - c.firstEntryEnd);
+    std::string removed(tail.raw);
+    xbm::applyRemovals(removed);
+    tail.ends = xbm::entryEnds(removed);
+    std::size_t tailOffset = tail.offset;
+    while (tailOffset < tail.offset + tail.raw.size() &&
+           (c.text[tailOffset] == ' ' || c.text[tailOffset] == '\r' || c.text[tailOffset] == '\n'))
+        ++tailOffset;
+    if (isUsualEntry(tail.raw) ||
+        !readOddEntry(tail, tailOffset, xbm::entryByte(tail.ends) >= 0, c, index, values, records))
+        readPadding(tail, tailOffset, c, index, records);
+}
+
 // Walks the entries of the data as the scanner gives them, reporting the
 // ones that the rules read differently from their usual meaning; returns
 // the bytes they give.
@@ -580,6 +628,8 @@ std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup
             from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
+        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
+            readFirstEntryTail(entry, c, standardIndex, values, records);
         if (entry.offset >= c.firstEntryEnd &&
             (isUsualEntry(entry.raw) ||
              !readOddEntry(entry, entryOffset, gives, c, standardIndex, values, records)))

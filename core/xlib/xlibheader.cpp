@@ -194,6 +194,11 @@ std::optional<XlibRefusal> xlibRefusal(std::string_view bytes) {
                                (h.width ? "height" : "width") +
                                " N' (N above 0) before the array declaration on this line"};
     case XlibHeader::Stop::NoArray:
+        if (bytes.find('\n') == std::string_view::npos &&
+            bytes.find('\r') != std::string_view::npos)
+            return XlibRefusal{h.lineOffset, "the standard XBM reader ends lines at line feeds "
+                                             "only: for it the text is one line, with no array "
+                                             "declaration after its #define"};
         return XlibRefusal{h.lineOffset,
                            h.width && h.height
                                ? "the standard XBM reader expects the array declaration "
