@@ -993,11 +993,15 @@ const char *findingKindName(Finding::Kind kind) {
 }
 
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         std::optional<std::string_view> fileBytes) {
+                         const WorkProgress &progress, std::optional<std::string_view> fileBytes) {
+    // The stages, each about as long as the others on a large text.
+    constexpr int kStages = 4;
+    progress.checkpoint(0, kStages);
     CheckReport report;
     report.name = std::move(name);
     report.standard = std::move(standard);
     const TextLayout layout(text);
+    progress.checkpoint(1, kStages);
     const Declarations declared = findDeclarations(text, layout);
     report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
     report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
@@ -1021,6 +1025,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 
     // The pixels, whose first differences name the entries they come from.
     const Picture picture = renderXbmText(text);
+    progress.checkpoint(2, kStages);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
     const int rowPixels = report.rulesWidth > 0 && report.rulesWidth <= kMaxRowPixels
@@ -1032,6 +1037,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsDiffering = pixels.differing;
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
+    progress.checkpoint(3, kStages);
 
     // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
@@ -1052,6 +1058,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     entries.standardStart = standardHeader.dataOffset;
     entries.firstEntryEnd = firstEntryEnd;
     report.bytesDecoded = readEntries(entries, records, lookup);
+    progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;
@@ -1079,7 +1086,8 @@ CheckReport checkXbmFile(const std::string &path) {
         return report;
     }
     const std::string text = textAsPasted(read.bytes.view());
-    return checkXbmText(path, text, readStandardXbm(read.bytes.view()), read.bytes.view());
+    return checkXbmText(path, text, readStandardXbm(read.bytes.view()), WorkProgress::none(),
+                        read.bytes.view());
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/text/textfile.h"
+#include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
 #include <cstddef>
@@ -111,9 +112,11 @@ struct CheckReport {
 
 // Checks `text` (as textAsPasted gives it) against `standard`, the
 // reference reader's reading of the same file (see readStandardXbm).
-// Given the file's bytes, the findings' lines, columns and edits are the
-// file's; otherwise they are the text's.
+// `progress` hears of each stage done and can stop the check between two
+// of them (WorkCancelled). Given the file's bytes, the findings' lines,
+// columns and edits are the file's; otherwise they are the text's.
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
+                         const WorkProgress &progress = WorkProgress::none(),
                          std::optional<std::string_view> fileBytes = std::nullopt);
 
 // Reads the file and checks it; a file that cannot be read gives a report

@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "core/files/filename.h"
+
 namespace quiventa {
 namespace {
 
@@ -28,9 +30,11 @@ std::string formatFindingLine(const std::string &name, const Finding &f) {
 }
 
 std::string formatReportText(const CheckReport &r) {
+    // A name with a line break or a control character stays on its line.
+    const std::string name = fileNameForLine(r.name);
     if (r.fileError)
-        return r.name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
-    std::string out = r.name + ":\n";
+        return name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
+    std::string out = name + ":\n";
     out += "  declared width x height: " + orUnknown(r.declaredWidth) + " x " +
            orUnknown(r.declaredHeight) + "\n";
     out += "  width the rules read (line 1's last number): " + std::to_string(r.rulesWidth) + "\n";
@@ -50,8 +54,8 @@ std::string formatReportText(const CheckReport &r) {
         out += "  standard reader: refuses the file\n";
     }
     for (const Finding &f : r.findings)
-        out += formatFindingLine(r.name, f);
-    out += r.name + ": verdict: " + verdictText(r.verdict);
+        out += formatFindingLine(name, f);
+    out += name + ": verdict: " + verdictText(r.verdict);
     if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
         out += " (the differences in reading above change no pixel)";
     return out + "\n";

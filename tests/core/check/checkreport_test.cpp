@@ -55,8 +55,8 @@ class CheckReportTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckReportTest, FindingsAndVerdict) {
     const CheckCase &c = GetParam();
-    const CheckReport report =
-        checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file), c.file);
+    const CheckReport report = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
+                                            WorkProgress::none(), c.file);
     const std::string shown = formatReportText(report);
     EXPECT_EQ(report.verdict, c.verdict) << shown;
     for (const Expected &e : c.findings) {
@@ -242,7 +242,8 @@ std::string applyEdits(std::string bytes, const CheckReport &report) {
 }
 
 CheckReport checkBytes(const std::string &bytes) {
-    return checkXbmText("t.xbm", textAsPasted(bytes), readStandardXbm(bytes), bytes);
+    return checkXbmText("t.xbm", textAsPasted(bytes), readStandardXbm(bytes), WorkProgress::none(),
+                        bytes);
 }
 
 std::size_t warnings(const CheckReport &r) {
@@ -436,8 +437,8 @@ TEST(CheckEdits, PlacesAreTheFilesOwn) {
                 lineStart = i + 1;
             }
         }
-        const CheckReport r =
-            checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file), c.file);
+        const CheckReport r = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
+                                           WorkProgress::none(), c.file);
         const Finding *found = nullptr;
         for (const Finding &f : r.findings)
             if (f.kind == K::CapitalXPrefix)
