@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -546,7 +545,7 @@ void frmMain::fixText() {
     const std::string stem =
         openedFile_.isEmpty()
             ? std::string("image")
-            : QFile::encodeName(QFileInfo(openedFile_).completeBaseName()).toStdString();
+            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
     const textfix::Outcome fixed = textfix::fixText(text, stem);
     busy.reset();
     if (fixed.text.empty()) {
