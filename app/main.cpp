@@ -27,7 +27,7 @@ int main(int argc, char *argv[]) {
     const ProgramTranslations translations;
     frmMain window;
     if (!commandLine.file.isEmpty())
-        window.openFileWhenActive(commandLine.file);
+        window.openStartFile(commandLine.file);
     window.show();
     return app.exec();
 }

@@ -105,7 +105,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
-    canvas_->setPaintHandler([this] { paintBackground(); });
+    // Paint: the window system exposes the window.
+    canvas_->setPaintHandler([this] {
+        paintBackground();
+        onExposed();
+    });
 
     createActions();
     // Files dropped on the window or on Text1 are opened; Text1 still
@@ -224,13 +228,13 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         if (lastActiveForm_ != Form::Main) {
             lastActiveForm_ = Form::Main;
             paintBackground();
-            // The command line's file is drawn after this first background,
-            // once the activation has been handled, so the start-up repaints
-            // do not cover it.
-            if (!startFile_.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, file = std::exchange(startFile_, {})] { openFile(file); },
-                    Qt::QueuedConnection);
+            // The first activation's background covers the command line's
+            // picture if that was drawn already: it is drawn again after it,
+            // once the activation has been handled.
+            if (!std::exchange(activatedOnce_, true) && startFile_ == StartFile::Drawn) {
+                startFile_ = StartFile::DrawQueued;
+                QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
+            }
         }
         return;
     }
@@ -331,27 +335,59 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::openFileWhenActive(const QString &path) {
-    if (lastActiveForm_ == Form::Main)
-        QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
-    else
-        startFile_ = path;
+// The text is there when the window first shows; the picture waits for the
+// exposure only, since a window that is never activated (Wayland without an
+// activation token, X11 without a window manager or with focus-stealing
+// prevention) must show it too.
+void frmMain::openStartFile(const QString &path) {
+    startFileError_ = loadFile(path);
+    startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
+    if (windowHandle() && windowHandle()->isExposed())
+        onExposed();
 }
 
-bool frmMain::openFile(const QString &path) {
-    std::optional<BusyCursor> busy(std::in_place);
-    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
-    if (file.error) {
-        busy.reset();
-        showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
-        return false;
+// After the exposure's background, once the exposures that the window
+// system delivers together with it have been handled, so that none of them
+// covers the picture.
+void frmMain::onExposed() {
+    if (startFileError_)
+        QMetaObject::invokeMethod(
+            this,
+            [this, message = *std::exchange(startFileError_, std::nullopt)] {
+                showFileError(tr("Cannot Open File"), message);
+            },
+            Qt::QueuedConnection);
+    if (startFile_ == StartFile::WaitingForExposure) {
+        startFile_ = StartFile::DrawQueued;
+        QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
     }
+}
+
+// As if the user pressed "Draw Image"; not when the text is no longer the
+// opened file's (the user edited it in between).
+void frmMain::drawStartFile() {
+    startFile_ = activatedOnce_ || !textIsOpenedFile_ ? StartFile::None : StartFile::Drawn;
+    if (textIsOpenedFile_)
+        Command1_Click();
+}
+
+std::optional<QString> frmMain::loadFile(const QString &path) {
+    const BusyCursor busy;
+    const quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    if (file.error)
+        return fileerrortext::message(*file.error, path);
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setXbmText(file.text);
     openedFile_ = path;
     textIsOpenedFile_ = true;
-    busy.reset(); // "Draw Image" may show its message
+    return std::nullopt;
+}
+
+bool frmMain::openFile(const QString &path) {
+    if (const std::optional<QString> error = loadFile(path)) {
+        showFileError(tr("Cannot Open File"), *error);
+        return false;
+    }
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;

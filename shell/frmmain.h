@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Canvas;
@@ -36,10 +37,13 @@ public:
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
 
-    // Opens `path` as openFile() does, once the window has become active
-    // for the first time and has painted its background: the file named
-    // on the command line.
-    void openFileWhenActive(const QString &path);
+    // The file named on the command line, shown whatever the window manager
+    // does: its text is put into Text1 at once (before the window first
+    // shows), and its picture is drawn as soon as the window is exposed.
+    // Should the first activation come after that and its background cover
+    // the picture, the picture is drawn once more after it. A file that
+    // cannot be read gives its message once the window is exposed.
+    void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read gives
     // a message naming it and the reason, and changes nothing.
@@ -69,6 +73,8 @@ private:
     void Command3_Click();
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
+    void onExposed();
+    void drawStartFile();
     bool anyControlCanTakeFocus() const;
 
     void createActions();
@@ -79,6 +85,9 @@ private:
     void copyImage();
     void showCheck();
     void showFileError(const QString &title, const QString &message);
+    // Reads `path` into Text1 as a paste of it reads; the message naming the
+    // file and the reason when it cannot, and then nothing has changed.
+    std::optional<QString> loadFile(const QString &path);
 
     // Which of the program's windows was the active one last; message
     // boxes and other transient windows do not count.
@@ -103,7 +112,15 @@ private:
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
     quiventa::XbmDigits lastImage_;
-    QString startFile_;
+    // Where the command line's file stands: its picture waits for the
+    // window's exposure, then, once drawn, for the first activation, whose
+    // background may cover it.
+    enum class StartFile { None, WaitingForExposure, DrawQueued, Drawn };
+    StartFile startFile_ = StartFile::None;
+    // Set once the first activation has been handled: no more redrawing.
+    bool activatedOnce_ = false;
+    // The command line file's message, shown once the window is exposed.
+    std::optional<QString> startFileError_;
     QString openedFile_;
     // Whether Text1 holds the opened file's text unchanged, for the check
     // report's name.

@@ -58,11 +58,11 @@ class OpenFileTest : public QObject {
         if (!window) {
             created = shownWindow([&](frmMain &w) {
                 if (source == Source::CommandLine)
-                    w.openFileWhenActive(file);
+                    w.openStartFile(file);
             });
             window = created.get();
         } else if (source == Source::CommandLine) {
-            window->openFileWhenActive(file);
+            window->openStartFile(file);
         }
         const auto chooseInDialog = [&](const std::function<void()> &open) {
             const bool shown = withModal<QFileDialog>(open, [&](QFileDialog *dialog) {
@@ -117,7 +117,7 @@ private slots:
         const Pasted pasted = pasteAndDraw(bytes);
         const QString file = writeFile(path("sample.xbm"), bytes);
         const auto window = openThrough(source, file);
-        // The command line's file is opened once the activation is handled.
+        // The command line's file is drawn once the exposure is handled.
         QTRY_VERIFY(!window->lastImage().digits.empty());
         QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
         QCOMPARE(window->lastText(), pasted.text);
@@ -229,7 +229,7 @@ private slots:
         const QList<SeenBox> boxes = boxesShownBy(
             [&] {
                 if (source == Source::CommandLine)
-                    window->openFileWhenActive(file);
+                    window->openStartFile(file);
                 else
                     openThrough(source, file, window.get());
             },
