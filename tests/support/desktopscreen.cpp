@@ -16,7 +16,12 @@
 
 namespace quiventa::testing {
 
-bool onWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
+// The desktop's, which a test running offscreen beside a Wayland program
+// learns from the environment.
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith("wayland") ||
+           qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland");
+}
 
 namespace {
 

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace quiventa::testing {
 
+// Whether the desktop under test is a Wayland one.
 bool onWayland();
 
 // The whole screen in device pixels (RGB32), or a null image when it
