@@ -16,6 +16,7 @@
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/x11defaultcolormap.h"
+#include "shell/xbmfilefilter.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -403,7 +404,12 @@ void frmMain::openWithDialog() {
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"), tr("All files (*)")});
+    const QString xbmImages = tr("XBM images (*.xbm *.bm)");
+    dialog.setNameFilters({xbmImages, tr("All files (*)")});
+    // Qt's own dialog, whose list XbmFileFilter can extend: XBM files
+    // without an extension are listed under the XBM filter too.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    XbmFileFilter::install(dialog, xbmImages);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openFile(dialog.selectedFiles().constFirst());
