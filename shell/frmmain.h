@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+class BackgroundWork;
 class Canvas;
 class CheckWindow;
 class QAction;
@@ -33,7 +34,7 @@ public:
     Canvas &canvas() { return *canvas_; }
     const std::string &lastText() const { return *pastedText; }
     // The image that "Draw Image" decoded and painted last (empty before).
-    const quiventa::XbmDigits &lastImage() const { return lastImage_; }
+    const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
 
@@ -42,12 +43,19 @@ public:
     // shows), and its picture is drawn as soon as the window is exposed.
     // Should the first activation come after that and its background cover
     // the picture, the picture is drawn once more after it. A file that
-    // cannot be read gives its message once the window is exposed.
+    // cannot be read gives its message once the window is exposed. A large
+    // file is opened as openFile() opens it, once the window is exposed.
     void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read gives
-    // a message naming it and the reason, and changes nothing.
+    // a message naming it and the reason, and changes nothing. A large file
+    // is read and decoded off the window's thread (see BackgroundWork): the
+    // call then returns true at once and the text arrives later, unless
+    // the work is cancelled; false when another long work still runs.
     bool openFile(const QString &path);
+
+    // The long work of Check..., opening and saving, for tests.
+    BackgroundWork &backgroundWork() { return *work_; }
 
     // The picture area above the controls, where images are drawn, and
     // what assistive technology says of it: its name, and the size of the
@@ -71,6 +79,12 @@ private:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // The part of "Draw Image" after the text was read and decoded.
+    void drawDecoded(quiventa::XbmDigits image);
+    // A file's text and its decoding, made off the window's thread.
+    struct OpenedText;
+    void showOpened(const QString &path, OpenedText &&opened);
+    bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
     void onExposed();
@@ -85,8 +99,9 @@ private:
     void copyImage();
     void showCheck();
     void showFileError(const QString &title, const QString &message);
-    // Reads `path` into Text1 as a paste of it reads; the message naming the
-    // file and the reason when it cannot, and then nothing has changed.
+    // Reads a small file into Text1 as a paste of it reads; the message
+    // naming the file and the reason when it cannot, and then nothing has
+    // changed.
     std::optional<QString> loadFile(const QString &path);
 
     // Which of the program's windows was the active one last; message
@@ -111,7 +126,9 @@ private:
 
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
-    quiventa::XbmDigits lastImage_;
+    // Shared with a save that runs off the window's thread meanwhile.
+    std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
+        std::make_shared<const quiventa::XbmDigits>();
     // Where the command line's file stands: its picture waits for the
     // window's exposure, then, once drawn, for the first activation, whose
     // background may cover it.
@@ -121,6 +138,9 @@ private:
     bool activatedOnce_ = false;
     // The command line file's message, shown once the window is exposed.
     std::optional<QString> startFileError_;
+    // A large command-line file, opened off the window's thread once the
+    // window is exposed.
+    QString largeStartFile_;
     QString openedFile_;
     // Whether Text1 holds the opened file's text unchanged, for the check
     // report's name.
@@ -132,4 +152,5 @@ private:
     QAction *checkAction_;
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
+    BackgroundWork *work_;
 };

@@ -1,6 +1,6 @@
 #include "xbmtextbox.h"
 
-#include "shell/xbmtextboxaccessible.h"
+#include "core/text/pastedtext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -60,7 +60,6 @@ private:
 } // namespace
 
 XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
-    XbmTextBoxAccessible::install();
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -115,7 +114,9 @@ std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
 
 // Setting ------------------------------------------------------------------
 
-void XbmTextBox::setXbmText(std::string_view utf8) { resetText(XbmTextBuffer::fromUtf8(utf8)); }
+void XbmTextBox::setXbmText(std::string_view bytes) { resetText(quiventa::textAsPasted(bytes)); }
+
+void XbmTextBox::setStoredText(std::string stored) { resetText(std::move(stored)); }
 
 void XbmTextBox::setPlainText(const QString &text) { resetText(stored(text)); }
 

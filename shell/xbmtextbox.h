@@ -21,7 +21,7 @@
 // first byte and never between the CR and the LF of a line break.
 #pragma once
 
-#include "shell/xbmtextbuffer.h"
+#include "core/text/xbmtextbuffer.h"
 #include "shell/xbmtextlayout.h"
 
 #include <QBasicTimer>
@@ -54,11 +54,17 @@ public:
 
     // Setting: whole-box replaces --------------------------------------------
 
-    // Replaces the whole text, as opening a file does: one conversion pass
-    // (line breaks to CR LF as for a paste, ill-formed UTF-8 to U+FFFD), no
-    // undo record and no copy kept of the old or the new text; the caret
-    // goes to the start. The fast way to fill the box.
-    void setXbmText(std::string_view utf8);
+    // Replaces the whole text with the text of `bytes` as a paste of them
+    // gives it (textAsPasted: line breaks to CR LF, ill-formed UTF-8 to
+    // U+FFFD): one conversion pass, no undo record and no copy kept of the
+    // old or the new text; the caret goes to the start.
+    void setXbmText(std::string_view bytes);
+    // The same with text already in that form (CR LF line breaks, valid
+    // UTF-8), as readTextFile gives a file's: taken over without another
+    // pass or copy. The fast way to fill the box.
+    void setStoredText(std::string stored);
+    // (A text converted with XbmTextBuffer::fromUtf8, e.g. on another
+    // thread, is in that form too.)
     // The same from UTF-16 text.
     void setPlainText(const QString &text);
 

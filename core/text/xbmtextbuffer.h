@@ -1,0 +1,102 @@
+// What Text1 holds: its text in exactly the form the XBM reader takes
+// (UTF-8, every line break CR LF), with the undo history of its edits.
+//
+// Keeping the reader's form means that "Draw Image" reads the text without
+// converting or copying it, and that a paste costs one pass over the pasted
+// text and about its size in memory. No Qt type is stored.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class XbmTextBuffer {
+public:
+    // How an edit joins the undo history: typing and deleting characters
+    // one after the other undo together, as in any text box.
+    enum class Merge { None, Typing, DeleteBack, DeleteForward };
+
+    // The undo history holds at most this many bytes, or the text's own
+    // size when that is larger: the oldest steps are let go first, so that
+    // pasting large texts again and again keeps the memory flat. A single
+    // step larger than that (replacing a large text with a small one) is
+    // not kept at all.
+    static constexpr std::size_t kUndoBudget = std::size_t{64} << 20;
+    // And at most this many steps, whatever their size.
+    static constexpr std::size_t kMostSteps = std::size_t{1} << 16;
+
+    explicit XbmTextBuffer(std::size_t undoBudget = kUndoBudget);
+
+    // Converts UTF-16 text (as Qt holds it) to the stored form: every line
+    // break (CR LF, a lone LF or CR, and the box's own, utf8rules.h)
+    // becomes CR LF, and each unpaired surrogate becomes U+FFFD. One pass
+    // over the text. Bytes are brought to the stored form by textAsPasted
+    // (pastedtext.h), the one reading of UTF-8.
+    static std::string fromUtf16(const char16_t *text, std::size_t units);
+
+    const std::string &text() const { return *text_; }
+    std::size_t size() const { return text_->size(); }
+    // The text as it is now; it stays unchanged when the buffer is edited
+    // afterwards (the first edit then copies the buffer once).
+    std::shared_ptr<const std::string> share() const { return text_; }
+
+    // Replaces the bytes [from, to) with `stored` (already in the stored
+    // form), recording the edit for undo.
+    void replace(std::size_t from, std::size_t to, std::string stored, Merge merge = Merge::None);
+    // Replaces the whole text and forgets the undo history: no copy of the
+    // old or the new text is kept.
+    void reset(std::string stored);
+
+    bool canUndo() const { return done_ > 0; }
+    // The steps that can be undone, and the bytes of text that the whole
+    // history (undo and redo) holds.
+    std::size_t undoSteps() const { return done_; }
+    std::size_t historyBytes() const { return historyBytes_; }
+    bool canRedo() const { return done_ < steps_.size(); }
+    // Undo or redo the last step; return the caret position after it.
+    std::size_t undo();
+    std::size_t redo();
+    // The bytes [first, second) that undo() or redo() would replace.
+    std::pair<std::size_t, std::size_t> undoRange() const { return range(done_ - 1); }
+    std::pair<std::size_t, std::size_t> redoRange() const { return range(done_); }
+    // The next edit starts a new undo step even if it could join the last.
+    void closeStep() { mergeable_ = false; }
+
+    // Character boundaries: the first byte of a UTF-8 sequence, never
+    // between the CR and the LF of a line break.
+    bool isBoundary(std::size_t pos) const;
+    std::size_t nextBoundary(std::size_t pos) const;
+    std::size_t previousBoundary(std::size_t pos) const;
+
+private:
+    // One undoable edit: at `at`, `inside` bytes are in the buffer now and
+    // `outside` holds what undoing (or redoing) the step puts back there.
+    struct Step {
+        std::size_t at;
+        std::size_t inside;
+        std::string outside;
+        Merge merge;
+    };
+
+    std::string &writable();
+    std::pair<std::size_t, std::size_t> range(std::size_t step) const {
+        return step < steps_.size()
+                   ? std::pair{steps_[step].at, steps_[step].at + steps_[step].inside}
+                   : std::pair{size(), size()};
+    }
+    std::size_t swap(Step &step);
+    static std::size_t cost(const Step &step) { return step.outside.size(); }
+    void dropRedoSteps();
+    // Lets the oldest steps go until the history is within its budget.
+    void keepWithinBudget();
+
+    std::shared_ptr<std::string> text_;
+    std::deque<Step> steps_;
+    std::size_t undoBudget_;
+    std::size_t historyBytes_ = 0;
+    std::size_t done_ = 0;
+    bool mergeable_ = false;
+};

@@ -1,0 +1,500 @@
+// Text1's own text box: what pastes and settings become in its stored form,
+// its edits and undo against a plain model of the same edits, and what a
+// user and a screen reader do with it.
+#include "core/text/pastedtext.h"
+#include "shell/xbmtextbox.h"
+#include "tests/support/paste.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QChar kHigh(0xD83D), kLow(0xDE00); // the two halves of U+1F600
+
+// The stored form the rules give for UTF-16 text, written out plainly: code
+// point by code point, each line break as CR LF.
+std::string crLfUtf8(const QString &text) {
+    std::string out;
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        char32_t c = points[i];
+        if (c == '\r' && i + 1 < points.size() && points[i + 1] == '\n')
+            continue; // the LF that follows writes the break
+        if (c == '\r' || c == '\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1) {
+            out += "\r\n";
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        out += QString::fromUcs4(&c, 1).toStdString();
+    }
+    return out;
+}
+
+// Pastes at the caret, over the selection, as Ctrl+V does.
+void pasteInto(XbmTextBox &box, const QString &text) {
+    quiventa::testing::pasteInto(&box, text, quiventa::testing::PasteOver::Nothing);
+}
+
+// A random text of the characters that matter to the box: ASCII, line
+// breaks of every kind, characters of two, three and four UTF-8 bytes, and
+// sometimes a line longer than the box's pieces.
+QString randomText(QRandomGenerator &random) {
+    static const QString kinds[] = {"a",
+                                    "0x",
+                                    " ",
+                                    "\n",
+                                    "\r",
+                                    "\r\n",
+                                    QString(QChar(0x2029)),
+                                    QString(QChar(0xE9)),
+                                    QString(QChar(0x20AC)),
+                                    QString(kHigh) + kLow};
+    QString text;
+    const int length = random.bounded(12);
+    for (int i = 0; i < length; ++i)
+        text += kinds[random.bounded(int(std::size(kinds)))];
+    if (random.bounded(8) == 0)
+        text += QString(4090 + random.bounded(20), QChar('b'));
+    return text;
+}
+
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int &paints) : paints_(paints) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int &paints_;
+};
+
+} // namespace
+
+class XbmTextBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pasteStoresCrLfUtf8_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("CR LF stays") << "a\r\nb" << QByteArray("a\r\nb");
+        QTest::newRow("lone LF") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("lone CR, also before CR LF") << "a\rb\r\r\n" << QByteArray("a\r\nb\r\n\r\n");
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb");
+        QTest::newRow("U+2028 and U+2029")
+            << QString("a") + QChar(0x2028) + "b" + QChar(0x2029) << QByteArray("a\r\nb\r\n");
+        QTest::newRow("U+FDD0 and U+FDD1")
+            << QString("a") + QChar(0xFDD0) + "b" + QChar(0xFDD1) << QByteArray("a\r\nb\r\n");
+        QTest::newRow("tab, no-break space and NUL stay")
+            << QString("0x01,\t") + QChar(0xA0) + QChar(0) + "x"
+            << QByteArray("0x01,\t\xC2\xA0\0x", 10);
+        QTest::newRow("two, three and four bytes")
+            << QString::fromUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+        QTest::newRow("unpaired surrogates") << QString("a") + kLow + "b" + kHigh + "\n" + kHigh
+                                             << QByteArray("a\xEF\xBF\xBD"
+                                                           "b\xEF\xBF\xBD\r\n\xEF\xBF\xBD");
+        // Long enough for the conversion's blocks, with a pair and a CR LF
+        // across the end of the first block.
+        QTest::newRow("across blocks")
+            << QString(4095, 'a') + kHigh + kLow + QString(4094, 'b') + "\r\n" + "c"
+            << QByteArray(4095, 'a') + "\xF0\x9F\x98\x80" + QByteArray(4094, 'b') + "\r\nc";
+    }
+
+    void pasteStoresCrLfUtf8() {
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, stored);
+        XbmTextBox box;
+        pasteInto(box, pasted);
+        QCOMPARE(QByteArray::fromStdString(box.textWithCrLf()), stored);
+        QCOMPARE(QByteArray::fromStdString(*box.sharedText()), stored);
+        QCOMPARE(box.cursorPosition(), std::size_t(stored.size()));
+        // What the box shows: each break one "\n", the rest as pasted.
+        QCOMPARE(box.toPlainText().toUtf8(), QByteArray(stored).replace("\r\n", "\n"));
+        // Read into storage that held a longer and then a shorter text.
+        std::string reused(stored.size() + 1000, '#');
+        box.readTextWithCrLf(reused);
+        QCOMPARE(QByteArray::fromStdString(reused), stored);
+        box.setPlainText(pasted);
+        QCOMPARE(QByteArray::fromStdString(box.textWithCrLf()), stored);
+    }
+
+    // A file's bytes go in as Qt reads UTF-8: the same line breaks as a
+    // paste, and each byte of an ill-formed sequence as one U+FFFD.
+    void setXbmTextReadsUtf8AsQtDoes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII with LF") << QByteArray("#define a_width 8\n{ 0x01 };\n");
+        QTest::newRow("CR, CR LF, U+2028, U+FDD1") << QByteArray("a\rb\r\nc\xE2\x80\xA8"
+                                                                 "d\xEF\xB7\x91");
+        QTest::newRow("well-formed beyond ASCII")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+        QTest::newRow("lone continuation bytes") << QByteArray("a\x80\xBF"
+                                                               "b");
+        QTest::newRow("overlong and surrogate forms")
+            << QByteArray("\xC0\x80 \xE0\x80\x80 \xED\xA0\x80 \xF0\x80\x80\x80");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80 \xF5\x80 \xFF");
+        QTest::newRow("truncated at the end") << QByteArray("x\xE2\x82");
+        QTest::newRow("truncated before ASCII") << QByteArray("\xF0\x9F\x98"
+                                                              "a\xE2"
+                                                              "b");
+    }
+
+    void setXbmTextReadsUtf8AsQtDoes() {
+        QFETCH(QByteArray, bytes);
+        XbmTextBox box;
+        pasteInto(box, "something to undo");
+        box.setXbmText(bytes.toStdString());
+        QCOMPARE(box.textWithCrLf(), crLfUtf8(QString::fromUtf8(bytes)));
+        // A whole-box replace keeps no undo record.
+        QVERIFY(!box.isUndoAvailable());
+        QCOMPARE(box.cursorPosition(), std::size_t(0));
+    }
+
+    // Bytes set as the whole text read as a paste of them (textAsPasted,
+    // checked against the real paste in pastedtext_test), a byte-order
+    // mark at the start included, which QString::fromUtf8 keeps but a
+    // paste drops; text already in the stored form is taken over as it is.
+    void setXbmTextReadsAsAPaste() {
+        const std::string bytes = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                  "a\rb\n\xFF";
+        XbmTextBox box;
+        box.setXbmText(bytes);
+        QCOMPARE(box.textWithCrLf(), quiventa::textAsPasted(bytes));
+        QCOMPARE(box.textWithCrLf(), std::string("\xEF\xBB\xBF"
+                                                 "a\r\nb\r\n\xEF\xBF\xBD"));
+        // Set once more as stored text, nothing is read again: the mark
+        // that is now the text's first character stays.
+        box.setStoredText(box.textWithCrLf());
+        QCOMPARE(box.textWithCrLf(), std::string("\xEF\xBB\xBF"
+                                                 "a\r\nb\r\n\xEF\xBF\xBD"));
+        QVERIFY(!box.isUndoAvailable());
+    }
+
+    // Random edits of every kind, each checked against a model: a list of
+    // the texts that undo goes back through.
+    void editsAndUndoFollowTheModel() {
+        QRandomGenerator random(20261222);
+        for (int round = 0; round < 40; ++round) {
+            XbmTextBox box;
+            std::vector<std::string> history{""};
+            std::size_t now = 0;
+            for (int step = 0; step < 30; ++step) {
+                const std::string before = box.textWithCrLf();
+                const std::shared_ptr<const std::string> kept = box.sharedText();
+                const int op = random.bounded(6);
+                if (op <= 2) {
+                    // Insert (or replace a range) at a random boundary.
+                    std::size_t from = random.bounded(int(before.size()) + 1);
+                    std::size_t to = from + random.bounded(8);
+                    box.setCursorPosition(from);
+                    box.setCursorPosition(to, true);
+                    from = std::min(box.cursorPosition(), box.anchorPosition());
+                    to = std::max(box.cursorPosition(), box.anchorPosition());
+                    // (An empty clipboard holds no text to paste.)
+                    const QString text = randomText(random) + (op == 0 ? "" : "z");
+                    op == 0 ? box.insertPlainText(text) : pasteInto(box, text);
+                    const std::string want =
+                        before.substr(0, from) + crLfUtf8(text) + before.substr(to);
+                    // Every edit is a step, also one that gives the same text.
+                    if (to > from || !text.isEmpty()) {
+                        history.resize(++now);
+                        history.push_back(want);
+                    }
+                } else if (op == 3 && now > 0) {
+                    box.undo();
+                    --now;
+                } else if (op == 4 && now + 1 < history.size()) {
+                    box.redo();
+                    ++now;
+                } else if (op == 5) {
+                    box.selectAll();
+                    QTest::keyClick(&box, Qt::Key_Delete);
+                    if (!before.empty()) {
+                        history.resize(++now);
+                        history.push_back("");
+                    }
+                }
+                QCOMPARE(box.textWithCrLf(), history[now]);
+                QVERIFY(box.cursorPosition() <= history[now].size());
+                // A text read earlier is not changed by the edits after it.
+                QCOMPARE(*kept, before);
+            }
+        }
+    }
+
+    void typingUndoesAsOneStep() {
+        XbmTextBox box;
+        box.show();
+        box.setFocus();
+        QTest::keyClicks(&box, "0x01,");
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, "0x");
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace); // the line break is one character
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,"));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.textWithCrLf(), std::string());
+        QVERIFY(!box.isUndoAvailable());
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
+        // A caret move ends the typing step.
+        QTest::keyClick(&box, Qt::Key_Home);
+        QTest::keyClicks(&box, "ab");
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, "cd");
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\nab0xcd"));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\nab0x"));
+    }
+
+    void keysMoveSelectCopyAndCut() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        box.setPlainText(QString::fromUtf8("abc\ndef\n\xC3\xA9g"));
+        QTest::keyClick(&box, Qt::Key_Right);
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.cursorPosition(), std::size_t(6)); // "de|f"
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClick(&box, Qt::Key_Right); // over the line break
+        QCOMPARE(box.cursorPosition(), std::size_t(10));
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier); // over the two-byte character
+        QCOMPARE(box.cursorPosition(), std::size_t(12));
+        QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(box.selectedText(), QString("f\n"));
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("f\n"));
+        QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(box.toPlainText(), QString::fromUtf8("abc\nde\xC3\xA9g"));
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.textWithCrLf(), std::string("abc\r\nde\xC3\xA9gf\r\n"));
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(box.selectedText(), box.toPlainText());
+        // Keys that are not the box's go on to its window.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &escape);
+        QVERIFY(!escape.isAccepted());
+    }
+
+    // Walking a text with the arrow keys visits every character once, also
+    // across the pieces that the box lays long lines out in.
+    void arrowsVisitEveryCharacter() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        QString text = "ab\n\n";
+        for (int i = 0; i < 3000; ++i)
+            text += i % 3 == 0 ? QString(QChar(0x20AC)) : i % 3 == 1 ? "x" : "yz";
+        text += QString(kHigh) + kLow + "\r\nend";
+        box.setPlainText(text);
+        const std::string stored = box.textWithCrLf();
+        std::vector<std::size_t> boundaries;
+        for (std::size_t i = 0; i <= stored.size(); ++i)
+            if (i == stored.size() || ((stored[i] & 0xC0) != 0x80 && stored[i] != '\n'))
+                boundaries.push_back(i);
+        box.setFocus();
+        for (std::size_t i = 1; i < boundaries.size(); ++i) {
+            QTest::keyClick(&box, Qt::Key_Right);
+            QCOMPARE(box.cursorPosition(), boundaries[i]);
+        }
+        for (std::size_t i = boundaries.size() - 1; i-- > 0;) {
+            QTest::keyClick(&box, Qt::Key_Left);
+            QCOMPARE(box.cursorPosition(), boundaries[i]);
+        }
+    }
+
+    // With no scroll bars, the caret, the keys and the wheel decide what
+    // is shown: the caret's row always, the end at most at the bottom.
+    void theCaretAndTheWheelScroll() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += QString("line %1\n").arg(i);
+        pasteInto(box, text);
+        const std::size_t end = box.cursorPosition();
+        QVERIFY(box.characterRect(end).isValid());
+        QVERIFY(!box.characterRect(0).isValid());
+        QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(box.characterRect(0).isValid());
+        QVERIFY(!box.characterRect(end).isValid());
+        QTest::keyClick(&box, Qt::Key_PageDown);
+        QVERIFY(box.cursorPosition() > 0);
+        QVERIFY(box.characterRect(box.cursorPosition()).isValid());
+        // The wheel moves the view, not the caret, and stops at the end.
+        const std::size_t caret = box.cursorPosition();
+        QWheelEvent down(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, {0, -120 * 100},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &down);
+        QCOMPARE(box.cursorPosition(), caret);
+        QVERIFY(box.characterRect(end).isValid());
+        QVERIFY(!box.characterRect(caret).isValid());
+        QWheelEvent up(QPointF(20, 20), box.mapToGlobal(QPointF(20, 20)), {}, {0, 120 * 100},
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &up);
+        QVERIFY(box.characterRect(0).isValid());
+    }
+
+    void clickPlacesTheCaretAndDragSelects() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setPlainText("first line\nsecond line");
+        const QRect second = box.characterRect(12);
+        QVERIFY(second.isValid());
+        QTest::mouseClick(&box, Qt::LeftButton, {},
+                          second.center() + QPoint(-second.width() / 2 + 1, 0));
+        QCOMPARE(box.cursorPosition(), std::size_t(12));
+        QCOMPARE(QApplication::focusWidget(), &box);
+        QTest::mouseDClick(&box, Qt::LeftButton, {}, box.characterRect(14).center());
+        QCOMPARE(box.selectedText(), QString("second"));
+    }
+
+    // The context menu offers what applies, and its actions do it.
+    void contextMenuEditsTheText() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setPlainText("0x01");
+        box.selectAll();
+        QApplication::clipboard()->setText("something to paste");
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction *cut = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                offered << action->text() + (action->isEnabled() ? "" : " (off)");
+                if (action->text() == "Cu&t")
+                    cut = action;
+            }
+            menu->close();
+            QVERIFY(cut);
+            cut->trigger();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                box.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&box, &event);
+        QCOMPARE(offered, QStringList({"&Undo (off)", "&Redo (off)", "Cu&t", "&Copy", "&Paste",
+                                       "Select All"}));
+        QVERIFY(box.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QString("0x01"));
+        QVERIFY(box.isUndoAvailable());
+    }
+
+    void inputMethodComposesAndCommits() {
+        XbmTextBox box;
+        box.show();
+        box.setFocus();
+        box.setPlainText("ab");
+        box.setCursorPosition(1);
+        QVERIFY(box.inputMethodQuery(Qt::ImEnabled).toBool());
+        QVERIFY(box.testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent compose("\xE3\x81\x8B", {});
+        QApplication::sendEvent(&box, &compose);
+        QCOMPARE(box.textWithCrLf(), std::string("ab")); // a preedit is not text yet
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("\xE6\xBC\xA2"));
+        QApplication::sendEvent(&box, &commit);
+        QCOMPARE(box.textWithCrLf(), std::string("a\xE6\xBC\xA2"
+                                                 "b"));
+        QCOMPARE(box.inputMethodQuery(Qt::ImSurroundingText).toString(),
+                 QString::fromUtf8("a\xE6\xBC\xA2"
+                                   "b"));
+        QCOMPARE(box.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+        QVERIFY(box.inputMethodQuery(Qt::ImCursorRectangle).toRectF().height() > 0);
+    }
+
+    void screenReadersSeeAnEditableTextNamedByItsLabel() {
+        QWidget window;
+        auto *label = new QLabel("Paste XBM file here:", &window);
+        auto *box = new XbmTextBox(&window);
+        label->setBuddy(box);
+        window.show();
+        box->setPlainText(QString("0x01,\n0x") + kHigh + kLow);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QCOMPARE(accessible->text(QAccessible::Name), QString("Paste XBM file here:"));
+        QVERIFY(accessible->state().editable && accessible->state().multiLine);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 10);
+        QCOMPARE(text->text(0, 10), QString("0x01,\n0x") + kHigh + kLow);
+        QCOMPARE(text->text(5, 7), QString("\n0"));
+        text->setCursorPosition(6);
+        QCOMPARE(box->cursorPosition(), std::size_t(7));
+        QCOMPARE(text->cursorPosition(), 6);
+        text->setSelection(0, 2, 4);
+        QCOMPARE(box->selectedText(), QString("01"));
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(6, "\n");
+        QCOMPARE(box->textWithCrLf(), std::string("0x01,\r\n\r\n0x\xF0\x9F\x98\x80"));
+    }
+
+    void clearEmptiesWithoutUndo() {
+        XbmTextBox box;
+        pasteInto(box, "0x01");
+        box.clear();
+        QVERIFY(box.isEmpty());
+        QCOMPARE(box.textWithCrLf(), std::string());
+        QVERIFY(!box.isUndoAvailable());
+    }
+
+    // One line far longer than anything shown: after the paste, the moves
+    // to its ends and many caret blinks, the box has laid out a few pieces
+    // of it, not the line.
+    void aLongLineIsLaidOutOnlyWhereShown() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QString line;
+        for (int i = 0; i < 400000; ++i)
+            line += "0x5a, ";
+        pasteInto(box, line);
+        QCOMPARE(box.cursorPosition(), std::size_t(line.size()));
+        QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Up);
+        // Let the caret blink a few times: each blink paints the box again.
+        int paints = 0;
+        PaintCounter counter(paints);
+        box.installEventFilter(&counter);
+        QTRY_VERIFY_WITH_TIMEOUT(paints >= 4, 10000);
+        QVERIFY2(box.laidOutBytes() < 20 * XbmTextLayout::kPieceBytes,
+                 qPrintable(QString::number(box.laidOutBytes())));
+    }
+};
+
+QTEST_MAIN(XbmTextBoxTest)
+#include "xbmtextbox_test.moc"
