@@ -14,10 +14,11 @@ XbmFileFilter *XbmFileFilter::install(QFileDialog &dialog, const QString &xbmFil
     auto *filter = new XbmFileFilter(&dialog);
     dialog.setProxyModel(filter);
     filter->xbmFilterChosen_ = dialog.selectedNameFilter() == xbmFilter;
-    QObject::connect(&dialog, &QFileDialog::filterSelected, filter, [filter, xbmFilter](const QString &chosen) {
-        filter->xbmFilterChosen_ = chosen == xbmFilter;
-        filter->invalidateFilter();
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
+                     [filter, xbmFilter](const QString &chosen) {
+                         filter->xbmFilterChosen_ = chosen == xbmFilter;
+                         filter->invalidateFilter();
+                     });
     return filter;
 }
 
@@ -63,7 +64,8 @@ bool XbmFileFilter::isXbmText(const QString &path) const {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray head = file.read(static_cast<qint64>(quiventa::kXbmHeadBytes));
-        xbm = quiventa::startsAsXbmText(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+        xbm = quiventa::startsAsXbmText(
+            std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
     }
     seen_.insert(path, {info.size(), modified, xbm});
     return xbm;

@@ -33,9 +33,8 @@ bool startsAsXbmText(std::string_view head) {
     while (end < head.size() && !isBlank(head[end]) && head[end] != '\r' && head[end] != '\n')
         ++end;
     const std::string_view name = head.substr(0, end);
-    const bool widthName =
-        name == "width" || (name.size() > suffix.size() &&
-                            name.substr(name.size() - suffix.size()) == suffix);
+    const bool widthName = name == "width" || (name.size() > suffix.size() &&
+                                               name.substr(name.size() - suffix.size()) == suffix);
     if (!widthName)
         return false;
     head.remove_prefix(end);

@@ -18,10 +18,10 @@
 #include "tests/support/xdotool.h"
 
 #include <QDir>
-#include <QUrl>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -118,8 +118,8 @@ class StartFileDesktopTest : public QObject {
     // again after the first activation, should that have come after the
     // exposure's drawing and covered it.
     static QList<QImage> startPictures(const QByteArray &bytes) {
-        QList<QImage> pictures = {pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(
-            QImage::Format_RGB32)};
+        QList<QImage> pictures = {
+            pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32)};
         if (desktop() == Desktop::X11WithWindowManager)
             pictures.append(drawnAgainAfterARepaint(bytes));
         return pictures;
@@ -150,8 +150,10 @@ private slots:
         QTest::addColumn<QString>("argument");
         const QString spaced = "with two  spaces.xbm";
         const QString absolute = QDir(folder.path()).filePath(spaced);
-        QTest::newRow("relative") << "plain.xbm" << "plain.xbm";
-        QTest::newRow("relative in a folder") << "sub/in folder" << "./sub/in folder";
+        QTest::newRow("relative") << "plain.xbm"
+                                  << "plain.xbm";
+        QTest::newRow("relative in a folder") << "sub/in folder"
+                                              << "./sub/in folder";
         QTest::newRow("spaces") << spaced << absolute;
         QTest::newRow("file URL, percent-encoded")
             << spaced << QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded());

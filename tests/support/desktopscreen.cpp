@@ -86,8 +86,7 @@ QImage rendering(QWidget *widget, const QRect &area) {
 }
 
 bool screenShows(const QImage &part) {
-    return QTest::qWaitFor([&] { return placeOf(screenshot(), part).has_value(); },
-                           kScreenTimeout);
+    return QTest::qWaitFor([&] { return placeOf(screenshot(), part).has_value(); }, kScreenTimeout);
 }
 
 } // namespace quiventa::testing

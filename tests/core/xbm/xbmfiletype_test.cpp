@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileTypeCase{"CommentFirst", "/* an XBM file */\n#define t_width 3\n", false},
         FileTypeCase{"XpmImage", "/* XPM */\nstatic char *x[] = {\n", false},
         FileTypeCase{"ShellScript", "#!/bin/sh\necho hi\n", false},
-        FileTypeCase{"CutShort", "#define t_wid", false},
-        FileTypeCase{"Empty", "", false}),
+        FileTypeCase{"CutShort", "#define t_wid", false}, FileTypeCase{"Empty", "", false}),
     [](const testing::TestParamInfo<FileTypeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

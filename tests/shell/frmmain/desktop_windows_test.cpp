@@ -60,8 +60,8 @@ class DesktopWindowsTest : public QObject, ProgramWindows {
         const QSize size = rendering(window).size();
         const QRect around =
             QRect(*place, size).adjusted(-12, -40, 12, 12).intersected(screen.rect());
-        QVERIFY(screen.copy(around).save(QStringLiteral("%1/%2-%3.png")
-                                             .arg(folder, name, QGuiApplication::platformName())));
+        QVERIFY(screen.copy(around).save(
+            QStringLiteral("%1/%2-%3.png").arg(folder, name, QGuiApplication::platformName())));
     }
 
     qreal ratio() const { return mainWindow->devicePixelRatioF(); }
@@ -93,8 +93,8 @@ class DesktopWindowsTest : public QObject, ProgramWindows {
                 return;
             text = box->text();
             poll.stop();
-            onScreen = QTest::qWaitForWindowExposed(box, kScreenTimeout) &&
-                       screenShows(rendering(box));
+            onScreen =
+                QTest::qWaitForWindowExposed(box, kScreenTimeout) && screenShows(rendering(box));
             box->button(QMessageBox::Ok)->click();
         });
         poll.start();
@@ -144,8 +144,8 @@ private slots:
     }
 
     void droppedFileIsDrawn() {
-        const QString file = viewertest::writeFile(
-            folder.filePath("dropped.xbm"), QByteArray::fromStdString(kWorkedExample.text));
+        const QString file = viewertest::writeFile(folder.filePath("dropped.xbm"),
+                                                   QByteArray::fromStdString(kWorkedExample.text));
         const auto data = viewertest::fileDrag(file);
         QVERIFY(viewertest::dragAndDrop(mainWindow, QPoint(300, 100), data.get()));
         QVERIFY(showsImage(pictureArea()));
