@@ -2,6 +2,7 @@
 
 #include "app/programtranslations.h"
 #include "core/programidentity.h"
+#include "shell/nativefilename.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -45,7 +46,7 @@ std::optional<QString> localFileOf(const QString &argument) {
     static const QString scheme = QStringLiteral("file://");
     if (!argument.startsWith(scheme, Qt::CaseInsensitive))
         return argument;
-    const QByteArray rest = QFile::encodeName(argument.mid(scheme.size()));
+    const QByteArray rest = nativefilename::toNative(argument.mid(scheme.size()));
     const qsizetype slash = rest.indexOf('/');
     if (slash < 0)
         return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<QString> localFileOf(const QString &argument) {
         path.truncate(end);
     if (const qsizetype end = path.indexOf('#'); end >= 0)
         path.truncate(end);
-    return QFile::decodeName(QByteArray::fromPercentEncoding(path));
+    return nativefilename::fromNative(QByteArray::fromPercentEncoding(path));
 }
 
 } // namespace
@@ -113,6 +114,13 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     return result;
 }
 
+QStringList commandLineArguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << nativefilename::fromNative(QByteArray(argv[i]));
+    return arguments;
+}
+
 CommandLine readCommandLine(int argc, char *argv[]) {
     // Named "quiventa" whatever path started it, so that the help's usage
     // line is the same however the program is started.
@@ -122,10 +130,7 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     const QCoreApplication probe(probeArgc, probeArgv);
     // The help and the messages in the user's language, as the windows.
     const ProgramTranslations translations;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]); // file names: encodeName gives the bytes back
-    const CommandLine result = parseCommandLine(arguments);
+    const CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
     print(stdout, result.standardOutput);
     print(stderr, result.standardError);
     return result;

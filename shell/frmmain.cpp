@@ -14,6 +14,7 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/xbmfilefilter.h"
@@ -310,6 +311,12 @@ void frmMain::dropEvent(QDropEvent *event) {
 // here before the text box would insert its URL as text; text goes on to
 // the text box.
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    // After the user's first input, exposures cover the command line's
+    // picture as they cover any other.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        redrawOnExposure_ = false;
+        qApp->removeEventFilter(this);
+    }
     if (watched == Text1) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -347,6 +354,8 @@ void frmMain::openStartFile(const QString &path) {
     } else {
         startFileError_ = loadFile(path);
         startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
+        if (!startFileError_)
+            qApp->installEventFilter(this);
     }
     if (windowHandle() && windowHandle()->isExposed())
         onExposed();
@@ -367,7 +376,11 @@ void frmMain::onExposed() {
         QMetaObject::invokeMethod(
             this, [this, file = std::exchange(largeStartFile_, {})] { openFile(file); },
             Qt::QueuedConnection);
-    if (startFile_ == StartFile::WaitingForExposure) {
+    // Also after a later exposure of the start (the window system may send
+    // a second one on mapping, some time after the first), until the first
+    // activation or the user's first input.
+    if (startFile_ == StartFile::WaitingForExposure ||
+        (startFile_ == StartFile::Drawn && !activatedOnce_ && redrawOnExposure_)) {
         startFile_ = StartFile::DrawQueued;
         QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
     }
@@ -383,7 +396,7 @@ void frmMain::drawStartFile() {
 
 std::optional<QString> frmMain::loadFile(const QString &path) {
     const BusyCursor busy;
-    quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
     lastFolder_ = QFileInfo(path).absolutePath();
@@ -413,7 +426,7 @@ bool frmMain::openFile(const QString &path) {
         return false;
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
-        const std::string name = QFile::encodeName(path).toStdString();
+        const std::string name = nativefilename::toNativeString(path);
         const bool started = work_->start<OpenedText>(
             tr("Opening %1...").arg(info.fileName()),
             [name](const quiventa::WorkProgress &progress) {

@@ -40,9 +40,10 @@ public:
 
     // The file named on the command line, shown whatever the window manager
     // does: its text is put into Text1 at once (before the window first
-    // shows), and its picture is drawn as soon as the window is exposed.
-    // Should the first activation come after that and its background cover
-    // the picture, the picture is drawn once more after it. A file that
+    // shows), and its picture is drawn as soon as the window is exposed,
+    // and again after each exposure until the first activation or the
+    // user's first input. Should the first activation come after that and
+    // its background cover the picture, it is drawn once more after it. A file that
     // cannot be read gives its message once the window is exposed. A large
     // file is opened as openFile() opens it, once the window is exposed.
     void openStartFile(const QString &path);
@@ -136,6 +137,9 @@ private:
     StartFile startFile_ = StartFile::None;
     // Set once the first activation has been handled: no more redrawing.
     bool activatedOnce_ = false;
+    // Whether an exposure before that redraws the picture: until the
+    // user's first input.
+    bool redrawOnExposure_ = true;
     // The command line file's message, shown once the window is exposed.
     std::optional<QString> startFileError_;
     // A large command-line file, opened off the window's thread once the

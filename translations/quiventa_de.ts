@@ -80,6 +80,18 @@
         <source>nothing is painted</source>
         <translation>es ist nichts gezeichnet</translation>
     </message>
+    <message>
+        <source>it is the file being read</source>
+        <translation>es ist die Datei, die gelesen wird</translation>
+    </message>
+    <message>
+        <source>it is a folder or a device, not a file</source>
+        <translation>es ist ein Ordner oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>sie ist schreibgeschützt</translation>
+    </message>
 </context>
 <context>
     <name>SysInfoMessageDialog</name>

@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace viewertest;
 using quiventa::testing::kScreenTimeout;
@@ -70,9 +71,11 @@ class StartFileDesktopTest : public QObject {
     // `quiventa ARGUMENT` in the test's folder, stopped when the test
     // function ends however it ends.
     struct Started : QProcess {
-        Started(const QString &argument, const QString &folder) {
+        Started(const QString &argument, const QString &folder)
+            : Started(QUIVENTA_PROGRAM, {argument}, folder) {}
+        Started(const QString &program, const QStringList &arguments, const QString &folder) {
             setWorkingDirectory(folder);
-            start(QUIVENTA_PROGRAM, {argument});
+            start(program, arguments);
         }
         ~Started() override {
             kill();
@@ -92,6 +95,9 @@ class StartFileDesktopTest : public QObject {
     // shows one of `pictures` and the program still runs.
     void expectShown(const QString &argument, const QList<QImage> &pictures) {
         Started program(argument, folder.path());
+        expectShown(program, pictures);
+    }
+    void expectShown(Started &program, const QList<QImage> &pictures) {
         QVERIFY(program.waitForStarted(5000));
         if (desktop() == Desktop::Wayland) {
             // Where the compositor put the window is found in its screen.
@@ -169,6 +175,26 @@ private slots:
         const QByteArray bytes = samples().constFirst().bytes;
         writeFile(QDir(folder.path()).filePath(name), bytes);
         expectShown(argument, startPictures(bytes));
+    }
+
+    // `quiventa 'bad\xff\xfename.xbm'`: the name's bytes as a shell passes
+    // them (QProcess would pass them through a lossy conversion).
+    void fileNameThatIsNotUtf8IsDrawn() {
+        const QByteArray bytes = samples().constFirst().bytes;
+        const QByteArray native = QFile::encodeName(folder.path()) + "/bad\xff\xfename.xbm";
+        {
+            std::FILE *f = std::fopen(native.constData(), "wb");
+            QVERIFY(f);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f),
+                     static_cast<size_t>(bytes.size()));
+            std::fclose(f);
+        }
+        const auto removeFile = qScopeGuard([&] { std::remove(native.constData()); });
+        Started program("/bin/sh",
+                        {"-c", R"sh(exec "$0" "$1/$(printf 'bad\377\376name.xbm')")sh",
+                         QUIVENTA_PROGRAM, folder.path()},
+                        folder.path());
+        expectShown(program, startPictures(bytes));
     }
 
     // A file that cannot be opened: the window shows, then the message
