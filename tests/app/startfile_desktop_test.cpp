@@ -120,15 +120,12 @@ class StartFileDesktopTest : public QObject {
     }
 
     // What the window may show at the end of its start: the picture over
-    // the start's background; with a window manager also the picture drawn
-    // again after the first activation, should that have come after the
-    // exposure's drawing and covered it.
+    // the start's background, or the picture drawn again after a later
+    // repaint of the start (a second exposure, the first activation),
+    // whose background is drawn in pixels.
     static QList<QImage> startPictures(const QByteArray &bytes) {
-        QList<QImage> pictures = {
-            pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32)};
-        if (desktop() == Desktop::X11WithWindowManager)
-            pictures.append(drawnAgainAfterARepaint(bytes));
-        return pictures;
+        return {pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32),
+                drawnAgainAfterARepaint(bytes)};
     }
 
 private slots:
