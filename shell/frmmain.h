@@ -3,7 +3,8 @@
 //
 // Around it, without changing it: opening a file (command line, drop,
 // Ctrl+O), saving and copying the picture that "Draw Image" painted last,
-// and the check report, all offered by the picture area's context menu.
+// the check report, and the fixed text, all offered by the picture area's
+// context menu.
 #pragma once
 
 #include "core/xbm/xbmreader.h"
@@ -99,6 +100,7 @@ private:
     void saveImageAs();
     void copyImage();
     void showCheck();
+    void fixText();
     void showFileError(const QString &title, const QString &message);
     // Reads a small file into Text1 as a paste of it reads; the message
     // naming the file and the reason when it cannot, and then nothing has
@@ -154,6 +156,7 @@ private:
     QAction *saveAction_;
     QAction *copyAction_;
     QAction *checkAction_;
+    QAction *fixTextAction_;
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
     BackgroundWork *work_;
