@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <string>
@@ -301,6 +302,55 @@ private slots:
         for (std::size_t i = boundaries.size() - 1; i-- > 0;) {
             QTest::keyClick(&box, Qt::Key_Left);
             QCOMPARE(box.cursorPosition(), boundaries[i]);
+        }
+    }
+
+    // A cluster across a place where a long line is cut into pieces stays
+    // whole: the caret never stands inside it, and typing or Delete next to
+    // it keeps it (the report's case: an e and its accent at byte 4096).
+    void clustersAtTheCutsStayWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lefts");
+        QTest::addColumn<bool>("typeZ"); // else Delete
+        QTest::addColumn<QString>("expected");
+        const QString xs(4095, 'x');
+        const QString accent = QString("e") + QChar(0x301);
+        const QString coder = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+        QTest::newRow("Z before an accent at 4 KB")
+            << xs + accent + "yz" << 3 << true << xs + "Z" + accent + "yz";
+        QTest::newRow("Delete of an accented e at 4 KB")
+            << xs + accent + "yz" << 3 << false << xs + "yz";
+        QTest::newRow("Z before a ZWJ emoji at 4 KB")
+            << QString(4090, 'x') + coder + "yz" << 3 << true << QString(4090, 'x') + "Z" + coder + "yz";
+        QTest::newRow("Delete of a ZWJ emoji at 4 KB")
+            << QString(4090, 'x') + coder + "yz" << 3 << false << QString(4090, 'x') + "yz";
+        QTest::newRow("Z after an accent at 2 KB")
+            << QString(2046, 'x') + accent + "yz" << 2 << true << QString(2046, 'x') + accent + "Zyz";
+    }
+
+    void clustersAtTheCutsStayWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, lefts);
+        QFETCH(bool, typeZ);
+        QFETCH(QString, expected);
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        pasteInto(box, text);
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < lefts; ++i)
+            QTest::keyClick(&box, Qt::Key_Left);
+        typeZ ? QTest::keyClicks(&box, "Z") : QTest::keyClick(&box, Qt::Key_Delete);
+        QCOMPARE(box.toPlainText(), expected);
+        // From the end to the start, the caret stops only between clusters.
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        const QString shown = box.toPlainText();
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shown);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Left);
+            clusters.setPosition(box.plainOffset(box.cursorPosition()));
+            QVERIFY(clusters.isAtBoundary());
         }
     }
 
