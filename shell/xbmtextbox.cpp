@@ -289,7 +289,6 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
         anchor_ = pos;
     if (!keepColumn)
         column_ = -1;
-    buffer_.closeStep();
     ensureCaretVisible();
     restartBlink();
     update();
@@ -441,7 +440,8 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
         redo();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
         replaceSelection("\r\n", Merge::Typing);
     } else if (event->key() == Qt::Key_Backspace ||
                event->matches(QKeySequence::DeleteStartOfWord)) {

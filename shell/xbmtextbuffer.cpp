@@ -196,28 +196,37 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     to = std::min(to, size());
     from = std::min(from, to);
     steps_.resize(done_); // what could be redone is gone
-    const bool insertion = from == to;
-    const bool deletion = stored.empty();
-    if (mergeable_ && done_ > 0 && merge != Merge::None && steps_.back().merge == merge) {
+    const bool lineBreak = stored == "\r\n" || (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
+    const bool deleting = (merge == Merge::DeleteBack || merge == Merge::DeleteForward) &&
+                          stored.empty() && !lineBreak;
+    if (done_ > 0 && !lineBreak) {
         Step &last = steps_.back();
-        if (merge == Merge::Typing && insertion && from == last.at + last.inside) {
+        if (open_ == Open::Typing && merge == Merge::Typing && from == to &&
+            from == last.at + last.inside) {
             writable().insert(from, stored);
             last.inside += stored.size();
             return;
         }
-        if (merge == Merge::DeleteBack && deletion && last.inside == 0 && to == last.at) {
+        if (open_ == Open::Deleting && deleting && to == last.at) {
             last.outside.insert(0, text().substr(from, to - from));
             writable().erase(from, to - from);
             last.at = from;
             return;
         }
-        if (merge == Merge::DeleteForward && deletion && last.inside == 0 && from == last.at) {
+        if (open_ == Open::Deleting && deleting && from == last.at) {
             last.outside += text().substr(from, to - from);
             writable().erase(from, to - from);
             return;
         }
     }
-    Step step{from, stored.size(), text().substr(from, to - from), merge};
+    // Typing may go on at the end of what this step puts in, unless that
+    // ends with a line break.
+    const bool endsWithBreak = stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "\r\n") == 0;
+    open_ = deleting                             ? Open::Deleting
+            : !stored.empty() && !endsWithBreak && (merge == Merge::None || merge == Merge::Typing)
+                ? Open::Typing
+                : Open::No;
+    Step step{from, stored.size(), text().substr(from, to - from)};
     if (from == 0 && to == size()) {
         // The whole text: the converted paste becomes the buffer, uncopied.
         if (text_.use_count() > 1)
@@ -229,13 +238,12 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     }
     steps_.push_back(std::move(step));
     done_ = steps_.size();
-    mergeable_ = merge != Merge::None;
 }
 
 void XbmTextBuffer::reset(std::string stored) {
     steps_.clear();
     done_ = 0;
-    mergeable_ = false;
+    open_ = Open::No;
     if (text_.use_count() > 1)
         text_ = std::make_shared<std::string>(std::move(stored));
     else
@@ -249,7 +257,7 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     text.replace(step.at, step.inside, step.outside);
     step.inside = step.outside.size();
     step.outside = std::move(inside);
-    mergeable_ = false;
+    open_ = Open::No;
     return step.at + step.inside;
 }
 

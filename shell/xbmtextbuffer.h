@@ -15,8 +15,12 @@
 
 class XbmTextBuffer {
 public:
-    // How an edit joins the undo history: typing and deleting characters
-    // one after the other undo together, as in any text box.
+    // How an edit joins the undo history, as in Qt's text boxes: text typed
+    // where the last step's text ends (also the text of a paste, or typed
+    // over a selection) joins that step, wherever the caret went in between;
+    // characters deleted one at a time next to the last such deletion join
+    // it; a line break typed or deleted, and every other edit (`None`: a
+    // paste, a cut, a word deleted), is a step of its own.
     enum class Merge { None, Typing, DeleteBack, DeleteForward };
 
     XbmTextBuffer();
@@ -50,7 +54,7 @@ public:
     std::pair<std::size_t, std::size_t> undoRange() const { return range(done_ - 1); }
     std::pair<std::size_t, std::size_t> redoRange() const { return range(done_); }
     // The next edit starts a new undo step even if it could join the last.
-    void closeStep() { mergeable_ = false; }
+    void closeStep() { open_ = Open::No; }
 
     // Character boundaries: the first byte of a UTF-8 sequence, never
     // between the CR and the LF of a line break.
@@ -65,7 +69,6 @@ private:
         std::size_t at;
         std::size_t inside;
         std::string outside;
-        Merge merge;
     };
 
     std::string &writable();
@@ -79,5 +82,8 @@ private:
     std::shared_ptr<std::string> text_;
     std::vector<Step> steps_;
     std::size_t done_ = 0;
-    bool mergeable_ = false;
+    // What the last step can take in: typing at its end, or single
+    // deletions next to it.
+    enum class Open { No, Typing, Deleting };
+    Open open_ = Open::No;
 };

@@ -216,7 +216,7 @@ private slots:
         }
     }
 
-    void typingUndoesAsOneStep() {
+    void typingUndoesInStepsAsQtsBoxesDo() {
         XbmTextBox box;
         box.show();
         box.setFocus();
@@ -228,14 +228,19 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Backspace);
         QTest::keyClick(&box, Qt::Key_Backspace); // the line break is one character
         QCOMPARE(box.textWithCrLf(), std::string("0x01,"));
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box.textWithCrLf(), std::string());
+        // As in Qt's own boxes: the typed and the deleted line break are
+        // steps of their own, the characters around them one step each way.
+        const char *const undone[] = {"0x01,\r\n", "0x01,\r\n0x", "0x01,\r\n", "0x01,", ""};
+        for (const char *text : undone) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box.textWithCrLf(), std::string(text));
+        }
         QVERIFY(!box.isUndoAvailable());
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
-        // A caret move ends the typing step.
+        for (const char *text : {"0x01,", "0x01,\r\n", "0x01,\r\n0x"}) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(box.textWithCrLf(), std::string(text));
+        }
+        // Typing elsewhere starts a new step.
         QTest::keyClick(&box, Qt::Key_Home);
         QTest::keyClicks(&box, "ab");
         QTest::keyClick(&box, Qt::Key_End);
