@@ -23,10 +23,21 @@ namespace {
 // Room between the frame and the text, as in Qt's plain text box.
 constexpr qreal kMargin = 4;
 
-bool isPrintable(const QString &text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isPrint() || c.isSurrogate() || c == QChar::Tabulation;
-    });
+// Whether a key's text is typed into the box, by the rule of Qt's own text
+// boxes: format characters (ZWNJ, ZWJ, LRM, RLM, ...) always, printable and
+// private-use characters and tabs unless Ctrl is held without Alt.
+bool isTypedText(const QKeyEvent *event) {
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == QChar::Tabulation ||
+           (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 std::string stored(const QString &text) {
@@ -237,6 +248,8 @@ void XbmTextBox::cut() {
     replaceSelection({}, XbmTextBuffer::Merge::None);
 }
 
+void XbmTextBox::deleteSelection() { replaceSelection({}, XbmTextBuffer::Merge::None); }
+
 void XbmTextBox::paste() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (data && data->hasText())
@@ -347,18 +360,113 @@ std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMod
 
 // The caret's place `rows` rows down (up when negative), at the column it
 // had when vertical movement started.
-std::size_t XbmTextBox::verticalMove(int rows) {
+std::size_t XbmTextBox::verticalMove(int rows, bool select) {
     XbmTextLayout::Row row = layout_.rowOf(caret_);
     if (column_ < 0) {
         const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
         column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
     }
+    bool moved = false;
     for (; rows != 0; rows += rows > 0 ? -1 : 1) {
         const auto next = rows > 0 ? layout_.next(row) : layout_.previous(row);
         if (!next)
-            return rows > 0 ? buffer_.size() : 0;
+            break;
         row = *next;
+        moved = true;
     }
+    // Up on the first row and Down on the last keep the caret; selecting,
+    // they go to the start or the end of the text, as in Qt's boxes.
+    if (!moved) {
+        if (!select)
+            return caret_;
+        column_ = -1;
+        return rows < 0 ? 0 : buffer_.size();
+    }
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
+}
+
+// The top of `row` relative to the top row shown, found by walking from one
+// to the other (the caret's row is near the rows shown).
+qreal XbmTextBox::offsetFromTop(const XbmTextLayout::Row &row) {
+    XbmTextLayout::Row r = layout_.rowOf(topPos_);
+    qreal y = 0;
+    if (row < r) {
+        while (!(r == row)) {
+            const auto previous = layout_.previous(r);
+            if (!previous)
+                break;
+            r = *previous;
+            y -= layout_.height(r);
+        }
+        return y;
+    }
+    while (!(r == row)) {
+        y += layout_.height(r);
+        const auto next = layout_.next(r);
+        if (!next)
+            break;
+        r = *next;
+    }
+    return y;
+}
+
+// PageDown and PageUp as Qt's plain text box does them: the rows shown move
+// by a page (the first row that did not fit whole comes to the top, or the
+// rows of the page above come into view), and the caret moves row by row
+// until it is back at its place on the screen, keeping its column.
+std::size_t XbmTextBox::pageMove(bool down) {
+    ensureCaretVisible();
+    const qreal page = textArea().height();
+    qreal lastY = offsetFromTop(layout_.rowOf(caret_));
+    XbmTextLayout::Row top = layout_.rowOf(topPos_);
+    if (down) {
+        qreal y = 0;
+        bool atEnd = false;
+        while (y + layout_.height(top) <= page) {
+            const auto next = layout_.next(top);
+            if (!next) {
+                atEnd = true;
+                lastY = page;
+                break;
+            }
+            y += layout_.height(top);
+            top = *next;
+        }
+        if (!atEnd)
+            topPos_ = layout_.rowStart(top);
+    } else {
+        const bool atStart = !layout_.previous(top);
+        qreal y = 0;
+        while (const auto previous = layout_.previous(top)) {
+            if (y - layout_.height(*previous) < -page)
+                break;
+            y -= layout_.height(*previous);
+            top = *previous;
+        }
+        if (atStart)
+            lastY = 0;
+        topPos_ = layout_.rowStart(top);
+    }
+    if (column_ < 0) {
+        const XbmTextLayout::Row row = layout_.rowOf(caret_);
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
+    }
+    XbmTextLayout::Row row = layout_.rowOf(caret_);
+    bool moved = false;
+    for (;;) {
+        const auto next = down ? layout_.next(row) : layout_.previous(row);
+        if (!next)
+            break;
+        row = *next;
+        moved = true;
+        const qreal y = offsetFromTop(row);
+        if (down ? y >= lastY : y <= lastY)
+            break;
+    }
+    if (!moved)
+        return caret_;
     const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
     return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
 }
@@ -384,8 +492,9 @@ bool XbmTextBox::event(QEvent *event) {
     // focus, as Qt's own text boxes do.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plainText = isPrintable(key->text()) &&
-                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool plainText =
+            isTypedText(key) && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier);
         const QKeySequence::StandardKey edits[] = {QKeySequence::Copy,
                                                    QKeySequence::Cut,
                                                    QKeySequence::Paste,
@@ -399,6 +508,7 @@ bool XbmTextBox::event(QEvent *event) {
                                                    QKeySequence::MoveToEndOfDocument,
                                                    QKeySequence::DeleteStartOfWord,
                                                    QKeySequence::DeleteEndOfWord,
+                                                   QKeySequence::DeleteEndOfLine,
                                                    QKeySequence::MoveToNextWord,
                                                    QKeySequence::MoveToPreviousWord};
         if (plainText ||
@@ -417,9 +527,8 @@ void XbmTextBox::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (isPrintable(text) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        replaceSelection(stored(text), XbmTextBuffer::Merge::Typing);
+    if (isTypedText(event)) {
+        replaceSelection(stored(event->text()), XbmTextBuffer::Merge::Typing);
         event->accept();
         return;
     }
@@ -461,6 +570,12 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
             anchor_ = word ? nextPosition(caret_, QTextLayout::SkipWords)
                            : nextPosition(caret_, QTextLayout::SkipCharacters);
         replaceSelection({}, Merge::DeleteForward);
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // As Qt's boxes do it: from the anchor to the end of the line, so
+        // nothing at the end of a line without a selection.
+        const std::string &t = buffer_.text();
+        caret_ = std::min(t.find('\r', caret_), t.size());
+        replaceSelection({}, Merge::None);
     } else {
         return false;
     }
@@ -495,7 +610,17 @@ bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
         const std::size_t from = caret_;
         std::size_t to = from;
         bool keepColumn = false;
-        switch (key.move) {
+        // On a right-to-left line the arrow keys move as the text reads on
+        // the screen: Left goes on to the next character, as in Qt's boxes.
+        QKeySequence::StandardKey move = key.move;
+        if (layout_.laid(layout_.pieceAt(caret_)).rightToLeft) {
+            const std::pair<QKeySequence::StandardKey, QKeySequence::StandardKey> swapped[] = {
+                {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar},
+                {QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord}};
+            for (const auto &[a, b] : swapped)
+                move = move == a ? b : move == b ? a : move;
+        }
+        switch (move) {
         case QKeySequence::MoveToNextChar:
             to = !select && hasSelection() ? std::max(caret_, anchor_)
                                            : nextPosition(from, QTextLayout::SkipCharacters);
@@ -518,10 +643,7 @@ bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
                               key.move == QKeySequence::MoveToPreviousPage;
             const bool down = key.move == QKeySequence::MoveToNextLine ||
                               key.move == QKeySequence::MoveToNextPage;
-            const int rows = page ? std::max(1, visibleRows() - 1) : 1;
-            if (page)
-                scrollRows(down ? rows : -rows);
-            to = verticalMove(down ? rows : -rows);
+            to = page ? pageMove(down) : verticalMove(down ? 1 : -1, select);
             keepColumn = true;
             break;
         }
@@ -650,6 +772,7 @@ void XbmTextBox::contextMenuEvent(QContextMenuEvent *event) {
     add(tr("Cu&t"), QKeySequence::Cut, hasSelection(), &XbmTextBox::cut);
     add(tr("&Copy"), QKeySequence::Copy, hasSelection(), &XbmTextBox::copy);
     add(tr("&Paste"), QKeySequence::Paste, clipboardText, &XbmTextBox::paste);
+    add(tr("Delete"), QKeySequence::Delete, hasSelection(), &XbmTextBox::deleteSelection);
     menu.addSeparator();
     add(tr("Select All"), QKeySequence::SelectAll, text, &XbmTextBox::selectAll);
     menu.exec(event->globalPos());

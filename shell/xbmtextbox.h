@@ -95,6 +95,8 @@ public slots:
     void undo();
     void redo();
     void selectAll();
+    // Removes the selected text, as the context menu's Delete does.
+    void deleteSelection();
     // Inserts text at the caret as typing or a paste does (replacing the
     // selection), recorded for undo.
     void insertPlainText(const QString &text);
@@ -143,7 +145,9 @@ private:
     bool handleMoveKey(QKeyEvent *event);
     std::size_t nextPosition(std::size_t pos, QTextLayout::CursorMode mode);
     std::size_t previousPosition(std::size_t pos, QTextLayout::CursorMode mode);
-    std::size_t verticalMove(int rows);
+    std::size_t verticalMove(int rows, bool select);
+    std::size_t pageMove(bool down);
+    qreal offsetFromTop(const XbmTextLayout::Row &row);
     std::size_t rowEdge(bool end);
     void ensureCaretVisible();
     void scrollRows(int rows);

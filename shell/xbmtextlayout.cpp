@@ -239,8 +239,10 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
     QTextLayout &layout = laid.layout;
     layout.setText(text);
     layout.setFont(font_);
+    laid.rightToLeft = text.isRightToLeft();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     if (!preedit_.isEmpty() && pieceAt(preeditPos_) == piece) {

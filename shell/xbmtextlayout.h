@@ -50,6 +50,9 @@ public:
         // Byte offset within the piece of each UTF-16 position (and of the
         // end); empty when the piece is ASCII, where the two are the same.
         std::vector<std::uint32_t> byteAt;
+        // Whether the piece reads from right to left (its first strongly
+        // directed character does).
+        bool rightToLeft = false;
         int indexOf(std::size_t pos) const;
         std::size_t posOf(int index) const;
     };

@@ -393,6 +393,58 @@ private slots:
         QVERIFY(box.characterRect(0).isValid());
     }
 
+    // PageDown and PageUp move by the rows shown and keep the caret's place
+    // on the screen; Up on the first row and Down on the last keep the
+    // caret, with Shift they select to the start or the end.
+    void pagesMoveByTheRowsShown() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QString text;
+        std::vector<std::size_t> starts;
+        for (int i = 0; i < 100; ++i) {
+            starts.push_back(std::size_t(text.size()) + std::size_t(i)); // one more for each CR
+            text += QString("line %1\n").arg(i, 2, 10, QChar('0'));
+        }
+        box.setPlainText(text + "end");
+        const auto lineOfCaret = [&] {
+            return int(std::upper_bound(starts.begin(), starts.end(), box.cursorPosition()) -
+                       starts.begin()) - 1;
+        };
+        int shown = 0;
+        while (box.characterRect(starts[shown]).isValid() &&
+               box.characterRect(starts[shown]).bottom() < box.contentsRect().bottom() - 4)
+            ++shown;
+        QVERIFY(shown >= 4);
+        QTest::keyClick(&box, Qt::Key_Right);
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(box.cursorPosition(), std::size_t(1));
+        const int top = box.characterRect(1).y();
+        for (const int line : {shown, 2 * shown}) {
+            QTest::keyClick(&box, Qt::Key_PageDown);
+            QCOMPARE(lineOfCaret(), line);
+            QCOMPARE(box.cursorPosition(), starts[line] + 1);
+            QCOMPARE(box.characterRect(box.cursorPosition()).y(), top);
+        }
+        QTest::keyClick(&box, Qt::Key_PageUp);
+        QCOMPARE(lineOfCaret(), shown);
+        QTest::keyClick(&box, Qt::Key_PageUp);
+        QCOMPARE(box.cursorPosition(), std::size_t(1));
+        QTest::keyClick(&box, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(box.cursorPosition(), std::size_t(0));
+        QCOMPARE(box.anchorPosition(), std::size_t(1));
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Left);
+        const std::size_t last = box.cursorPosition();
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.cursorPosition(), last);
+        QTest::keyClick(&box, Qt::Key_PageDown);
+        QCOMPARE(box.cursorPosition(), last);
+        QTest::keyClick(&box, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(box.cursorPosition(), box.textWithCrLf().size());
+    }
+
     void clickPlacesTheCaretAndDragSelects() {
         XbmTextBox box;
         box.resize(441, 105);
@@ -437,7 +489,7 @@ private slots:
                                 box.mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(&box, &event);
         QCOMPARE(offered, QStringList({"&Undo (off)", "&Redo (off)", "Cu&t", "&Copy", "&Paste",
-                                       "Select All"}));
+                                       "Delete", "Select All"}));
         QVERIFY(box.isEmpty());
         QCOMPARE(QApplication::clipboard()->text(), QString("0x01"));
         QVERIFY(box.isUndoAvailable());
