@@ -1,7 +1,8 @@
+#include "app/commandline.h"
+#include "app/programsetup.h"
+#include "app/programtranslations.h"
 #include "core/programidentity.h"
-#include "shell/commandline.h"
 #include "shell/frmmain.h"
-#include "shell/programtranslations.h"
 
 #include <QApplication>
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
     // Every text in the user's language where a catalogue has it.
     const ProgramTranslations translations;
+    // Before any of the program's native windows exists.
+    quiventa::installProgramHooks();
     frmMain window;
     if (!commandLine.file.isEmpty())
         window.openFileWhenActive(commandLine.file);

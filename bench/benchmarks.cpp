@@ -5,6 +5,7 @@
 //
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
+#include "core/picture/renderpicture.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
@@ -13,6 +14,7 @@
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
+#include "tests/support/programwindows.h"
 #include "xbminput.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +46,10 @@
 #include <vector>
 
 using quiventa::bench::XbmTextShape;
+using quiventa::testing::button;
 using quiventa::testing::pasteInto;
+using quiventa::testing::shownMainWindow;
+using quiventa::testing::text1;
 
 namespace {
 
@@ -95,17 +100,6 @@ std::int64_t countLines(const quiventa::XbmDigits &image) {
     return counter.lines;
 }
 
-std::unique_ptr<frmMain> shownWindow(QSize size = QSize()) {
-    auto window = std::make_unique<frmMain>();
-    if (size.isValid())
-        window->resize(size);
-    window->show();
-    QApplication::processEvents();
-    return window;
-}
-
-XbmTextBox *text1(frmMain &window) { return window.findChild<XbmTextBox *>("Text1"); }
-
 using quiventa::bench::resetPeak;
 using quiventa::bench::statusKb;
 
@@ -144,6 +138,18 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
     setBytes(state, input.size());
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
+
+// The renderer on the same text: decoding straight to the picture's rows,
+// as quiventa-check --render and the check do.
+void BM_RenderXbmText(benchmark::State &state) {
+    const std::string &input = largeText();
+    for (auto _ : state) {
+        quiventa::Picture picture = quiventa::renderXbmText(input);
+        benchmark::DoNotOptimize(picture.height());
+    }
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_RenderXbmText)->Unit(benchmark::kMillisecond);
 
 // The floor for any reader: one memchr pass over the same text, for a byte
 // that it does not hold, so that every byte is looked at once.
@@ -290,7 +296,10 @@ BENCHMARK(BM_QtXbmReaderFromFile)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_DrawDigits(benchmark::State &state, bool wholeImageVisible) {
     const quiventa::XbmDigits &image = largeImage();
     const std::int64_t lines = countLines(image);
-    auto window = shownWindow(wholeImageVisible ? QSize(largeSide(), largeSide()) : QSize());
+    auto window = shownMainWindow([&](frmMain &w) {
+        if (wholeImageVisible)
+            w.resize(largeSide(), largeSide());
+    });
     Canvas &canvas = window->canvas();
     canvas.usePixels();
     for (auto _ : state) {
@@ -314,7 +323,7 @@ BENCHMARK_CAPTURE(BM_DrawDigits, whole_image_visible, true)->Unit(benchmark::kMi
 // grew in one paste, over the text's size. The clipboard already holds the
 // text (in this process), as it does when another program owns it.
 void BM_PasteIntoText1(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     const QString text = QString::fromStdString(largeText());
     long growthKb = 0;
@@ -345,7 +354,7 @@ BENCHMARK(BM_PasteIntoText1)->Unit(benchmark::kMillisecond);
 // Filling Text1 from a file's bytes: the whole-box replace that opening a
 // file uses (one conversion, no undo record), with the repaint.
 void BM_SetXbmText(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     const std::string &text = largeTextLf();
     for (auto _ : state) {
@@ -362,7 +371,7 @@ BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
 // events, then taking it back with Backspace: the box moves the text behind
 // the caret in one piece, so a key costs in proportion to that text.
 void BM_TypeAtStartOfText1(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     pasteInto(box, QString::fromStdString(largeText()));
     box->setFocus();
@@ -394,9 +403,9 @@ void BM_PasteAndDrawHuge(benchmark::State &state) {
         bytes = utf8.size();
         text = QString::fromStdString(utf8);
     }
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
-    auto *draw = window->findChild<QPushButton *>("Command1");
+    auto *draw = button(*window, "Command1");
     QApplication::clipboard()->setText(text);
     text.clear();
     QApplication::processEvents();
@@ -428,7 +437,7 @@ void BM_PasteLongLine(benchmark::State &state) {
     line.reserve(static_cast<qsizetype>(bytes));
     while (static_cast<std::size_t>(line.size()) + 6 <= bytes)
         line += QStringLiteral("0x5a, ");
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     box->setFocus();
     QApplication::clipboard()->setText(line);
@@ -452,7 +461,7 @@ void BM_PasteLongLine(benchmark::State &state) {
             second.exec();
         }
         busyMs = 1e3 * (processorSeconds() - cpu0);
-        auto *about = window->findChild<QPushButton *>("Command3");
+        auto *about = button(*window, "Command3");
         QElapsedTimer click;
         click.start();
         const QPointF centre = QRectF(about->rect()).center();
@@ -498,7 +507,7 @@ BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repet
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
 void BM_TextWithCrLf(benchmark::State &state, bool reuse) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     pasteInto(box, QString::fromStdString(largeText()));
     std::string text;
@@ -522,10 +531,10 @@ BENCHMARK_CAPTURE(BM_TextWithCrLf, reused_storage, true)->Unit(benchmark::kMilli
 // reading Text1, decoding, painting. Qt's repaint of the window afterwards
 // runs between iterations, outside the timing.
 void BM_DrawImageClick(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     pasteInto(text1(*window), QString::fromStdString(largeText()));
     QApplication::processEvents();
-    auto *draw = window->findChild<QPushButton *>("Command1");
+    auto *draw = button(*window, "Command1");
     for (auto _ : state) {
         draw->click();
         state.PauseTiming();
@@ -543,7 +552,7 @@ BENCHMARK(BM_DrawImageClick)->Unit(benchmark::kMillisecond);
 // pixels from the pen (0, 0). Reading the text box is measured apart
 // (BM_TextWithCrLf).
 void BM_DrawImageDecodeAndPaint(benchmark::State &state) {
-    auto window = shownWindow();
+    auto window = shownMainWindow();
     Canvas &canvas = window->canvas();
     const std::string &text = largeText();
     for (auto _ : state) {

@@ -8,9 +8,10 @@
 // box's paste path, so that setting up never holds the whole text twice and
 // the process's peak is the click's, not the set-up's. On Linux the program
 // also prints the peak above the resting size that it measures itself.
+#include "memorystats.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
-#include "memorystats.h"
+#include "tests/support/programwindows.h"
 #include "xbminput.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,10 +44,9 @@ int main(int argc, char **argv) {
     if (argc == 3)
         shape.width = shape.height = std::atoi(argv[2]);
 
-    frmMain window;
-    window.show();
-    QApplication::processEvents();
-    auto *box = window.findChild<XbmTextBox *>("Text1");
+    const std::unique_ptr<frmMain> shown = quiventa::testing::shownMainWindow();
+    frmMain &window = *shown;
+    XbmTextBox *box = quiventa::testing::text1(window);
     std::size_t textBytes = 0;
     quiventa::bench::forEachXbmPiece(shape, 1 << 20, [&](std::string_view piece) {
         QApplication::clipboard()->setText(
@@ -56,7 +57,7 @@ int main(int argc, char **argv) {
     QApplication::clipboard()->clear();
     QApplication::processEvents();
 
-    auto *draw = window.findChild<QPushButton *>("Command1");
+    QPushButton *draw = quiventa::testing::button(window, "Command1");
     for (int i = 0; i < clicks; ++i) {
         const long resting = statusKb("VmRSS");
         const bool measured = resetPeak();

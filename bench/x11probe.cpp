@@ -36,12 +36,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>

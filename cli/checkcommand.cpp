@@ -4,8 +4,9 @@
 
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
-#include "core/picture/picturewriter.h"
+#include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
+#include "core/png/picturewriter.h"
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"

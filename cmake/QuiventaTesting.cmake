@@ -26,7 +26,8 @@ if(QUIVENTA_BUILD_GUI)
 
   function(quiventa_qt_test_program name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE quiventa_shell quiventa_test_support_gui Qt6::Test)
+    target_link_libraries(${name} PRIVATE quiventa_shell quiventa_test_support_gui
+                                          quiventa_test_program_hooks Qt6::Test)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endfunction()
 

@@ -5,11 +5,12 @@
 // files must hold exactly those pixels, and the report's JSON must parse.
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
-#include "core/check/standardreader.h"
-#include "core/picture/picturewriter.h"
+#include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
+#include "core/png/picturewriter.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "core/xlib/standardreader.h"
 #include "fuzzcheck.h"
 
 #include <nlohmann/json.hpp>

@@ -42,8 +42,12 @@ void Canvas::useCustomScale(double twipsAcross, double twipsDown) {
 
 // One rounding for every operation, so that shapes sharing a coordinate in
 // drawing units share the pixel edge too.
-int Canvas::toPixelX(double units) const { return clampToInt(std::floor(units * pixelsPerUnitX_ + 0.5)); }
-int Canvas::toPixelY(double units) const { return clampToInt(std::floor(units * pixelsPerUnitY_ + 0.5)); }
+int Canvas::toPixelX(double units) const {
+    return clampToInt(std::floor(units * pixelsPerUnitX_ + 0.5));
+}
+int Canvas::toPixelY(double units) const {
+    return clampToInt(std::floor(units * pixelsPerUnitY_ + 0.5));
+}
 
 double Canvas::clientWidth() const { return frame_.width() / pixelsPerUnitX_; }
 double Canvas::clientHeight() const { return frame_.height() / pixelsPerUnitY_; }
@@ -59,8 +63,8 @@ void Canvas::fillRect(int left, int top, int right, int bottom, quiventa::Rgb co
     const int y2 = std::min(toPixelY(bottom), frame_.height());
     if (x1 >= x2 || y1 >= y2)
         return;
-    const std::uint32_t pixel = qRgb(clampComponent(colour.red), clampComponent(colour.green),
-                                     clampComponent(colour.blue));
+    const std::uint32_t pixel =
+        qRgb(clampComponent(colour.red), clampComponent(colour.green), clampComponent(colour.blue));
     for (int row = y1; row < y2; ++row)
         std::fill(bits_ + row * stride_ + x1, bits_ + row * stride_ + x2, pixel);
     markDirty(x1, y1, x2, y2);
@@ -74,8 +78,8 @@ void Canvas::requestFlush() {
 void Canvas::flushDirty() {
     flushPending_ = false;
     if (dirtyLeft_ < dirtyRight_ && dirtyTop_ < dirtyBottom_)
-        host_->update(QRect(dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_,
-                            dirtyBottom_ - dirtyTop_));
+        host_->update(
+            QRect(dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_, dirtyBottom_ - dirtyTop_));
     dirtyLeft_ = dirtyTop_ = INT_MAX;
     dirtyRight_ = dirtyBottom_ = INT_MIN;
 }

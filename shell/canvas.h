@@ -7,7 +7,7 @@
 // decides what to draw again.
 #pragma once
 
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 
 #include <QImage>
 #include <QObject>

@@ -2,20 +2,18 @@
 
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
-#include "core/check/standardreader.h"
 #include "core/programidentity.h"
 #include "core/text/textfile.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "core/xlib/standardreader.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
-#include "shell/mainwindowaccessible.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
-#include "shell/x11defaultcolormap.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -67,10 +65,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent) {
-    // Before any of the program's native windows exists, so that screenshot
-    // tools see each of them, message boxes included, as it is shown.
-    X11DefaultColormap::install();
-    MainWindowAccessible::install();
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);

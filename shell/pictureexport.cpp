@@ -1,7 +1,7 @@
 #include "pictureexport.h"
 
-#include "core/picture/picturewriter.h"
 #include "core/picture/renderpicture.h"
+#include "core/png/picturewriter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -15,7 +15,9 @@ namespace programwindow {
 inline constexpr char kFormProperty[] = "quiventaForm";
 
 inline void markAsProgramWindow(QWidget *window) { window->setProperty(kFormProperty, true); }
-inline bool isProgramWindow(const QWidget *window) { return window->property(kFormProperty).toBool(); }
+inline bool isProgramWindow(const QWidget *window) {
+    return window->property(kFormProperty).toBool();
+}
 
 // The blue-to-dark background, from fresh components on every call: the
 // gradient lowers the ones it is given.

@@ -1,7 +1,5 @@
 #include "xbmtextbox.h"
 
-#include "shell/xbmtextboxaccessible.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -71,7 +69,6 @@ private:
 } // namespace
 
 XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
-    XbmTextBoxAccessible::install();
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

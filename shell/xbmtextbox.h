@@ -21,7 +21,7 @@
 // first byte and never between the CR and the LF of a line break.
 #pragma once
 
-#include "shell/xbmtextbuffer.h"
+#include "core/text/xbmtextbuffer.h"
 #include "shell/xbmtextlayout.h"
 
 #include <QBasicTimer>

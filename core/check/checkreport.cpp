@@ -1,15 +1,24 @@
 #include "checkreport.h"
 
-#include "core/check/standardreader.h"
+#include "core/check/checkmessages.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
+#include "core/xbm/xbmscanner.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
+
+// The check runs in three phases: reading (what the scanner gives for the
+// text, and where the rules read it otherwise than a standard reader),
+// comparing pixels (the rules' picture against the standard reader's, row
+// by row), and wording (the records of the first two as messages, from the
+// one table of checkmessages.cpp).
 
 namespace quiventa {
 namespace {
@@ -21,36 +30,40 @@ constexpr int kListedPerKind = 20;
 // The widest row that the painter completes within its pen's reach.
 constexpr int kMaxRowPixels = kPenLimit - 7;
 
-class FindingList {
-public:
-    explicit FindingList(std::vector<Finding> &findings) : findings_(findings) {}
-    void add(Finding::Kind kind, int line, int column, std::string message) {
-        auto &count = counts_[static_cast<std::size_t>(kind)];
-        if (++count <= kListedPerKind)
-            findings_.push_back(Finding{kind, line, column, std::move(message)});
-    }
-    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset,
-               std::string message) {
-        const auto [line, column] = layout.position(offset);
-        add(kind, line, column, std::move(message));
-    }
-    // Lines that count what was not listed.
-    void finish() {
-        for (std::size_t k = 0; k < counts_.size(); ++k)
-            if (counts_[k] > kListedPerKind)
-                findings_.push_back(Finding{
-                    static_cast<Finding::Kind>(k), 0, 0,
-                    "... and " + std::to_string(counts_[k] - kListedPerKind) + " more like this"});
-    }
-
-private:
-    std::vector<Finding> &findings_;
-    std::array<std::uint64_t, 32> counts_{};
+// A finding before it is worded: its place, its message and the message's
+// arguments.
+struct Record {
+    Finding::Kind kind;
+    int line = 0;
+    int column = 0;
+    Message message;
+    std::vector<std::string> args;
 };
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// Records, at most kListedPerKind of each kind kept; the rest are counted.
+class RecordList {
+public:
+    void add(Finding::Kind kind, int line, int column, Message message,
+             std::vector<std::string> args = {}) {
+        if (++counts_[static_cast<std::size_t>(kind)] <= kListedPerKind)
+            records_.push_back(Record{kind, line, column, message, std::move(args)});
+    }
+    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset, Message message,
+               std::vector<std::string> args) {
+        const auto [line, column] = layout.position(offset);
+        add(kind, line, column, message, std::move(args));
+    }
+    const std::vector<Record> &records() const { return records_; }
+    std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
+    static constexpr std::size_t kKinds = 32;
+
+private:
+    std::vector<Record> records_;
+    std::array<std::uint64_t, kKinds> counts_{};
+};
+
+std::string number(std::uint64_t n) { return std::to_string(n); }
+std::string number(int n) { return std::to_string(n); }
 
 std::string quoted(std::string_view s) {
     constexpr std::size_t kMost = 40;
@@ -70,27 +83,9 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-// The removals of the rules, on one comma-separated piece.
-std::string afterRemovals(std::string_view piece) {
-    const auto removeAll = [](std::string &s, char first, char second) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == first && i + 1 < s.size() && s[i + 1] == second) {
-                ++i;
-                continue;
-            }
-            s[out++] = s[i];
-        }
-        s.resize(out);
-    };
-    std::string s(piece);
-    removeAll(s, '\r', '\n');
-    removeAll(s, '\r', '\n');
-    removeAll(s, '}', ';');
-    removeAll(s, '0', 'x');
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
+bool isHex(char c) { return xbm::digitValue(c) >= 0; }
+
+// ---------------------------------------------------------------- reading
 
 // The usual entry, which the rules read as a standard reader does: spaces
 // and line breaks, "0x", two hexadecimal digits, spaces.
@@ -117,104 +112,153 @@ bool isClosing(std::string_view piece) {
     return true;
 }
 
+// What a line before the array's brace holds, in a word or two.
+std::string describeLine(std::string_view line, bool isDeclaration) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos)
+        return "a blank line";
+    if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
+        return "a hot-spot #define";
+    if (line.find("#define") == 0)
+        return "a #define";
+    if (line.find("/*") != std::string_view::npos || line.find("//") == 0 ||
+        line.find("*/") != std::string_view::npos || line.find(" *") == 0)
+        return "a comment";
+    if (isDeclaration)
+        return "the array declaration";
+    return "a line";
+}
+
+// The header's findings: the width, the lines that are skipped, and the
+// lines before the declaration that join the data. Returns where the
+// first entry, which then holds those lines, ends (0 when there are none).
+std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
+                            const Declarations &declared, int declaredWidth, RecordList &records) {
+    if (header.widthDigits.empty()) {
+        records.add(Finding::Kind::NoWidth, 1, 1, Message::NoWidth);
+    } else if (declaredWidth >= 0 && header.width != declaredWidth) {
+        records.add(Finding::Kind::WidthNotDeclared, 1,
+                    static_cast<int>(header.widthDigits.start) + 1, Message::WidthNotDeclared,
+                    {number(header.width), number(declaredWidth)});
+    }
+
+    const std::string dataLine = number(header.dataLine);
+    if (!header.hasData())
+        records.add(Finding::Kind::DataSkipped, 1, 1, Message::TooFewLines,
+                    {number(header.lineCount), dataLine});
+    for (int i = 0; i < header.lineCount; ++i) {
+        const xbm::HeaderLine &line = header.lines[static_cast<std::size_t>(i)];
+        std::size_t from = std::string_view::npos;
+        if (line.number == declared.braceLine)
+            from = line.text.find('{') + 1;
+        else if (declared.braceLine > 0 && line.number > declared.braceLine)
+            from = 0;
+        if (from == std::string_view::npos)
+            continue;
+        const std::size_t data = line.text.find_first_not_of(" \t", from);
+        if (data != std::string_view::npos && !isClosing(line.text.substr(data)))
+            records.add(Finding::Kind::DataSkipped, line.number, static_cast<int>(data) + 1,
+                        Message::DataOnHeaderLine, {number(line.number), dataLine});
+    }
+
+    if (declared.braceLine < header.dataLine)
+        return 0;
+    for (int n = header.dataLine; n <= declared.braceLine; ++n)
+        records.add(Finding::Kind::ExtraLines, n, 1, Message::ExtraLine,
+                    {number(n), describeLine(layout.line(n), n == declared.braceLine), dataLine});
+    return layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
+}
+
 // Offsets of the entries that give the bytes with the asked indices
 // (sorted), found while the entries are walked.
 struct ByteLookup {
     std::vector<std::uint64_t> indices;
     std::vector<std::size_t> offsets;
+
+    std::size_t offsetOf(std::uint64_t index) const {
+        const auto it = std::find(indices.begin(), indices.end(), index);
+        return offsets[static_cast<std::size_t>(it - indices.begin())];
+    }
 };
 
-// Walks the entries of the data, from the start of line 4, reporting the
-// ones that the rules read differently from their usual meaning.
-std::uint64_t walkEntries(std::string_view text, const TextLayout &layout, std::size_t dataStart,
-                          std::size_t firstEntryEnd, FindingList &findings, ByteLookup &lookup) {
+// Where a CR LF inside the piece joins two lines' entries into one, or
+// npos.
+std::size_t jointIn(std::string_view piece) {
+    for (std::size_t b = piece.find("\r\n"); b != std::string_view::npos;
+         b = piece.find("\r\n", b + 2)) {
+        const std::string_view before = piece.substr(0, b), after = piece.substr(b + 2);
+        if (before.find_first_not_of(" \r\n") != std::string_view::npos &&
+            after.find_first_not_of(" \r\n") != std::string_view::npos && !isClosing(after))
+            return b;
+    }
+    return std::string_view::npos;
+}
+
+// One entry that the rules read otherwise than its usual meaning.
+void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
+                  const TextLayout &layout, RecordList &records) {
+    const std::string_view piece = entry.raw;
+    const std::size_t p = entry.offset;
+    const xbm::EntryEnds &ends = entry.ends;
+    if (ends.empty() || (entry.lastInData && isClosing(piece)))
+        return; // an empty entry gives nothing, as it gives nothing to a standard reader
+    const std::string reads =
+        std::string(1, ends.first) + (ends.length > 1 ? std::string(1, ends.last) : "");
+    const std::size_t joint = jointIn(piece);
+    const std::size_t capital = piece.find("0X");
+    const std::size_t tab = piece.find_first_of("\t\v\f");
+    if (joint != std::string_view::npos) {
+        records.addAt(layout, Finding::Kind::MissingComma, p + joint, Message::MissingComma,
+                      {quoted(piece), quoted(reads)});
+    } else if (capital != std::string_view::npos) {
+        records.addAt(layout, Finding::Kind::CapitalXPrefix, p + capital, Message::CapitalXPrefix,
+                      {quoted(piece), quoted(reads)});
+    } else if (tab != std::string_view::npos) {
+        records.addAt(layout, Finding::Kind::TabPrefix, p + tab, Message::TabInEntry,
+                      {quoted(piece), quoted(reads)});
+    } else if (!gives) {
+        records.addAt(layout, Finding::Kind::NoDigits, entryOffset, Message::NoDigits,
+                      {quoted(piece)});
+    } else if (ends.length == 1) {
+        records.addAt(layout, Finding::Kind::OneCharacter, entryOffset, Message::OneCharacter,
+                      {quoted(piece)});
+    } else if (ends.length > 2) {
+        records.addAt(layout, Finding::Kind::MiddleDropped, entryOffset, Message::MiddleDropped,
+                      {quoted(piece), quoted(reads)});
+    }
+}
+
+// Walks the entries of the data as the scanner gives them, reporting the
+// ones that the rules read differently from their usual meaning; returns
+// the bytes they give.
+std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
+                          std::size_t firstEntryEnd, RecordList &records, ByteLookup &lookup) {
     std::uint64_t bytes = 0;
     std::size_t next = 0;
     lookup.offsets.assign(lookup.indices.size(), 0);
-    std::size_t p = dataStart;
-    while (p <= text.size()) {
-        const void *comma = std::memchr(text.data() + p, ',', text.size() - p);
-        const std::size_t end =
-            comma ? static_cast<std::size_t>(static_cast<const char *>(comma) - text.data())
-                  : text.size();
-        const std::string_view piece = text.substr(p, end - p);
-        const bool last = comma == nullptr;
-        std::size_t entryOffset = p;
-        while (entryOffset < end &&
-               (text[entryOffset] == ' ' || text[entryOffset] == '\r' || text[entryOffset] == '\n'))
+    xbm::Scanner scanner(text);
+    xbm::Entry entry;
+    while (scanner.next(entry)) {
+        std::size_t entryOffset = entry.offset;
+        for (char c : entry.raw) {
+            if (c != ' ' && c != '\r' && c != '\n')
+                break;
             ++entryOffset;
-        bool gives = false;
-        if (isUsualEntry(piece)) {
-            gives = true;
-        } else {
-            const std::string s = afterRemovals(piece);
-            gives = !s.empty() && (isHex(s.front()) || isHex(s.back()));
-            // The first entry of a text with lines before its declaration
-            // holds those lines; they are reported on their own.
-            const bool holdsExtraLines = p < firstEntryEnd;
-            const std::size_t capital = piece.find("0X");
-            const std::size_t tab = piece.find_first_of("\t\v\f");
-            std::size_t joint = std::string_view::npos;
-            for (std::size_t b = piece.find("\r\n"); b != std::string_view::npos;
-                 b = piece.find("\r\n", b + 2)) {
-                const std::string_view before = piece.substr(0, b), after = piece.substr(b + 2);
-                if (before.find_first_not_of(" \r\n") != std::string_view::npos &&
-                    after.find_first_not_of(" \r\n") != std::string_view::npos &&
-                    !isClosing(after)) {
-                    joint = b;
-                    break;
-                }
-            }
-            const std::string reads =
-                s.empty()
-                    ? ""
-                    : std::string(1, s.front()) + (s.size() > 1 ? std::string(1, s.back()) : "");
-            if (holdsExtraLines) {
-                // reported as ExtraLines
-            } else if (s.empty() || (last && isClosing(piece))) {
-                // an empty entry gives nothing, as it gives nothing to a
-                // standard reader
-            } else if (joint != std::string_view::npos) {
-                findings.addAt(layout, Finding::Kind::MissingComma, p + joint,
-                               "no comma at the end of the line: the entry " + quoted(piece) +
-                                   " runs into the next line's first and is read from " +
-                                   quoted(reads) + " alone");
-            } else if (capital != std::string_view::npos) {
-                findings.addAt(layout, Finding::Kind::CapitalXPrefix, p + capital,
-                               "the prefix 0X (capital X) is not removed: the entry " +
-                                   quoted(piece) + " is read from " + quoted(reads));
-            } else if (tab != std::string_view::npos) {
-                findings.addAt(layout, Finding::Kind::TabPrefix, p + tab,
-                               "a tab stays in the entry " + quoted(piece) + ": it is read from " +
-                                   quoted(reads));
-            } else if (!gives) {
-                findings.addAt(layout, Finding::Kind::NoDigits, entryOffset,
-                               "the entry " + quoted(piece) +
-                                   " gives nothing: neither its first nor its last character is a "
-                                   "hexadecimal digit");
-            } else if (s.size() == 1) {
-                findings.addAt(layout, Finding::Kind::OneCharacter, entryOffset,
-                               "the entry " + quoted(piece) +
-                                   " has one character: it is read as that digit twice");
-            } else if (s.size() > 2) {
-                findings.addAt(layout, Finding::Kind::MiddleDropped, entryOffset,
-                               "only the first and last characters of the entry " + quoted(piece) +
-                                   " count: it is read as " + quoted(reads));
-            }
         }
+        const bool gives = xbm::entryByte(entry.ends) >= 0;
+        // The first entry of a text with lines before its declaration holds
+        // those lines; they are reported on their own.
+        if (!isUsualEntry(entry.raw) && entry.offset >= firstEntryEnd)
+            readOddEntry(entry, entryOffset, gives, layout, records);
         if (gives) {
             while (next < lookup.indices.size() && lookup.indices[next] == bytes)
                 lookup.offsets[next++] = entryOffset;
             ++bytes;
         }
-        if (last)
-            break;
-        p = end + 1;
     }
     return bytes;
 }
 
-std::string size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+// ---------------------------------------------------------------- pixels
 
 // The pixels of the rules' picture against the standard reader's inside
 // the declared rectangle, and the black pixels outside it.
@@ -225,30 +269,176 @@ struct PixelComparison {
     int firstOutsideX = -1, firstOutsideY = -1;
 };
 
+// A row of bits, the leftmost pixel in a byte's most significant bit.
+using BitRow = std::vector<std::uint8_t>;
+
+std::uint8_t bitsFrom(std::size_t from) { return static_cast<std::uint8_t>(0xFF >> from); }
+
+// The set bits of `row` in [from, to), and the first of them (-1 if none).
+std::uint64_t countBits(const BitRow &row, std::size_t from, std::size_t to, int &first) {
+    std::uint64_t count = 0;
+    first = -1;
+    for (std::size_t byte = from / 8; byte * 8 < to; ++byte) {
+        std::uint8_t bits = row[byte];
+        if (byte == from / 8)
+            bits &= bitsFrom(from % 8);
+        if ((byte + 1) * 8 > to)
+            bits &= static_cast<std::uint8_t>(~bitsFrom(to - byte * 8));
+        if (bits == 0)
+            continue;
+        if (first < 0)
+            first = static_cast<int>(byte * 8) + std::countl_zero(bits);
+        count += static_cast<unsigned>(std::popcount(bits));
+    }
+    return count;
+}
+
+// Row y of the picture, `length` pixels: its black pixels and its painted
+// ones.
+void pictureRow(const Picture &picture, int y, std::size_t length, BitRow &black, BitRow &painted) {
+    const std::size_t bytes = (length + 7) / 8;
+    black.assign(bytes, 0);
+    painted.assign(bytes, 0);
+    if (y >= picture.height())
+        return;
+    const auto width = static_cast<std::size_t>(picture.width());
+    std::memcpy(black.data(), picture.blackRow(y), (width + 7) / 8);
+    if (width % 8)
+        black[width / 8] &= static_cast<std::uint8_t>(~bitsFrom(width % 8));
+    if (picture.paintedAsPrefixes()) {
+        const auto end = static_cast<std::size_t>(picture.paintedEnd(y));
+        std::memset(painted.data(), 0xFF, end / 8);
+        if (end % 8)
+            painted[end / 8] = static_cast<std::uint8_t>(~bitsFrom(end % 8));
+    } else {
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.isPainted(x, y))
+                painted[static_cast<std::size_t>(x) / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+}
+
+// Each byte with its eight bits in reverse order.
+constexpr std::array<std::uint8_t, 256> makeReversedBytes() {
+    std::array<std::uint8_t, 256> r{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i)
+            if (b >> i & 1)
+                r[b] = static_cast<std::uint8_t>(r[b] | 0x80 >> i);
+    return r;
+}
+constexpr auto kReversedBytes = makeReversedBytes();
+
+// Row y of the standard reader's picture in the same layout (XBM keeps the
+// leftmost pixel in a byte's least significant bit).
+void standardRow(const StandardReading &standard, int y, std::size_t length, BitRow &row) {
+    const std::size_t rowBytes = static_cast<std::size_t>(standard.width + 7) / 8;
+    row.assign((length + 7) / 8, 0);
+    const std::uint8_t *source = standard.data.data() + static_cast<std::size_t>(y) * rowBytes;
+    for (std::size_t i = 0; i < rowBytes; ++i)
+        row[i] = kReversedBytes[source[i]];
+}
+
 PixelComparison comparePixels(const Picture &picture, const StandardReading &standard,
                               int rowPixels) {
     PixelComparison c;
     const int w = standard.width, h = standard.height;
+    const auto uw = static_cast<std::size_t>(w);
+    const std::size_t length = std::max(uw, static_cast<std::size_t>(picture.width()));
+    BitRow black, painted, reference, scratch;
+    int first = -1;
     for (int y = 0; y < std::max(h, picture.height()); ++y) {
-        const int xEnd = std::max(w, y < picture.height() ? picture.width() : 0);
-        for (int x = 0; x < xEnd; ++x) {
-            const Pixel p = picture.at(x, y);
-            if (x < w && y < h) {
-                if (p == Pixel::Unpainted) {
-                    ++c.unpainted;
-                } else if ((p == Pixel::Black) != standard.black(x, y)) {
-                    if (c.differing++ == 0)
-                        c.firstDifferX = x, c.firstDifferY = y;
-                }
-            } else if (p == Pixel::Black) {
-                if (c.blackOutside++ == 0)
-                    c.firstOutsideX = x, c.firstOutsideY = y;
-                if (x >= w && x < rowPixels && c.blackPadding++ == 0)
-                    c.firstPaddingX = x, c.firstPaddingY = y;
+        pictureRow(picture, y, length, black, painted);
+        // Outside the declared rectangle: the whole row below it, the part
+        // right of it above.
+        const std::size_t outsideFrom = y < h ? uw : 0;
+        if (const auto n = countBits(black, outsideFrom, length, first)) {
+            if (c.blackOutside == 0)
+                c.firstOutsideX = first, c.firstOutsideY = y;
+            c.blackOutside += n;
+        }
+        const std::size_t paddingEnd =
+            std::min(length, static_cast<std::size_t>(std::max(rowPixels, 0)));
+        if (uw < paddingEnd) {
+            if (const auto n = countBits(black, uw, paddingEnd, first)) {
+                if (c.blackPadding == 0)
+                    c.firstPaddingX = first, c.firstPaddingY = y;
+                c.blackPadding += n;
             }
+        }
+        if (y >= h)
+            continue;
+        standardRow(standard, y, length, reference);
+        scratch.resize(black.size());
+        for (std::size_t i = 0; i < black.size(); ++i)
+            scratch[i] = static_cast<std::uint8_t>(~painted[i]);
+        c.unpainted += countBits(scratch, 0, uw, first);
+        for (std::size_t i = 0; i < black.size(); ++i)
+            scratch[i] = static_cast<std::uint8_t>((black[i] ^ reference[i]) & painted[i]);
+        if (const auto n = countBits(scratch, 0, uw, first)) {
+            if (c.differing == 0)
+                c.firstDifferX = first, c.firstDifferY = y;
+            c.differing += n;
         }
     }
     return c;
+}
+
+// The records of the pixels and the rows: what the product prints against
+// what the standard reader shows.
+void comparePicture(const CheckReport &report, const PixelComparison &pixels,
+                    const ByteLookup &lookup, std::size_t rowBytes,
+                    const std::function<std::uint64_t(int, int)> &byteOf, const TextLayout &layout,
+                    bool nothingPainted, RecordList &records) {
+    const std::string size =
+        report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
+                           : std::string();
+    if (report.declaredHeight >= 0 && rowBytes > 0 &&
+        (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) || report.partialRow))
+        records.add(Finding::Kind::RowCount, 0, 0,
+                    report.partialRow ? Message::RowCountPartial : Message::RowCount,
+                    {number(report.bytesDecoded), number(report.fullRows),
+                     number(static_cast<std::uint64_t>(rowBytes)), number(report.declaredHeight)});
+    if (pixels.blackPadding > 0)
+        records.addAt(layout, Finding::Kind::BlackPadding,
+                      lookup.offsetOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
+                      Message::BlackPadding,
+                      {number(report.standard.width), number(pixels.blackPadding),
+                       number(pixels.firstPaddingX), number(pixels.firstPaddingY)});
+    if (!report.standard.ok) {
+        records.add(Finding::Kind::StandardRefuses, 0, 0, Message::Verbatim,
+                    {report.standard.failure});
+    } else {
+        if (pixels.differing > 0)
+            records.addAt(layout, Finding::Kind::PixelsDiffer,
+                          lookup.offsetOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
+                          Message::PixelsDiffer,
+                          {size, number(pixels.differing), number(pixels.firstDifferX),
+                           number(pixels.firstDifferY)});
+        if (pixels.unpainted > 0)
+            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::PixelsUnpainted,
+                        {size, number(pixels.unpainted)});
+        if (pixels.blackOutside > pixels.blackPadding)
+            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::BlackOutside,
+                        {size, number(pixels.blackOutside - pixels.blackPadding),
+                         number(pixels.firstOutsideX), number(pixels.firstOutsideY)});
+    }
+    if (nothingPainted)
+        records.add(Finding::Kind::NothingPainted, 0, 0, Message::NothingPainted);
+}
+
+// ---------------------------------------------------------------- wording
+
+std::vector<Finding> wordFindings(const RecordList &records) {
+    std::vector<Finding> findings;
+    for (const Record &r : records.records())
+        findings.push_back(Finding{r.kind, r.line, r.column, wordMessage(r.message, r.args)});
+    for (std::size_t k = 0; k < RecordList::kKinds; ++k)
+        if (records.count(k) > kListedPerKind)
+            findings.push_back(Finding{
+                static_cast<Finding::Kind>(k), 0, 0,
+                wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)})});
+    return findings;
 }
 
 } // namespace
@@ -294,83 +484,18 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.name = std::move(name);
     report.standard = std::move(standard);
     const TextLayout layout(text);
-    FindingList findings(report.findings);
     const Declarations declared = findDeclarations(text, layout);
-    if (report.standard.ok) {
-        report.declaredWidth = report.standard.width;
-        report.declaredHeight = report.standard.height;
-    } else {
-        report.declaredWidth = declared.width;
-        report.declaredHeight = declared.height;
-    }
+    report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
+    report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
 
-    // The width: line 1's last number.
-    const XbmDigits head = parseXbmText(layout.line(1));
-    report.rulesWidth = head.width;
-    const std::string_view line1 = layout.line(1);
-    const std::size_t lastDigit = line1.find_last_of("0123456789");
-    if (lastDigit == std::string_view::npos) {
-        findings.add(Finding::Kind::NoWidth, 1, 1,
-                     "line 1 holds no number: the width is read as 0, every digit a row of "
-                     "its own");
-    } else if (report.declaredWidth >= 0 && report.rulesWidth != report.declaredWidth) {
-        std::size_t start = lastDigit;
-        while (start > 0 && line1[start - 1] >= '0' && line1[start - 1] <= '9')
-            --start;
-        findings.add(Finding::Kind::WidthNotDeclared, 1, static_cast<int>(start) + 1,
-                     "the width is read from line 1's last number, " +
-                         std::to_string(report.rulesWidth) + ", but the declared width is " +
-                         std::to_string(report.declaredWidth));
-    }
+    // Reading, first the header.
+    RecordList records;
+    const xbm::Header header = xbm::readHeader(text);
+    report.rulesWidth = header.width;
+    const std::size_t firstEntryEnd =
+        readHeaderLines(header, layout, declared, report.declaredWidth, records);
 
-    // Lines 1 to 3 are never data; lines before the declaration are.
-    if (layout.lineCount() < 4) {
-        findings.add(Finding::Kind::DataSkipped, 1, 1,
-                     "the text has " + std::to_string(layout.lineCount()) +
-                         (layout.lineCount() == 1 ? " line" : " lines") +
-                         ": the data is read from line 4 on, so nothing is decoded");
-    }
-    for (int n = 1; n <= std::min(3, layout.lineCount()); ++n) {
-        const std::string_view line = layout.line(n);
-        std::size_t from = std::string_view::npos;
-        if (n == declared.braceLine)
-            from = line.find('{') + 1;
-        else if (declared.braceLine > 0 && n > declared.braceLine)
-            from = 0;
-        if (from == std::string_view::npos)
-            continue;
-        const std::size_t data = line.find_first_not_of(" \t", from);
-        if (data != std::string_view::npos && !isClosing(line.substr(data)))
-            findings.add(Finding::Kind::DataSkipped, n, static_cast<int>(data) + 1,
-                         "data on line " + std::to_string(n) +
-                             " is skipped: the data is read from line 4 on");
-    }
-    std::size_t firstEntryEnd = 0;
-    if (declared.braceLine > 3) {
-        for (int n = 4; n <= declared.braceLine; ++n) {
-            const std::string_view line = layout.line(n);
-            std::string what = "a line";
-            if (line.find_first_not_of(" \t") == std::string_view::npos)
-                what = "a blank line";
-            else if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
-                what = "a hot-spot #define";
-            else if (line.find("#define") == 0)
-                what = "a #define";
-            else if (line.find("/*") != std::string_view::npos || line.find("//") == 0 ||
-                     line.find("*/") != std::string_view::npos || line.find(" *") == 0)
-                what = "a comment";
-            else if (n == declared.braceLine)
-                what = "the array declaration";
-            findings.add(Finding::Kind::ExtraLines, n, 1,
-                         "line " + std::to_string(n) + ", " + what +
-                             ", is read as data: the data is read from line 4 on, and the first "
-                             "entry then starts with it");
-        }
-        firstEntryEnd =
-            layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
-    }
-
-    // The rules' picture, the standard reader's, and where they differ.
+    // The pixels, whose first differences name the entries they come from.
     const Picture picture = renderXbmText(text);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
@@ -384,7 +509,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
 
-    // The entries, with the bytes where the first differences lie.
+    // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
     const auto byteOf = [&](int x, int y) -> std::uint64_t {
         if (rowBytes == 0)
@@ -397,67 +522,16 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     if (pixels.firstPaddingX >= 0)
         lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
     std::sort(lookup.indices.begin(), lookup.indices.end());
-    if (layout.lineCount() >= 4)
-        report.bytesDecoded =
-            walkEntries(text, layout, layout.lineStart(4), firstEntryEnd, findings, lookup);
-    const auto offsetOfByte = [&](std::uint64_t index) {
-        const auto it = std::find(lookup.indices.begin(), lookup.indices.end(), index);
-        return lookup.offsets[static_cast<std::size_t>(it - lookup.indices.begin())];
-    };
-
+    report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;
     } else {
         report.fullRows = 2 * report.bytesDecoded;
     }
-    if (report.declaredHeight >= 0 && rowBytes > 0 &&
-        (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) ||
-         report.partialRow)) {
-        findings.add(Finding::Kind::RowCount, 0, 0,
-                     std::to_string(report.bytesDecoded) + " bytes fill " +
-                         std::to_string(report.fullRows) + " rows of " + std::to_string(rowBytes) +
-                         (report.partialRow ? " bytes and part of one more" : " bytes") +
-                         ", but the declared height is " + std::to_string(report.declaredHeight));
-    }
-    if (pixels.blackPadding > 0) {
-        findings.addAt(layout, Finding::Kind::BlackPadding,
-                       offsetOfByte(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
-                       "black padding bits beyond the width " +
-                           std::to_string(report.standard.width) +
-                           " are printed: " + std::to_string(pixels.blackPadding) +
-                           ", the first at pixel (" + std::to_string(pixels.firstPaddingX) + ", " +
-                           std::to_string(pixels.firstPaddingY) + "), from this entry");
-    }
-    if (!report.standard.ok) {
-        findings.add(Finding::Kind::StandardRefuses, 0, 0, report.standard.failure);
-    } else {
-        if (pixels.differing > 0)
-            findings.addAt(
-                layout, Finding::Kind::PixelsDiffer,
-                offsetOfByte(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
-                "pixels inside the declared " +
-                    size(report.standard.width, report.standard.height) +
-                    " differ from the standard reader's: " + std::to_string(pixels.differing) +
-                    ", the first at (" + std::to_string(pixels.firstDifferX) + ", " +
-                    std::to_string(pixels.firstDifferY) + "), from this entry");
-        if (pixels.unpainted > 0)
-            findings.add(Finding::Kind::PixelsDiffer, 0, 0,
-                         "pixels inside the declared " +
-                             size(report.standard.width, report.standard.height) +
-                             " are not painted: " + std::to_string(pixels.unpainted));
-        if (pixels.blackOutside > pixels.blackPadding)
-            findings.add(Finding::Kind::PixelsDiffer, 0, 0,
-                         "black pixels are painted outside the declared " +
-                             size(report.standard.width, report.standard.height) + ": " +
-                             std::to_string(pixels.blackOutside - pixels.blackPadding) +
-                             ", the first at (" + std::to_string(pixels.firstOutsideX) + ", " +
-                             std::to_string(pixels.firstOutsideY) + ")");
-    }
-    if (picture.empty())
-        findings.add(Finding::Kind::NothingPainted, 0, 0, "the printing product prints nothing");
-    findings.finish();
+    comparePicture(report, pixels, lookup, rowBytes, byteOf, layout, picture.empty(), records);
 
+    report.findings = wordFindings(records);
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;

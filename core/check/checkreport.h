@@ -2,8 +2,8 @@
 // where its reading of the text differs from a standard XBM reader's.
 #pragma once
 
-#include "core/check/standardreading.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreading.h"
 
 #include <cstdint>
 #include <optional>

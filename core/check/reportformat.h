@@ -1,4 +1,4 @@
-// The check report as text for people and as JSON for programs.
+// The check report as text for people (core/json/ writes it for programs).
 #pragma once
 
 #include "core/check/checkreport.h"
@@ -10,10 +10,5 @@ namespace quiventa {
 // Several lines, each finding as "NAME:LINE:COLUMN: message", then the
 // verdict; ends with a line break.
 std::string formatReportText(const CheckReport &report);
-
-// One JSON object on one line (no line break at the end); valid JSON
-// whatever bytes the name and the findings hold (invalid UTF-8 becomes
-// U+FFFD).
-std::string formatReportJson(const CheckReport &report);
 
 } // namespace quiventa

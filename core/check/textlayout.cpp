@@ -1,5 +1,7 @@
 #include "textlayout.h"
 
+#include "core/xbm/xbmscanner.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -7,18 +9,20 @@
 namespace quiventa {
 
 TextLayout::TextLayout(std::string_view text) : text_(text) {
+    // The lines as the reader cuts them.
     starts_.push_back(0);
-    for (std::size_t p = text.find("\r\n"); p != std::string_view::npos;
-         p = text.find("\r\n", p + 2))
-        starts_.push_back(p + 2);
+    for (std::size_t p = xbm::findLineBreak(text, 0); p != std::string_view::npos;
+         p = xbm::findLineBreak(text, p + xbm::kLineBreakLength))
+        starts_.push_back(p + xbm::kLineBreakLength);
 }
 
 std::string_view TextLayout::line(int n) const {
     if (n < 1 || n > lineCount())
         return {};
     const std::size_t start = lineStart(n);
-    const std::size_t end =
-        n == lineCount() ? text_.size() : starts_[static_cast<std::size_t>(n)] - 2;
+    const std::size_t end = n == lineCount()
+                                ? text_.size()
+                                : starts_[static_cast<std::size_t>(n)] - xbm::kLineBreakLength;
     return text_.substr(start, end - start);
 }
 

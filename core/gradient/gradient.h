@@ -2,7 +2,7 @@
 // colour component than the one before, painted over the whole client area.
 #pragma once
 
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 
 namespace quiventa {
 

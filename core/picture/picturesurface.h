@@ -3,7 +3,7 @@
 
 #include "core/picture/picture.h"
 #include "core/picture/picturebuilder.h"
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 
 namespace quiventa {
 

@@ -2,7 +2,7 @@
 // horizontal runs, one surface line per run, starting at the pen.
 #pragma once
 
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 #include "core/xbm/xbmreader.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "xbmreader.h"
 
 #include "usualblock.h"
+#include "xbmscanner.h"
 #include "xbmtextrules.h"
 
 #include <algorithm>
@@ -14,12 +15,8 @@ namespace {
 
 using xbmtext::kHexValue;
 using xbmtext::loadWord;
-using xbmtext::readWidth;
-using xbmtext::removeAll;
 using xbmtext::reverseNibble;
 using xbmtext::wordOf;
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 // The sixteen rows shared by getBinary and getHexadecimal, in table order.
 constexpr std::array<std::string_view, 16> kDigitChars = {"0", "1", "2", "3", "4", "5", "6", "7",
@@ -85,38 +82,21 @@ private:
     std::size_t used_ = 0;
 };
 
-// Appends what one entry contributes, from its first and last character
-// after the removals.
-void appendEntry(DigitSink &sink, char first, char last) {
-    const int hi = hexValue(first);
-    const int lo = hexValue(last);
-    if (hi >= 0 && lo >= 0) {
-        const auto &pair = kReversedPairs[static_cast<unsigned>(hi << 4 | lo)];
-        sink.put(pair[0], pair[1]);
-    } else if (hi >= 0 || lo >= 0) {
-        const char d = kHexChars[reverseNibble(static_cast<unsigned>(hi >= 0 ? hi : lo))];
-        sink.put(d, d);
-    }
-}
-
-// The removals, applied to one comma-separated piece of the data. Commas
-// are never removed and no removed text contains one, so applying the
-// removals piece by piece gives the same entries as applying them to the
-// whole joined data and cutting afterwards.
+// Appends what one comma-separated piece of the data contributes, read
+// through the scanner's rules: its removals, its first and last
+// character, the byte they give.
 void decodeEntrySlowly(DigitSink &sink, std::string_view piece, std::string &scratch) {
     scratch.assign(piece);
-    removeAll(scratch, '\r', '\n'); // joining the lines
-    removeAll(scratch, '\r', '\n'); // a CR LF formed where two lines met
-    removeAll(scratch, '}', ';');
-    removeAll(scratch, '0', 'x');
-    removeAll(scratch, ' ');
-    if (!scratch.empty())
-        appendEntry(sink, scratch.front(), scratch.back());
+    xbm::applyRemovals(scratch);
+    const int byte = xbm::entryByte(xbm::entryEnds(scratch));
+    if (byte >= 0)
+        sink.put(kHexChars[byte >> 4], kHexChars[byte & 15]);
 }
 
 // The usual entry: spaces and whole CR LF pairs, "0x", two hexadecimal
-// digits, then a comma. Its removals leave just the two digits. Returns the
-// position after the comma, or nullptr when the entry has another shape.
+// digits, then a comma. Its removals leave just the two digits, a shortcut
+// past decodeEntrySlowly that the randomised tests hold to the scanner.
+// Returns the position after the comma, or nullptr for another shape.
 const char *decodeUsualEntry(DigitSink &sink, const char *p, const char *end) {
     while (p < end) {
         if (*p == ' ')
@@ -137,9 +117,6 @@ const char *decodeUsualEntry(DigitSink &sink, const char *p, const char *end) {
     return p + 5;
 }
 
-// The eight bytes at p as one word, in the machine's byte order, and the
-// same for a pattern written as text; comparing the two under a mask checks
-// several characters at once on any byte order.
 // The entry inside a line as the usual writers put it: " 0x", two digits,
 // a comma. Bytes 3 and 4 are the digits; 6 and 7 belong to what follows.
 constexpr std::uint64_t kInLinePattern = wordOf(" 0x\0\0,\0\0");
@@ -310,16 +287,10 @@ void decodeData(std::string_view data, std::string &digits) {
 
 XbmDigits parseXbmText(std::string_view text) {
     XbmDigits result;
-    const std::size_t firstBreak = text.find(kLineBreak);
-    result.width = readWidth(text.substr(0, firstBreak));
-
-    // The data starts on line 4; lines 1 to 3 never contribute.
-    std::size_t pos = firstBreak;
-    for (int breaks = 1; breaks < 3 && pos != std::string_view::npos; ++breaks)
-        pos = text.find(kLineBreak, pos + kLineBreak.size());
-    if (pos == std::string_view::npos)
-        return result;
-    decodeData(text.substr(pos + kLineBreak.size()), result.digits);
+    const xbm::Header header = xbm::readHeader(text);
+    result.width = header.width;
+    if (header.hasData())
+        decodeData(text.substr(header.dataStart), result.digits);
     return result;
 }
 

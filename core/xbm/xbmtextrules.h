@@ -1,10 +1,11 @@
-// Small pieces of the reader's rules that both ways of decoding a text use:
-// parseXbmText, which gives the digit string, and the renderer, which goes
-// straight to the picture's bytes. Kept in one place so the two can never
-// read a text differently in these steps.
+// What the shortcuts of the two decoders (parseXbmText, which gives the
+// digit string, and decodeXbmBytes, which gives the picture's bytes) share:
+// the digit table as a lookup of every byte, built from the scanner's one
+// digitValue, and the word loads with which they look at several
+// characters at once. The rules themselves are in xbmscanner.h.
 #pragma once
 
-#include "core/xbm/xbmreader.h"
+#include "core/xbm/xbmscanner.h"
 
 #include <algorithm>
 #include <array>
@@ -26,62 +27,16 @@
 
 namespace quiventa::xbmtext {
 
-// Value of a hexadecimal digit of either case, or -1. ASCII only: the
-// reader's upper-case conversion never touches other characters.
+// xbm::digitValue of every byte: the value of a digit of either case, or -1.
 constexpr std::array<std::int8_t, 256> makeHexValues() {
     std::array<std::int8_t, 256> values{};
-    for (auto &v : values)
-        v = -1;
-    for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<std::int8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['A' + i] = static_cast<std::int8_t>(10 + i);
-        values['a' + i] = static_cast<std::int8_t>(10 + i);
-    }
+    for (unsigned c = 0; c < 256; ++c)
+        values[c] = static_cast<std::int8_t>(xbm::digitValue(static_cast<char>(c)));
     return values;
 }
 inline constexpr auto kHexValue = makeHexValues();
 
-constexpr unsigned reverseNibble(unsigned v) {
-    return ((v & 1) << 3) | ((v & 2) << 1) | ((v & 4) >> 1) | ((v & 8) >> 3);
-}
-
-// Width: the value of the last maximal run of 0-9 on line 1, saturating.
-inline std::int32_t readWidth(std::string_view line1) {
-    std::size_t end = line1.size();
-    while (end > 0 && (line1[end - 1] < '0' || line1[end - 1] > '9'))
-        --end;
-    std::size_t start = end;
-    while (start > 0 && line1[start - 1] >= '0' && line1[start - 1] <= '9')
-        --start;
-    std::int64_t value = 0;
-    for (std::size_t i = start; i < end; ++i) {
-        value = value * 10 + (line1[i] - '0');
-        if (value > kMaxWidth)
-            return kMaxWidth;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-// Removes every occurrence of a two-character pattern in one left-to-right
-// pass, in place. None of the patterns overlaps itself, so this is exactly
-// "replace every occurrence by nothing".
-inline void removeAll(std::string &s, char first, char second) {
-    std::size_t out = 0;
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] == first && i + 1 < n && s[i + 1] == second) {
-            ++i;
-            continue;
-        }
-        s[out++] = s[i];
-    }
-    s.resize(out);
-}
-
-inline void removeAll(std::string &s, char c) {
-    s.erase(std::remove(s.begin(), s.end(), c), s.end());
-}
+using xbm::reverseNibble;
 
 // The eight bytes at p as one word, in the machine's byte order, and the
 // same for a pattern written as text; comparing the two under a mask checks

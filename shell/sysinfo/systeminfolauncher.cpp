@@ -8,9 +8,9 @@
 #include "core/sysinfo/windows/winlauncher.h"
 #include "core/sysinfo/windows/winregistry.h"
 #else
-#include "shell/sysinfo/linux/detachedlauncher.h"
-#include "shell/sysinfo/linux/fileinfotest.h"
+#include "core/sysinfo/linux/detachedlauncher.h"
 #include "core/sysinfo/linux/standinregistry.h"
+#include "shell/sysinfo/linux/fileinfotest.h"
 #endif
 
 void startSystemInfo(QWidget *owner) {

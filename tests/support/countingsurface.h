@@ -2,7 +2,7 @@
 // images too large to record call by call.
 #pragma once
 
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 
 #include <cstdint>
 

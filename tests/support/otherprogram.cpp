@@ -1,4 +1,5 @@
 #include "otherprogram.h"
+#include "xdotool.h"
 
 #include <QtTest>
 
@@ -34,13 +35,6 @@ void OtherProgram::stop() {
         return;
     process_.kill();
     process_.waitForFinished(5000);
-}
-
-bool xdotool(const QStringList &arguments) {
-    QProcess tool;
-    tool.start("xdotool", arguments);
-    return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit &&
-           tool.exitCode() == 0;
 }
 
 } // namespace quiventa::testing

@@ -27,7 +27,4 @@ private:
     QProcess process_;
 };
 
-// Runs xdotool with the arguments; true when it succeeds within five seconds.
-bool xdotool(const QStringList &arguments);
-
 } // namespace quiventa::testing

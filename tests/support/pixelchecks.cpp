@@ -61,4 +61,15 @@ QString firstChange(const QImage &before, const QImage &after, const QRect &rect
     return {};
 }
 
+QString firstDifference(const QImage &before, const QImage &after) {
+    if (before.size() != after.size())
+        return QStringLiteral("the size changed from %1 x %2 to %3 x %4")
+            .arg(before.width())
+            .arg(before.height())
+            .arg(after.width())
+            .arg(after.height());
+    return firstChange(before.convertToFormat(QImage::Format_ARGB32),
+                       after.convertToFormat(QImage::Format_ARGB32), before.rect());
+}
+
 } // namespace quiventa::testing

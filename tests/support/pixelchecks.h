@@ -35,4 +35,8 @@ QString firstOther(const QImage &image, const QRect &rect, QRgb colour);
 // The first pixel of `rect` where `after` differs from `before`.
 QString firstChange(const QImage &before, const QImage &after, const QRect &rect);
 
+// The first pixel where `after` differs from `before`, over the whole
+// pictures of any formats, or that their sizes differ.
+QString firstDifference(const QImage &before, const QImage &after);
+
 } // namespace quiventa::testing

@@ -2,7 +2,7 @@
 // painter and the gradient ask of a window.
 #pragma once
 
-#include "core/xbm/drawingsurface.h"
+#include "core/surface/drawingsurface.h"
 
 #include <ostream>
 #include <vector>

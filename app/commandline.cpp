@@ -1,0 +1,101 @@
+#include "commandline.h"
+
+#include "app/programtranslations.h"
+#include "core/programidentity.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Exit status of a command line that cannot be used, as for most tools.
+constexpr int kUsageError = 2;
+
+// The translation context of this file's texts, as lupdate reads it.
+struct CommandLineText {
+    Q_DECLARE_TR_FUNCTIONS(CommandLineText)
+};
+
+QString versionText() {
+    return QStringLiteral("%1 %2.%3.%4\n")
+        .arg(QString::fromLatin1(quiventa::kApplicationTitle))
+        .arg(quiventa::kVersionMajor)
+        .arg(quiventa::kVersionMinor)
+        .arg(quiventa::kVersionRevision);
+}
+
+void print(std::FILE *stream, const QString &text) {
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(CommandLineText::tr(
+        "Quiventa draws an XBM image by the rules of the product that prints it."));
+    // Its own help and version options, so that the help does not offer
+    // --help-all with Qt's options, which this command line does not take.
+    const QCommandLineOption help({"h", "help"}, CommandLineText::tr("Show this help and exit."));
+    const QCommandLineOption version({"v", "version"},
+                                     CommandLineText::tr("Show the program's version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(
+        "FILE", CommandLineText::tr("An XBM file to open and draw once the window is shown."),
+        "[FILE]");
+
+    CommandLine result;
+    const auto usageError = [&](const QString &message) {
+        result.startWindow = false;
+        result.exitCode = kUsageError;
+        result.standardError =
+            QStringLiteral("quiventa: %1\n%2\n")
+                .arg(message, CommandLineText::tr("Try 'quiventa --help' for more information."));
+        return result;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        result.startWindow = false;
+        result.standardOutput = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.startWindow = false;
+        result.standardOutput = versionText();
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return usageError(
+            CommandLineText::tr("Only one FILE can be opened; %1 were given.").arg(files.size()));
+    if (!files.isEmpty())
+        result.file = files.first();
+    return result;
+}
+
+CommandLine readCommandLine(int argc, char *argv[]) {
+    // Named "quiventa" whatever path started it, so that the help's usage
+    // line is the same however the program is started.
+    char name[] = "quiventa";
+    char *probeArgv[] = {name, nullptr};
+    int probeArgc = 1;
+    const QCoreApplication probe(probeArgc, probeArgv);
+    // The help and the messages in the user's language, as the windows.
+    const ProgramTranslations translations;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine result = parseCommandLine(arguments);
+    print(stdout, result.standardOutput);
+    print(stderr, result.standardError);
+    return result;
+}

@@ -1,0 +1,88 @@
+#include "checkmessages.h"
+
+#include <array>
+#include <string_view>
+
+namespace quiventa {
+namespace {
+
+struct Wording {
+    Message message;
+    std::string_view text;
+};
+
+constexpr std::array kTable = {
+    Wording{Message::NoWidth,
+            "line 1 holds no number: the width is read as 0, every digit a row of its own"},
+    Wording{Message::WidthNotDeclared,
+            "the width is read from line 1's last number, {0}, but the declared width is {1}"},
+    Wording{Message::TooFewLines,
+            "the text has {0} {0:line|lines}: the data is read from line {1} on, so nothing is "
+            "decoded"},
+    Wording{Message::DataOnHeaderLine,
+            "data on line {0} is skipped: the data is read from line {1} on"},
+    Wording{Message::ExtraLine, "line {0}, {1}, is read as data: the data is read from line {2} "
+                                "on, and the first entry then starts with it"},
+    Wording{Message::MissingComma, "no comma at the end of the line: the entry {0} runs into the "
+                                   "next line's first and is read from {1} alone"},
+    Wording{Message::CapitalXPrefix,
+            "the prefix 0X (capital X) is not removed: the entry {0} is read from {1}"},
+    Wording{Message::TabInEntry, "a tab stays in the entry {0}: it is read from {1}"},
+    Wording{Message::NoDigits, "the entry {0} gives nothing: neither its first nor its last "
+                               "character is a hexadecimal digit"},
+    Wording{Message::OneCharacter,
+            "the entry {0} has one character: it is read as that digit twice"},
+    Wording{Message::MiddleDropped,
+            "only the first and last characters of the entry {0} count: it is read as {1}"},
+    Wording{Message::RowCount, "{0} {0:byte fills|bytes fill} {1} {1:row|rows} of {2} "
+                               "{2:byte|bytes}, but the declared height is {3}"},
+    Wording{Message::RowCountPartial,
+            "{0} {0:byte fills|bytes fill} {1} {1:row|rows} of {2} {2:byte|bytes} and part of "
+            "one more, but the declared height is {3}"},
+    Wording{Message::BlackPadding, "black padding bits beyond the width {0} are printed: {1}, the "
+                                   "first at pixel ({2}, {3}), from this entry"},
+    Wording{Message::PixelsDiffer, "pixels inside the declared {0} differ from the standard "
+                                   "reader's: {1}, the first at ({2}, {3}), from this entry"},
+    Wording{Message::PixelsUnpainted, "pixels inside the declared {0} are not painted: {1}"},
+    Wording{Message::BlackOutside,
+            "black pixels are painted outside the declared {0}: {1}, the first at ({2}, {3})"},
+    Wording{Message::NothingPainted, "the printing product prints nothing"},
+    Wording{Message::MoreLikeThis, "... and {0} more like this"},
+    Wording{Message::Verbatim, "{0}"},
+};
+
+std::string_view textOf(Message message) {
+    for (const Wording &w : kTable)
+        if (w.message == message)
+            return w.text;
+    return {};
+}
+
+} // namespace
+
+std::string wordMessage(Message message, const std::vector<std::string> &args) {
+    const std::string_view text = textOf(message);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out += text[i];
+            continue;
+        }
+        const std::string_view field = text.substr(i + 1, close - i - 1);
+        const std::size_t n = static_cast<std::size_t>(field[0] - '0');
+        const std::string &arg = n < args.size() ? args[n] : std::string();
+        if (field.size() == 1) {
+            out += arg;
+        } else {
+            // "n:one|other"
+            const std::string_view forms = field.substr(2);
+            const std::size_t bar = forms.find('|');
+            out += arg == "1" ? forms.substr(0, bar) : forms.substr(bar + 1);
+        }
+        i = close;
+    }
+    return out;
+}
+
+} // namespace quiventa

@@ -1,0 +1,38 @@
+// The wording of the check's findings: every message in one table, with
+// its plurals, so that what the report says is written (and can be
+// translated) in one place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quiventa {
+
+enum class Message {
+    NoWidth,
+    WidthNotDeclared, // {0} the width read, {1} the declared width
+    TooFewLines,      // {0} lines, {1} the data's first line
+    DataOnHeaderLine, // {0} the line, {1} the data's first line
+    ExtraLine,        // {0} the line, {1} what it holds, {2} the data's first line
+    MissingComma,     // {0} the entry, {1} what it is read from
+    CapitalXPrefix,   // {0} the entry, {1} what it is read from
+    TabInEntry,       // {0} the entry, {1} what it is read from
+    NoDigits,         // {0} the entry
+    OneCharacter,     // {0} the entry
+    MiddleDropped,    // {0} the entry, {1} what it is read as
+    RowCount,         // {0} bytes, {1} full rows, {2} bytes a row, {3} the declared height
+    RowCountPartial,  // the same, with a last row partly filled
+    BlackPadding,     // {0} the width, {1} pixels, {2} x, {3} y of the first
+    PixelsDiffer,     // {0} the declared size, {1} pixels, {2} x, {3} y of the first
+    PixelsUnpainted,  // {0} the declared size, {1} pixels
+    BlackOutside,     // {0} the declared size, {1} pixels, {2} x, {3} y of the first
+    NothingPainted,
+    MoreLikeThis, // {0} findings not listed
+    Verbatim,     // {0} as it is (the standard reader's own words)
+};
+
+// The message with its arguments put in. In the table, "{n}" is argument n
+// and "{n:one|other}" is "one" when argument n is "1", "other" otherwise.
+std::string wordMessage(Message message, const std::vector<std::string> &args);
+
+} // namespace quiventa

@@ -1,0 +1,70 @@
+#include "reportjson.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quiventa {
+namespace {
+
+const char *verdictName(Verdict v) {
+    switch (v) {
+    case Verdict::SameAsStandard:
+        return "same";
+    case Verdict::Differs:
+        return "differs";
+    case Verdict::Unreadable:
+        return "unreadable";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string formatReportJson(const CheckReport &r) {
+    nlohmann::ordered_json j;
+    j["file"] = r.name;
+    j["verdict"] = verdictName(r.verdict);
+    j["status"] = static_cast<int>(r.verdict);
+    if (r.fileError) {
+        j["error"] = r.fileError->message();
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    j["declaredWidth"] =
+        r.declaredWidth < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(r.declaredWidth);
+    j["declaredHeight"] =
+        r.declaredHeight < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(r.declaredHeight);
+    j["rulesWidth"] = r.rulesWidth;
+    j["bytesDecoded"] = r.bytesDecoded;
+    j["fullRows"] = r.fullRows;
+    j["partialRow"] = r.partialRow;
+    j["printedWidth"] = r.paintedWidth;
+    j["printedHeight"] = r.paintedHeight;
+    j["pixelsDiffering"] = r.pixelsDiffering;
+    j["pixelsUnpainted"] = r.pixelsUnpainted;
+    j["blackOutside"] = r.blackOutside;
+    nlohmann::ordered_json standard;
+    standard["ok"] = r.standard.ok;
+    if (r.standard.ok) {
+        standard["width"] = r.standard.width;
+        standard["height"] = r.standard.height;
+        if (r.standard.xHot >= 0) {
+            standard["xHot"] = r.standard.xHot;
+            standard["yHot"] = r.standard.yHot;
+        }
+    } else {
+        standard["failure"] = r.standard.failure;
+    }
+    j["standardReader"] = standard;
+    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    for (const Finding &f : r.findings) {
+        nlohmann::ordered_json o;
+        o["kind"] = findingKindName(f.kind);
+        o["line"] = f.line;
+        o["column"] = f.column;
+        o["message"] = f.message;
+        findings.push_back(std::move(o));
+    }
+    j["findings"] = std::move(findings);
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace quiventa

@@ -1,0 +1,153 @@
+#include "xbmscanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quiventa::xbm {
+namespace {
+
+// Every occurrence of the two characters, in one left-to-right pass. None
+// of the removed pairs overlaps itself, so this is exactly "replace every
+// occurrence by nothing".
+void removePairs(std::string &s, char first, char second) {
+    std::size_t out = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] == first && i + 1 < n && s[i + 1] == second) {
+            ++i;
+            continue;
+        }
+        s[out++] = s[i];
+    }
+    s.resize(out);
+}
+
+bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+std::size_t findLineBreak(std::string_view text, std::size_t from) {
+    return text.find("\r\n", from);
+}
+
+std::string_view widthLine(std::string_view text) { return text.substr(0, findLineBreak(text, 0)); }
+
+DigitRun widthDigits(std::string_view line) {
+    // The last run: found from the line's end.
+    std::size_t end = line.size();
+    while (end > 0 && !isDecimal(line[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && isDecimal(line[start - 1]))
+        --start;
+    return {start, end};
+}
+
+std::int32_t decimalValue(std::string_view digits) {
+    std::int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+Header readHeader(std::string_view text) {
+    Header h;
+    h.widthLine = widthLine(text);
+    h.widthDigits = widthDigits(h.widthLine);
+    h.width = decimalValue(
+        h.widthLine.substr(h.widthDigits.start, h.widthDigits.end - h.widthDigits.start));
+    std::size_t start = 0;
+    for (int n = 1; n <= kHeaderLines; ++n) {
+        const std::size_t lineBreak = findLineBreak(text, start);
+        h.lines[static_cast<std::size_t>(n - 1)] = {n, start,
+                                                    text.substr(start, lineBreak - start)};
+        h.lineCount = n;
+        if (lineBreak == std::string_view::npos)
+            return h;
+        start = lineBreak + kLineBreakLength;
+    }
+    h.dataStart = start;
+    return h;
+}
+
+void joinLines(std::string &data) { removePairs(data, '\r', '\n'); }
+void removeLineBreaks(std::string &data) { removePairs(data, '\r', '\n'); }
+void removeClosingBraces(std::string &data) { removePairs(data, '}', ';'); }
+void removeHexPrefixes(std::string &data) { removePairs(data, '0', 'x'); }
+void removeSpaces(std::string &data) {
+    data.erase(std::remove(data.begin(), data.end(), ' '), data.end());
+}
+
+void applyRemovals(std::string &piece) {
+    joinLines(piece);
+    removeLineBreaks(piece);
+    removeClosingBraces(piece);
+    removeHexPrefixes(piece);
+    removeSpaces(piece);
+}
+
+EntryEnds entryEnds(std::string_view entry) {
+    if (entry.empty())
+        return {};
+    return {entry.front(), entry.back(), entry.size()};
+}
+
+int entryByte(const EntryEnds &ends) {
+    if (ends.empty())
+        return -1;
+    const int first = digitValue(ends.first);
+    const int last = digitValue(ends.last);
+    // The bit text is the first digit's bits, then the last's; reversed,
+    // the last digit's reversed bits come first.
+    if (first >= 0 && last >= 0)
+        return static_cast<int>(reverseNibble(static_cast<unsigned>(last)) << 4 |
+                                reverseNibble(static_cast<unsigned>(first)));
+    if (first >= 0 || last >= 0) {
+        const unsigned d = reverseNibble(static_cast<unsigned>(first >= 0 ? first : last));
+        return static_cast<int>(d << 4 | d);
+    }
+    return -1;
+}
+
+Scanner::Scanner(std::string_view text) : text_(text), header_(readHeader(text)) {
+    if (!header_.hasData() || header_.dataStart == text.size()) {
+        done_ = true;
+        return;
+    }
+    pos_ = header_.dataStart;
+    line_ = header_.dataLine;
+    lineStart_ = pos_;
+}
+
+bool Scanner::next(Entry &entry) {
+    if (done_)
+        return false;
+    const void *comma = std::memchr(text_.data() + pos_, ',', text_.size() - pos_);
+    const std::size_t end =
+        comma ? static_cast<std::size_t>(static_cast<const char *>(comma) - text_.data())
+              : text_.size();
+    entry.offset = pos_;
+    entry.line = line_;
+    entry.column = static_cast<int>(pos_ - lineStart_) + 1;
+    entry.raw = text_.substr(pos_, end - pos_);
+    entry.lastInData = comma == nullptr;
+    scratch_.assign(entry.raw);
+    applyRemovals(scratch_);
+    entry.ends = entryEnds(scratch_);
+    // The lines that the entry passes: a line break never holds a comma.
+    for (std::size_t b = findLineBreak(text_.substr(0, end), pos_); b != std::string_view::npos;
+         b = findLineBreak(text_.substr(0, end), b + kLineBreakLength)) {
+        ++line_;
+        lineStart_ = b + kLineBreakLength;
+    }
+    if (entry.lastInData)
+        done_ = true;
+    else
+        pos_ = end + 1;
+    return true;
+}
+
+} // namespace quiventa::xbm

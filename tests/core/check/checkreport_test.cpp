@@ -1,0 +1,319 @@
+// The check report of a text: each way in which the rules read a text
+// differently from a standard XBM reader is named at its line and column,
+// and the verdict follows the pixels, against Xlib's real reading.
+#include "core/check/checkreport.h"
+#include "core/check/reportformat.h"
+#include "core/json/reportjson.h"
+#include "core/text/pastedtext.h"
+#include "core/xlib/standardreader.h"
+#include "core/xlib/xlibheader.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace quiventa;
+
+namespace {
+
+struct Expected {
+    Finding::Kind kind;
+    int line;
+    int column;
+};
+
+struct CheckCase {
+    const char *name;
+    std::string file; // as a file holds it, usually with lone LFs
+    Verdict verdict;
+    std::vector<Expected> findings; // each must be there; others may be too
+    std::vector<Finding::Kind> absent = {};
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+using K = Finding::Kind;
+
+std::string lf(const std::vector<std::string> &lines) {
+    std::string s;
+    for (const auto &l : lines)
+        s += l + "\n";
+    return s;
+}
+
+const std::string kHeader =
+    "#define t_width 16\n#define t_height 2\nstatic unsigned char t_bits[] = {\n";
+
+class CheckReportTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckReportTest, FindingsAndVerdict) {
+    const CheckCase &c = GetParam();
+    const CheckReport report = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file));
+    const std::string shown = formatReportText(report);
+    EXPECT_EQ(report.verdict, c.verdict) << shown;
+    for (const Expected &e : c.findings) {
+        bool found = false;
+        for (const Finding &f : report.findings)
+            found |= f.kind == e.kind && f.line == e.line && f.column == e.column;
+        EXPECT_TRUE(found) << findingKindName(e.kind) << " at " << e.line << ":" << e.column
+                           << " missing in\n"
+                           << shown;
+    }
+    for (const K kind : c.absent)
+        for (const Finding &f : report.findings)
+            EXPECT_NE(f.kind, kind) << shown;
+    EXPECT_TRUE(nlohmann::json::accept(formatReportJson(report)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CheckReportTest,
+    ::testing::Values(
+        CheckCase{"standard",
+                  kHeader + "   0x01, 0x80, 0xff, 0x00};\n",
+                  Verdict::SameAsStandard,
+                  {},
+                  {K::ExtraLines, K::MiddleDropped, K::PixelsDiffer, K::RowCount, K::NoDigits}},
+        CheckCase{"standard with CR LF and a comma before the brace",
+                  "#define t_width 8\r\n#define t_height 2\r\nstatic char t_bits[] = {\r\n"
+                  "   0x01,\r\n   0x80, };\r\n",
+                  Verdict::SameAsStandard,
+                  {},
+                  {K::NoDigits, K::MissingComma, K::PixelsDiffer}},
+        // The first entry takes in the hot-spot lines, so only its last
+        // character counts: 0x01 reads as 0x11.
+        CheckCase{"hot-spot lines",
+                  lf({"#define t_width 8", "#define t_height 2", "#define t_x_hot 1",
+                      "#define t_y_hot 1", "static char t_bits[] = {", "   0x01, 0x80};"}),
+                  Verdict::Differs,
+                  {{K::ExtraLines, 4, 1}, {K::ExtraLines, 5, 1}, {K::PixelsDiffer, 4, 1}}},
+        CheckCase{"0X prefixes",
+                  kHeader + "   0XAB, 0x01, 0x02, 0x03};\n",
+                  Verdict::Differs,
+                  {{K::CapitalXPrefix, 4, 4}, {K::PixelsDiffer, 4, 4}}},
+        CheckCase{"tabs after commas",
+                  kHeader + "   0x01,\t0xAB,\t0x02, 0x03};\n",
+                  Verdict::Differs,
+                  {{K::TabPrefix, 4, 9}, {K::TabPrefix, 4, 15}, {K::PixelsDiffer, 4, 9}}},
+        CheckCase{"one line",
+                  "#define t_width 8 #define t_height 1 static char t_bits[] = {0x01};",
+                  Verdict::Differs,
+                  {{K::DataSkipped, 1, 1}, {K::NothingPainted, 0, 0}}},
+        // The box makes lone CRs line breaks, so the rules read the file
+        // well; the standard reader knows no CR line ends and refuses it.
+        CheckCase{"lone CR line ends",
+                  "#define t_width 8\r#define t_height 1\rstatic char t_bits[] = {\r 0x01};\r",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}},
+                  {K::NothingPainted, K::DataSkipped}},
+        CheckCase{"a missing comma at a line's end",
+                  kHeader + "   0x01, 0x02\n   0x03, 0x04};\n",
+                  Verdict::Differs,
+                  {{K::MissingComma, 4, 14}}},
+        CheckCase{"a number after the width on line 1",
+                  "#define t_width 16 /* 2 */\n#define t_height 1\nstatic char t_bits[] = {\n"
+                  "   0x01, 0x02};\n",
+                  Verdict::Differs,
+                  {{K::WidthNotDeclared, 1, 23}}},
+        CheckCase{"line 1 without a width",
+                  "/* a picture */\n#define t_width 8\n#define t_height 1\nstatic char b[] = {\n"
+                  "   0x01};\n",
+                  Verdict::Differs,
+                  {{K::NoWidth, 1, 1}, {K::ExtraLines, 4, 1}}},
+        CheckCase{"entries on the declaration line",
+                  "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = { 0x01,\n"
+                  "   0x02};\n",
+                  Verdict::Differs,
+                  {{K::DataSkipped, 3, 26}}},
+        CheckCase{"black padding beyond the width",
+                  "#define t_width 4\n#define t_height 2\nstatic char t_bits[] = {\n"
+                  "   0x0f, 0xff};\n",
+                  Verdict::Differs,
+                  {{K::BlackPadding, 4, 10}}},
+        CheckCase{"clear padding beyond the width is fine",
+                  "#define t_width 4\n#define t_height 2\nstatic char t_bits[] = {\n"
+                  "   0x0f, 0x05};\n",
+                  Verdict::SameAsStandard,
+                  {},
+                  {K::BlackPadding}},
+        CheckCase{"sixteen-bit entries",
+                  kHeader + "   0x1234, 0x00, 0x00, 0x00};\n",
+                  Verdict::Differs,
+                  {{K::MiddleDropped, 4, 4}}},
+        CheckCase{"one-character entries",
+                  kHeader + "   0x5, 0x00, 0x00, 0x00};\n",
+                  Verdict::Differs,
+                  {{K::OneCharacter, 4, 4}}},
+        CheckCase{"fewer rows than declared",
+                  kHeader + "   0x01, 0x02};\n",
+                  Verdict::Differs,
+                  {{K::RowCount, 0, 0}, {K::StandardRefuses, 0, 0}}},
+        CheckCase{"more rows than declared",
+                  "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n"
+                  "   0x01, 0x02};\n",
+                  Verdict::Differs,
+                  {{K::RowCount, 0, 0}, {K::PixelsDiffer, 0, 0}}},
+        // Xlib counts in 32 bits: this size wraps to none, which it then
+        // "reads"; and one of exabytes, which it cannot allocate. Both are
+        // refusals, found at once, not pictures to walk through.
+        CheckCase{"a declared size that wraps Xlib's count",
+                  "#define t_width 4294967295\n#define t_height 1233977344\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
+        // Xlib's int count of this size's 2.5 GB is negative: it reads
+        // nothing and reports success.
+        CheckCase{"a declared size that turns Xlib's count negative",
+                  "#define t_width 999\n#define t_height 20000000\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
+        CheckCase{"a declared size beyond any memory",
+                  "#define t_width 2000000000\n#define t_height 2000000000\n"
+                  "static char t_bits[] = {\n 0x01 };\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}}},
+        CheckCase{"not XBM at all",
+                  "hello\n",
+                  Verdict::Differs,
+                  {{K::StandardRefuses, 0, 0}, {K::NothingPainted, 0, 0}}}));
+
+// The size Xlib allocates, followed before it is called, against what Xlib
+// itself reads: for every X11 bitmap, and the headers that decide it.
+TEST(XlibAllocation, IsWhatXlibReads) {
+    const std::filesystem::path bitmaps = "/usr/include/X11/bitmaps";
+    if (!std::filesystem::is_directory(bitmaps))
+        GTEST_SKIP() << bitmaps << " is missing (Debian package xbitmaps)";
+    for (const auto &entry : std::filesystem::directory_iterator(bitmaps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const StandardReading reading = readStandardXbm(bytes);
+        ASSERT_TRUE(reading.ok) << entry.path();
+        EXPECT_EQ(xlibAllocation(bytes),
+                  static_cast<std::uint64_t>(reading.width + 7) / 8 * reading.height)
+            << entry.path();
+    }
+    const std::pair<std::string, std::optional<std::uint64_t>> headers[] = {
+        {"#define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", 4},
+        {"#define a_width 5\n#define a_height 2\nstatic short a_bits[] = {", 4}, // a pad byte a row
+        {"#define a_width 16\n#define a_height 3\nstatic char a_bits[] = {", 6},
+        {"#define a_width 999\n#define a_height 20000000\nstatic char a_bits[] = {", 2500000000u},
+        {"#define a_width -1\n#define a_height 2\nstatic char a_bits[] = {", 0}, // Xlib's wrap
+        {"#define a_width 16\nstatic char a_bits[] = {", std::nullopt},
+        {"  #define a_width 16\n#define a_height 2\nstatic char a_bits[] = {", std::nullopt},
+        {"#define a_width 8\n#define a_height 1\n" + std::string(300, ' ') +
+             "\nstatic char a_bits[]",
+         std::nullopt}, // a line longer than Xlib's buffer
+        // Only an array named ..._bits[] is the picture's.
+        {"#define a_width 16\n#define a_height 2\nstatic char a[] = {", std::nullopt},
+    };
+    for (const auto &[text, allocation] : headers)
+        EXPECT_EQ(xlibAllocation(text), allocation) << text;
+}
+
+TEST(CheckReport, CountsDataAndRows) {
+    const std::string file = kHeader + "   0x01, 0x80, 0xff, 0x00, 0x11};\n";
+    const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file));
+    EXPECT_EQ(r.declaredWidth, 16);
+    EXPECT_EQ(r.declaredHeight, 2);
+    EXPECT_EQ(r.rulesWidth, 16);
+    EXPECT_EQ(r.bytesDecoded, 5u);
+    EXPECT_EQ(r.fullRows, 2u);
+    EXPECT_TRUE(r.partialRow);
+    EXPECT_EQ(r.paintedWidth, 16);
+    EXPECT_EQ(r.paintedHeight, 3);
+    // The fifth byte, 0x11, paints a row of its own below the declared
+    // rectangle, with two black pixels.
+    EXPECT_EQ(r.blackOutside, 2u);
+}
+
+// Texts as the check gets them from Text1 or a caller, not only from a
+// file: each reads as the rules read it, also where only a rule that a
+// file's text never calls for decides an entry.
+TEST(CheckReport, ReadsEveryTextAsTheRulesDo) {
+    const std::string head =
+        "#define t_width 8\r\n#define t_height 2\r\nstatic char t_bits[] = {\r\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        Verdict verdict;
+        std::uint64_t bytes;
+        std::uint64_t differing;
+    };
+    const Case cases[] = {
+        // A CR LF formed where a line ending in CR meets one starting with
+        // LF goes too: the entry ends in 2, as Xlib reads it.
+        {"CR LF formed at an entry's end", head + "   0x12\r\r\n\n, 0x01};\r\n",
+         Verdict::SameAsStandard, 2, 0},
+        // Xlib reads 0x0 and A1 apart; the rules join them into one entry
+        // and read it from its ends, 0 and 1.
+        {"CR LF formed inside an entry", head + "   0x0\r\r\n\nA1, 0x02};\r\n", Verdict::Differs, 2,
+         5},
+    };
+    for (const Case &c : cases) {
+        const CheckReport r = checkXbmText("t", c.text, readStandardXbm(c.text));
+        EXPECT_EQ(r.verdict, c.verdict) << c.name << "\n" << formatReportText(r);
+        EXPECT_EQ(r.bytesDecoded, c.bytes) << c.name;
+        EXPECT_EQ(r.pixelsDiffering, c.differing) << c.name << "\n" << formatReportText(r);
+    }
+}
+
+// Thousands of odd entries are listed up to a bound, then counted.
+TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
+    std::string file = "#define t_width 8\n#define t_height 1000\nstatic char t_bits[] = {\n";
+    for (int i = 0; i < 1000; ++i)
+        file += " 0x5,";
+    file += "};\n";
+    const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file));
+    int listed = 0;
+    std::string counted;
+    for (const Finding &f : r.findings)
+        if (f.kind == K::OneCharacter) {
+            if (f.line)
+                ++listed;
+            else
+                counted = f.message;
+        }
+    EXPECT_EQ(listed, 20);
+    EXPECT_NE(counted.find("980 more"), std::string::npos) << counted;
+}
+
+// The JSON holds the report for any bytes in its texts.
+TEST(ReportFormat, JsonIsValidForAnyBytes) {
+    std::string file = kHeader + "  \xC3\x28\xFF\x00\x80, \x01\x02\x1F\"\\, 0x01};\n";
+    file[5] = '\xFE';
+    CheckReport r =
+        checkXbmText(std::string("name\xFF\"\n\x01", 8), textAsPasted(file), readStandardXbm(file));
+    const auto json = nlohmann::json::parse(formatReportJson(r));
+    EXPECT_EQ(json["status"], 1);
+    EXPECT_EQ(json["file"], "name\xEF\xBF\xBD\"\n\x01");
+    EXPECT_TRUE(json["findings"].is_array());
+}
+
+TEST(ReportFormat, UnreadableFileNamesTheFile) {
+    const CheckReport r = checkXbmFile("/nonexistent/quiventa.xbm");
+    EXPECT_EQ(r.verdict, Verdict::Unreadable);
+    const std::string text = formatReportText(r);
+    EXPECT_NE(text.find("/nonexistent/quiventa.xbm"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(formatReportJson(r));
+    EXPECT_EQ(json["status"], 2);
+    EXPECT_NE(json["error"].get<std::string>().find("/nonexistent/quiventa.xbm"),
+              std::string::npos);
+}
+
+TEST(CheckReport, ExitStatusIsTheWorst) {
+    std::vector<CheckReport> reports(3);
+    reports[0].verdict = Verdict::SameAsStandard;
+    reports[1].verdict = Verdict::Unreadable;
+    reports[2].verdict = Verdict::Differs;
+    EXPECT_EQ(exitStatus(reports), 2);
+    reports.erase(reports.begin() + 1);
+    EXPECT_EQ(exitStatus(reports), 1);
+    EXPECT_EQ(exitStatus({}), 0);
+}
+
+} // namespace

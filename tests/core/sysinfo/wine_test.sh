@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the system-information lookup, its Windows backend and a
+# self-checking console test with the mingw-w64 cross compiler, and runs the
+# test under Wine in a fresh prefix that is deleted afterwards.
+# Usage: wine_test.sh SOURCE_DIR
+set -euo pipefail
+top=$(cd "${1:?source folder}" && pwd)
+cxx=x86_64-w64-mingw32-g++
+for tool in "$cxx" wine wineserver; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
+done
+
+tmp=$(mktemp -d)
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
+# No mono or gecko installers, no menu entries or file associations for the
+# desktop, and no window: a console program needs none of them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+# Whatever Wine writes outside the prefix stays in the temporary folder too.
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
+export XDG_CACHE_HOME="$tmp/home/.cache"
+mkdir -p "$HOME"
+cleanup() {
+  # Only the server of this prefix is stopped.
+  [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The prefix is made while the programs compile.
+wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
+boot=$!
+
+flags=(-std=c++20 -O0 -Wall -Wextra -Wpedantic -Werror -I"$top")
+sources=(tests/core/sysinfo/windows_backend_test.cpp core/sysinfo/sysinfo.cpp core/sysinfo/windows/winregistry.cpp
+         core/sysinfo/windows/winfiletest.cpp core/sysinfo/windows/winlauncher.cpp)
+pids=()
+for source in "${sources[@]}" tests/core/sysinfo/marker_program.cpp; do
+  "$cxx" "${flags[@]}" -c "$top/$source" -o "$tmp/$(basename "$source" .cpp).o" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+objects=()
+for source in "${sources[@]}"; do objects+=("$tmp/$(basename "$source" .cpp).o"); done
+"$cxx" -static -o "$tmp/windows_backend_test.exe" "${objects[@]}" -ladvapi32 -lntdll &
+link=$!
+"$cxx" -static -o "$tmp/marker.exe" "$tmp/marker_program.o"
+wait "$link"
+
+if ! wait "$boot"; then
+  cat "$tmp/wineboot.log"
+  exit 1
+fi
+mkdir "$tmp/work"
+# Wine's drive Z: is the root of the file system.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine "$tmp/windows_backend_test.exe" "$(winpath "$tmp/marker.exe")" "$(winpath "$tmp/work")" </dev/null

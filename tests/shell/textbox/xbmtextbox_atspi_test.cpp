@@ -1,0 +1,60 @@
+// What a screen reader is told of Text1's edits, with Qt's AT-SPI bridge on
+// (tests/shell/desktop/with-atspi.sh): each edit as the insert, remove or update
+// event that the bridge reads, with the offset and the texts as Qt shows
+// them ("\n" for a line break), and the caret's new place.
+#include "shell/xbmtextbox.h"
+#include "tests/support/paste.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+namespace {
+
+QStringList told;
+
+void record(QAccessibleEvent *event) {
+    if (auto *e = dynamic_cast<QAccessibleTextInsertEvent *>(event))
+        told << QString("insert %1 %2").arg(e->changePosition()).arg(e->textInserted());
+    else if (auto *e = dynamic_cast<QAccessibleTextRemoveEvent *>(event))
+        told << QString("remove %1 %2").arg(e->changePosition()).arg(e->textRemoved());
+    else if (auto *e = dynamic_cast<QAccessibleTextUpdateEvent *>(event))
+        told << QString("update %1 %2>%3")
+                    .arg(e->changePosition())
+                    .arg(e->textRemoved(), e->textInserted());
+    else if (auto *e = dynamic_cast<QAccessibleTextCursorEvent *>(event))
+        told << QString("caret %1").arg(e->cursorPosition());
+}
+
+} // namespace
+
+class XbmTextBoxAtSpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsAreToldAsTheBridgeReadsThem() {
+        XbmTextBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (!QAccessible::isActive())
+            QSKIP("Qt's accessibility bridge did not come on");
+        QAccessible::installUpdateHandler(record);
+        box.setFocus();
+        box.setPlainText("ab\ncd");
+        box.setCursorPosition(6);
+        QTest::keyClick(&box, Qt::Key_X);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        box.setCursorPosition(1);
+        box.setCursorPosition(5, true); // "b", the line break, "c"
+        quiventa::testing::pasteInto(&box, "Z", quiventa::testing::PasteOver::Nothing);
+        box.undo();
+        box.clear();
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(told, QStringList({"insert 0 ab\ncd", "caret 0", "caret 5", "insert 5 x",
+                                    "caret 6", "remove 5 x", "caret 5", "caret 1", "caret 4",
+                                    "update 1 b\nc>Z", "caret 2", "update 1 Z>b\nc", "caret 4",
+                                    "remove 0 ab\ncd", "caret 0"}));
+    }
+};
+
+QTEST_MAIN(XbmTextBoxAtSpiTest)
+#include "xbmtextbox_atspi_test.moc"
