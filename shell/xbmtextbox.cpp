@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -173,6 +174,10 @@ void XbmTextBox::insertPlainText(const QString &text) {
     replaceSelection(stored(text), XbmTextBuffer::Merge::None);
 }
 
+void XbmTextBox::insertPasted(const QString &text) {
+    replaceSelection(stored(text), XbmTextBuffer::Merge::Paste);
+}
+
 void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &text) {
     const auto boundary = [&](std::size_t pos) {
         pos = std::min(pos, buffer_.size());
@@ -197,6 +202,9 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 }
 
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
+    // After an edit a drag or Shift+click extends by characters again: the
+    // word or line of the last double or triple click may be gone.
+    unit_ = Unit::Character;
     layout_.setText(&buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
@@ -250,7 +258,7 @@ void XbmTextBox::deleteSelection() { replaceSelection({}, XbmTextBuffer::Merge::
 void XbmTextBox::paste() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (data && data->hasText())
-        insertPlainText(data->text());
+        insertPasted(data->text());
 }
 
 // Dropped text goes in where it is dropped, as a paste there would, and is
@@ -264,15 +272,25 @@ void XbmTextBox::dragEnterEvent(QDragEnterEvent *event) {
 void XbmTextBox::dragMoveEvent(QDragMoveEvent *event) {
     if (!event->mimeData()->hasText())
         return;
-    moveCaret(positionAt(event->position()), false);
+    // The selection being dragged stays shown while it is over the box.
+    if (event->source() != this)
+        moveCaret(positionAt(event->position()), false);
     event->acceptProposedAction();
 }
 
 void XbmTextBox::dropEvent(QDropEvent *event) {
     if (!event->mimeData()->hasText())
         return;
+    if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        // The box's own selection, moved within it.
+        const std::size_t pos = positionAt(event->position());
+        event->acceptProposedAction();
+        moveSelection(pos);
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     moveCaret(positionAt(event->position()), false);
-    insertPlainText(event->mimeData()->text());
+    insertPasted(event->mimeData()->text());
     event->acceptProposedAction();
     setFocus(Qt::MouseFocusReason);
 }
@@ -549,7 +567,8 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {
         replaceSelection("\r\n", Merge::Typing);
-    } else if (event->key() == Qt::Key_Backspace ||
+    } else if ((event->key() == Qt::Key_Backspace &&
+                !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) ||
                event->matches(QKeySequence::DeleteStartOfWord)) {
         // Backspace takes one character (a line break is one), not a
         // whole cluster, so that a typed accent can be taken back alone.
@@ -642,6 +661,12 @@ bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
                               key.move == QKeySequence::MoveToNextPage;
             to = page ? pageMove(down) : verticalMove(down ? 1 : -1, select);
             keepColumn = true;
+            // A move that goes nowhere keeps the selection too.
+            if (to == caret_ && !select) {
+                ensureCaretVisible();
+                update();
+                return true;
+            }
             break;
         }
         case QKeySequence::MoveToStartOfLine:
@@ -688,10 +713,143 @@ std::size_t XbmTextBox::positionAt(QPointF point) {
     return laid.posOf(laid.layout.lineAt(row.line).xToCursor(point.x() - area.left()));
 }
 
+namespace {
+
+// The characters that Qt's text boxes take as words of their own when
+// double-clicked or extended over (QTextEngine's word separators).
+bool isWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+} // namespace
+
+// The word that a double-click at `pos` selects, as Qt's text boxes find it:
+// back to the start of the word (or of the run of separators) the click is
+// in or follows, then on to its end. None where the click is at the end of
+// a line after white space or a separator.
+std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_t pos) {
+    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
+    const QString text = laid.layout.text();
+    const int length = static_cast<int>(text.size());
+    int start = laid.indexOf(pos);
+    if (start > 0) {
+        if (start == length && laid.piece.endsLine &&
+            (text.at(start - 1).isSpace() || isWordSeparator(text.at(start - 1))))
+            return std::nullopt;
+        start = laid.layout.previousCursorPosition(std::min(start + 1, length),
+                                                   QTextLayout::SkipWords);
+    }
+    int end = start;
+    if (end >= length)
+        return std::nullopt;
+    if (isWordSeparator(text.at(end))) {
+        while (++end < length && isWordSeparator(text.at(end))) {
+        }
+    } else {
+        while (end < length && !text.at(end).isSpace() && !isWordSeparator(text.at(end)))
+            ++end;
+    }
+    return std::pair{laid.posOf(start), laid.posOf(end)};
+}
+
+std::size_t XbmTextBox::lineStart(std::size_t pos) const {
+    const std::string &t = buffer_.text();
+    const std::size_t lf = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
+    return lf == std::string::npos ? 0 : lf + 1;
+}
+
+// The start of the next line, or the end of the text on the last one.
+std::size_t XbmTextBox::nextLineStart(std::size_t pos) const {
+    const std::string &t = buffer_.text();
+    const std::size_t cr = t.find('\r', pos);
+    return cr == std::string::npos ? t.size() : cr + 2;
+}
+
+// Where the pointer is, held inside the rows shown while a selection is
+// dragged (the timer scrolls when it is outside).
+std::size_t XbmTextBox::selectionPointAt(QPointF point) {
+    const QRectF area = textArea();
+    point.setY(std::clamp(point.y(), area.top(), std::max(area.top(), area.bottom() - 1)));
+    return positionAt(point);
+}
+
+// Extends a drag-selection from the pointer: by characters, or after a
+// double-click by words and after a triple-click by lines, keeping the
+// word or line first selected, as Qt's text boxes do.
+void XbmTextBox::extendSelection(QPointF point) {
+    const std::size_t pos = selectionPointAt(point);
+    if (unit_ == Unit::Character) {
+        moveCaret(pos, true);
+        return;
+    }
+    const std::size_t unitFrom = std::min(unitAnchor_, unitCaret_);
+    const std::size_t unitTo = std::max(unitAnchor_, unitCaret_);
+    if (pos >= unitFrom && pos <= unitTo) {
+        anchor_ = unitAnchor_;
+        moveCaret(unitCaret_, true);
+        return;
+    }
+    if (unit_ == Unit::Line) {
+        anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
+        moveCaret(pos < unitCaret_ ? lineStart(pos) : nextLineStart(pos), true);
+        return;
+    }
+    // By words: to the nearer end of the word under the pointer, while the
+    // pointer is over it.
+    const auto word = wordAt(pos);
+    if (!word || word->first == word->second)
+        return;
+    const XbmTextLayout::Row row = layout_.rowOf(word->first);
+    if (!(layout_.rowOf(word->second) == row) &&
+        layout_.rowStart(layout_.rowOf(word->second)) != layout_.rowStart(row))
+        return;
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    const QTextLine line = laid.layout.lineAt(row.line);
+    const qreal x = point.x() - textArea().left();
+    const qreal startX = line.cursorToX(laid.indexOf(word->first));
+    const qreal endX = line.cursorToX(laid.indexOf(word->second));
+    if (x < std::min(startX, endX) || x > std::max(startX, endX))
+        return;
+    anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
+    moveCaret(x - startX < endX - x ? word->first : word->second, true);
+}
+
 void XbmTextBox::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         selecting_ = true;
-        moveCaret(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+        const QPointF point = event->position();
+        // A third click soon after a double-click, where it was, selects
+        // the line with its line break.
+        if (tripleClick_.isActive() &&
+            (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+            tripleClick_.stop();
+            // (The caret's line, as in Qt's boxes: where the double-click
+            // left it, unless keys moved it since.)
+            const std::size_t pos = caret_;
+            unit_ = Unit::Line;
+            unitAnchor_ = anchor_ = lineStart(pos);
+            unitCaret_ = nextLineStart(pos);
+            moveCaret(unitCaret_, true);
+            event->accept();
+            return;
+        }
+        const std::size_t pos = positionAt(point);
+        // Shift extends the selection, by words or lines after a double or
+        // triple click.
+        if (event->modifiers() & Qt::ShiftModifier) {
+            extendSelection(point);
+            event->accept();
+            return;
+        }
+        // A press on the selection may start dragging it.
+        if (hasSelection() && pos >= std::min(caret_, anchor_) && pos <= std::max(caret_, anchor_)) {
+            mightDrag_ = true;
+            dragStart_ = point;
+            event->accept();
+            return;
+        }
+        unit_ = Unit::Character;
+        moveCaret(pos, false);
         event->accept();
         return;
     }
@@ -701,7 +859,7 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
         moveCaret(positionAt(event->position()), false);
         const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
         if (data && data->hasText())
-            insertPlainText(data->text());
+            insertPasted(data->text());
         event->accept();
         return;
     }
@@ -711,34 +869,109 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
 void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
-    // Dragging past the top or the bottom scrolls a row at a time.
+    if (mightDrag_) {
+        if ((event->position() - dragStart_).manhattanLength() > QApplication::startDragDistance()) {
+            mightDrag_ = false;
+            selecting_ = false;
+            startDrag();
+        }
+        return;
+    }
+    lastMouse_ = event->position();
+    // Held above or below the rows shown, a timer scrolls (faster the
+    // farther the pointer is), as in Qt's boxes.
     const QRectF area = textArea();
-    if (event->position().y() < area.top())
-        scrollRows(-1);
-    else if (event->position().y() > area.bottom())
-        scrollRows(1);
-    moveCaret(positionAt(event->position()), true);
+    if (lastMouse_.y() >= area.top() && lastMouse_.y() < area.bottom())
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start(100, this);
+    extendSelection(lastMouse_);
+}
+
+void XbmTextBox::autoScrollStep() {
+    const QRectF area = textArea();
+    const qreal distance = lastMouse_.y() < area.top() ? area.top() - lastMouse_.y()
+                                                         : lastMouse_.y() - area.bottom();
+    if (!selecting_ || distance < 0) {
+        autoScroll_.stop();
+        return;
+    }
+    const int delta = std::max(7, static_cast<int>(distance));
+    autoScroll_.start(4900 / (delta * delta), this);
+    scrollRows(lastMouse_.y() < area.top() ? -1 : 1);
+    update();
+    extendSelection(lastMouse_);
 }
 
 void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         selecting_ = false;
+        autoScroll_.stop();
+        // A click on the selection that did not drag it puts the caret there.
+        if (mightDrag_) {
+            mightDrag_ = false;
+            moveCaret(positionAt(event->position()), false);
+        }
+    }
     QFrame::mouseReleaseEvent(event);
 }
 
 void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
+    mightDrag_ = false;
+    selecting_ = true;
     const std::size_t pos = positionAt(event->position());
-    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, laid.layout.text());
-    const int index = laid.indexOf(pos);
-    words.setPosition(index);
-    const int start = words.isAtBoundary() ? index : std::max(0, int(words.toPreviousBoundary()));
-    words.setPosition(index);
-    const qsizetype end = words.toNextBoundary();
-    anchor_ = laid.posOf(start);
-    moveCaret(end < 0 ? laid.piece.end : laid.posOf(static_cast<int>(end)), true);
+    const XbmTextLayout::Row row = layout_.rowOf(pos);
+    const bool rowHasText = layout_.laid(row.piece).layout.lineAt(row.line).textLength() > 0;
+    const auto word = rowHasText ? wordAt(pos) : std::nullopt;
+    if (word) {
+        anchor_ = word->first;
+        moveCaret(word->second, true);
+    } else {
+        moveCaret(pos, false);
+    }
+    unit_ = word ? Unit::Word : Unit::Character;
+    unitAnchor_ = anchor_;
+    unitCaret_ = caret_;
+    tripleClickPoint_ = event->position();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
+}
+
+// Dragging the selection out: its text goes to where it is dropped; a move
+// out of the box takes it away here, a move inside the box is done by the
+// drop (moveSelection).
+void XbmTextBox::startDrag() {
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    QDrag drag(this);
+    drag.setMimeData(data);
+    const std::size_t caret = caret_, anchor = anchor_;
+    const Qt::DropAction action = drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (action == Qt::MoveAction && drag.target() != this && caret_ == caret && anchor_ == anchor)
+        replaceSelection({}, XbmTextBuffer::Merge::None);
+}
+
+void XbmTextBox::moveSelection(std::size_t pos) {
+    const std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    if (pos >= from && pos <= to)
+        return; // onto itself: nothing moves
+    const std::string moved = buffer_.text().substr(from, to - from);
+    // One undo step: the stretch from the selection to the drop point, in
+    // its new order.
+    if (pos > to) {
+        std::string stretch = buffer_.text().substr(to, pos - to) + moved;
+        anchor_ = from;
+        caret_ = pos;
+        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
+    } else {
+        std::string stretch = moved + buffer_.text().substr(pos, from - pos);
+        anchor_ = pos;
+        caret_ = to;
+        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
+        caret_ = anchor_ = pos + moved.size();
+        update();
+    }
 }
 
 void XbmTextBox::wheelEvent(QWheelEvent *event) {
@@ -938,6 +1171,14 @@ void XbmTextBox::restartBlink() {
 }
 
 void XbmTextBox::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == autoScroll_.timerId()) {
+        autoScrollStep();
+        return;
+    }
+    if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+        return;
+    }
     if (event->timerId() == primarySelection_.timerId()) {
         primarySelection_.stop();
         offerPrimarySelection();
@@ -961,6 +1202,7 @@ void XbmTextBox::focusInEvent(QFocusEvent *event) {
 void XbmTextBox::focusOutEvent(QFocusEvent *event) {
     QFrame::focusOutEvent(event);
     blink_.stop();
+    autoScroll_.stop();
     selecting_ = false;
     update();
 }

@@ -29,6 +29,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -81,6 +83,9 @@ public:
     QRect characterRect(std::size_t pos);
     std::size_t positionAt(QPointF point);
     void replaceRange(std::size_t from, std::size_t to, const QString &text);
+    // Moves the selected text to `pos`, as dropping it there does (nothing
+    // when `pos` lies in it), in one undo step.
+    void moveSelection(std::size_t pos);
 
     // How many bytes have been laid out for showing since the box was made.
     std::uint64_t laidOutBytes() const { return layout_.laidOutBytes(); }
@@ -136,6 +141,8 @@ private:
     Announcement beforeEdit(std::size_t from, std::size_t to) const;
     void announce(const Announcement &before, std::size_t from, std::size_t inserted);
     void resetText(std::string stored);
+    // Inserts text pasted or dropped, recorded for undo as a paste.
+    void insertPasted(const QString &text);
 
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
@@ -166,6 +173,26 @@ private:
     std::size_t topPos_ = 0;
     // Where up and down keep the caret, in pixels from the left.
     qreal column_ = -1;
+    std::optional<std::pair<std::size_t, std::size_t>> wordAt(std::size_t pos);
+    std::size_t lineStart(std::size_t pos) const;
+    std::size_t nextLineStart(std::size_t pos) const;
+    std::size_t selectionPointAt(QPointF point);
+    void extendSelection(QPointF point);
+    void autoScrollStep();
+    void startDrag();
+
+    // What a drag-selection extends by: after a double-click whole words,
+    // after a triple-click whole lines, keeping the one first selected.
+    enum class Unit { Character, Word, Line };
+    Unit unit_ = Unit::Character;
+    std::size_t unitAnchor_ = 0;
+    std::size_t unitCaret_ = 0;
+    QBasicTimer tripleClick_;
+    QPointF tripleClickPoint_;
+    QBasicTimer autoScroll_;
+    QPointF lastMouse_;
+    bool mightDrag_ = false;
+    QPointF dragStart_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;

@@ -205,6 +205,7 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
             from == last.at + last.inside) {
             writable().insert(from, stored);
             last.inside += stored.size();
+            last.insertion = ++inserted_;
             return;
         }
         if (open_ == Open::Deleting && deleting && to == last.at) {
@@ -223,10 +224,14 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     // ends with a line break.
     const bool endsWithBreak = stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "\r\n") == 0;
     open_ = deleting                             ? Open::Deleting
-            : !stored.empty() && !endsWithBreak && (merge == Merge::None || merge == Merge::Typing)
+            : !stored.empty() && !endsWithBreak &&
+                    (merge == Merge::None || merge == Merge::Typing || merge == Merge::Paste)
                 ? Open::Typing
                 : Open::No;
-    Step step{from, stored.size(), text().substr(from, to - from)};
+    if (!stored.empty())
+        ++inserted_;
+    Step step{from, stored.size(), text().substr(from, to - from), static_cast<int>(open_),
+              inserted_, merge == Merge::Paste && from == 0};
     if (from == 0 && to == size()) {
         // The whole text: the converted paste becomes the buffer, uncopied.
         if (text_.use_count() > 1)
@@ -244,6 +249,7 @@ void XbmTextBuffer::reset(std::string stored) {
     steps_.clear();
     done_ = 0;
     open_ = Open::No;
+    inserted_ = 0;
     if (text_.use_count() > 1)
         text_ = std::make_shared<std::string>(std::move(stored));
     else
@@ -257,13 +263,36 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     text.replace(step.at, step.inside, step.outside);
     step.inside = step.outside.size();
     step.outside = std::move(inside);
-    open_ = Open::No;
     return step.at + step.inside;
 }
 
-std::size_t XbmTextBuffer::undo() { return canUndo() ? swap(steps_[--done_]) : 0; }
+// After an undo or a redo the step now last done takes in typing or
+// deletions as when it was made, as in Qt's text boxes.
+std::size_t XbmTextBuffer::undo() {
+    if (!canUndo())
+        return 0;
+    Step &step = steps_[--done_];
+    std::size_t caret = swap(step);
+    if (step.toLineEnd) {
+        const std::size_t lineBreak = text().find('\r', step.at);
+        caret = lineBreak == std::string::npos ? size() : lineBreak + 2;
+    }
+    open_ = done_ > 0 ? reopened(steps_[done_ - 1]) : Open::No;
+    return caret;
+}
 
-std::size_t XbmTextBuffer::redo() { return canRedo() ? swap(steps_[done_++]) : size(); }
+std::size_t XbmTextBuffer::redo() {
+    if (!canRedo())
+        return size();
+    const std::size_t caret = swap(steps_[done_++]);
+    open_ = reopened(steps_[done_ - 1]);
+    return caret;
+}
+
+XbmTextBuffer::Open XbmTextBuffer::reopened(const Step &step) const {
+    const auto open = static_cast<Open>(step.open);
+    return open == Open::Typing && step.insertion != inserted_ ? Open::No : open;
+}
 
 bool XbmTextBuffer::isBoundary(std::size_t pos) const {
     const std::string &t = text();

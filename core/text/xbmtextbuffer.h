@@ -21,7 +21,10 @@ public:
     // characters deleted one at a time next to the last such deletion join
     // it; a line break typed or deleted, and every other edit (`None`: a
     // paste, a cut, a word deleted), is a step of its own.
-    enum class Merge { None, Typing, DeleteBack, DeleteForward };
+    // `Paste` is `None` for text pasted or dropped: undoing it where it
+    // went in at the start of the text leaves the caret at the start of the
+    // second line (or the end of a text of one line), as Qt's boxes do.
+    enum class Merge { None, Typing, DeleteBack, DeleteForward, Paste };
 
     XbmTextBuffer();
 
@@ -69,6 +72,10 @@ private:
         std::size_t at;
         std::size_t inside;
         std::string outside;
+        int open = 0; // what it could take in when it was made (Open)
+        // The number of the last text put in by this step (see inserted_).
+        std::size_t insertion = 0;
+        bool toLineEnd = false; // undone, it leaves the caret past the first line
     };
 
     std::string &writable();
@@ -78,6 +85,8 @@ private:
                    : std::pair{size(), size()};
     }
     std::size_t swap(Step &step);
+    enum class Open;
+    Open reopened(const Step &step) const;
 
     std::shared_ptr<std::string> text_;
     std::vector<Step> steps_;
@@ -86,4 +95,9 @@ private:
     // deletions next to it.
     enum class Open { No, Typing, Deleting };
     Open open_ = Open::No;
+    // How many edits have put text in. Typing joins a step only while the
+    // step's text is the last put in, as in Qt's boxes (where typing joins
+    // only text that lies next to it in the document's store of inserted
+    // text); undo and redo put nothing new in.
+    std::size_t inserted_ = 0;
 };
