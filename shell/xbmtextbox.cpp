@@ -573,19 +573,23 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
         // Backspace takes one character (a line break is one), not a
         // whole cluster, so that a typed accent can be taken back alone.
         const bool word = event->matches(QKeySequence::DeleteStartOfWord);
+        // Only single characters deleted without a selection join one
+        // undo step; a word or a selection deleted is a step of its own.
+        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteBack;
         if (!hasSelection())
             anchor_ = word ? previousPosition(caret_, QTextLayout::SkipWords)
                       : caret_ > 0 && buffer_.text()[caret_ - 1] == '\n'
                           ? caret_ - 2
                           : buffer_.previousBoundary(caret_);
-        replaceSelection({}, Merge::DeleteBack);
+        replaceSelection({}, merge);
     } else if (event->matches(QKeySequence::Delete) ||
                event->matches(QKeySequence::DeleteEndOfWord)) {
         const bool word = event->matches(QKeySequence::DeleteEndOfWord);
+        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteForward;
         if (!hasSelection())
             anchor_ = word ? nextPosition(caret_, QTextLayout::SkipWords)
                            : nextPosition(caret_, QTextLayout::SkipCharacters);
-        replaceSelection({}, Merge::DeleteForward);
+        replaceSelection({}, merge);
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         // As Qt's boxes do it: from the anchor to the end of the line, so
         // nothing at the end of a line without a selection.

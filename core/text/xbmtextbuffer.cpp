@@ -231,7 +231,7 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     if (!stored.empty())
         ++inserted_;
     Step step{from, stored.size(), text().substr(from, to - from), static_cast<int>(open_),
-              inserted_, merge == Merge::Paste && from == 0};
+              inserted_, merge == Merge::Paste && from == 0 && to == 0};
     if (from == 0 && to == size()) {
         // The whole text: the converted paste becomes the buffer, uncopied.
         if (text_.use_count() > 1)

@@ -22,8 +22,9 @@ public:
     // it; a line break typed or deleted, and every other edit (`None`: a
     // paste, a cut, a word deleted), is a step of its own.
     // `Paste` is `None` for text pasted or dropped: undoing it where it
-    // went in at the start of the text leaves the caret at the start of the
-    // second line (or the end of a text of one line), as Qt's boxes do.
+    // went in at the start of the text, replacing nothing, leaves the caret
+    // at the start of the second line (or the end of a text of one line),
+    // as Qt's boxes do.
     enum class Merge { None, Typing, DeleteBack, DeleteForward, Paste };
 
     XbmTextBuffer();

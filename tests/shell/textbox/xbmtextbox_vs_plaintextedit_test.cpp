@@ -14,6 +14,9 @@
 //   triple click, where the standard box goes on extending a Shift+click
 //   or a drag by it: such gestures are not sent after an edit that follows
 //   a double or triple click (until a plain click).
+// - Dragging the selection itself runs the platform's drag loop, which the
+//   offscreen platform ends at once without a drop: such drags are not
+//   sent (xbmtextbox_test moves a selection within Text1 instead).
 // - Text1 has no scroll bars; the standard box is made without them too.
 // - QPlainTextEdit records an undo step that changes nothing when Enter is
 //   pressed on an empty line; Text1 does not, so such empty steps of the
@@ -117,6 +120,7 @@ public:
     }
 
     XbmTextBox &box() { return box_; }
+    void noteEdit() { editedSinceUnit_ = true; }
     QPlainTextEdit &edit() { return edit_; }
 
     // Whether a row-wise step may be sent: the caret is on a line that
@@ -165,7 +169,10 @@ public:
                 QTest::keyClick(w, Qt::Key(step.key), step.modifiers);
             }
             // The standard box's empty undo steps go with the next one.
+            // (A step that puts back the same text is no empty step: Text1
+            // then agrees already.)
             while (undoKey && edit_.toPlainText() == before && caret == edit_.textCursor().position() &&
+                   !difference().isEmpty() &&
                    (step.modifiers & Qt::ShiftModifier ? edit_.document()->isRedoAvailable()
                                                        : edit_.document()->isUndoAvailable()))
                 QTest::keyClick(&edit_, Qt::Key(step.key), step.modifiers);
@@ -245,7 +252,28 @@ private:
         const QPoint b = boxPoint(at), e = editPoint(at);
         if (b.x() < 0 || !edit_.viewport()->rect().contains(e))
             return; // not shown: no click
+        const QTextCursor selection = edit_.textCursor();
+        const bool onSelection = selection.hasSelection() && at >= selection.selectionStart() &&
+                                 at <= selection.selectionEnd();
+        if ((step.kind == Step::ShiftClick || step.kind == Step::Drag) && unitClicked_ &&
+            editedSinceUnit_)
+            return;
+        // A click on the selection keeps the standard box's word or line.
+        if (step.kind == Step::Click && !onSelection)
+            unitClicked_ = false;
+        if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick) {
+            unitClicked_ = true;
+            editedSinceUnit_ = false;
+        }
         QWidget *view = edit_.viewport();
+        // Whether a click counts as the third of a triple-click depends on
+        // its distance to the double-click; the two boxes round the places
+        // of characters apart by a pixel, so no click is sent at a distance
+        // that one box might take as near and the other as far.
+        if (std::abs((e - lastDoubleClick_).manhattanLength() - QApplication::startDragDistance()) <= 2)
+            return;
+        if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick)
+            lastDoubleClick_ = e;
         if (qEnvironmentVariableIsSet("QUIVENTA_DIFF_TRACE"))
             qDebug() << "points" << at << b << e;
         switch (step.kind) {
@@ -268,6 +296,8 @@ private:
             }
             break;
         case Step::Drag: {
+            if (onSelection)
+                return;
             const QPoint b2 = boxPoint(to), e2 = editPoint(to);
             if (b2.x() < 0 || !edit_.viewport()->rect().contains(e2))
                 return;
@@ -291,6 +321,11 @@ private:
 
     XbmTextBox box_;
     QPlainTextEdit edit_;
+    QPoint lastDoubleClick_{-1000, -1000};
+    // Whether the last double or triple click still counts for Shift+click
+    // and drags, and whether the text was edited since.
+    bool unitClicked_ = false;
+    bool editedSinceUnit_ = false;
 };
 
 bool rowWise(const Step &step) {
@@ -324,18 +359,9 @@ bool edits(const Step &step) {
 // Runs the steps, checking after each; returns the first difference.
 QString run(const std::vector<Step> &steps, QString *log = nullptr) {
     Pair pair;
-    bool unitClicked = false, editedSince = false;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Step::Kind kind = steps[i].kind;
-        if ((kind == Step::ShiftClick || kind == Step::Drag) && unitClicked && editedSince)
-            continue;
-        if (kind == Step::DoubleClick || kind == Step::TripleClick) {
-            unitClicked = true;
-            editedSince = false;
-        } else if (kind == Step::Click) {
-            unitClicked = false;
-        }
-        editedSince = editedSince || edits(steps[i]);
+        if (edits(steps[i]))
+            pair.noteEdit();
         if (rowWise(steps[i]) && !pair.wordsAgree())
             continue;
         const bool arrow = steps[i].kind == Step::Key &&
@@ -369,6 +395,13 @@ class StandardBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Both boxes take a click soon after a double-click, where it was,
+        // as a triple-click, timed by the clock: with an hour for it, no
+        // step's own duration decides.
+        QApplication::setDoubleClickInterval(3600 * 1000);
+    }
+
     void sequences_data() {
         QTest::addColumn<Steps>("steps");
         const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
@@ -457,7 +490,7 @@ private slots:
                             Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return};
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
-                              : 60;
+                              : 200;
         for (int seed = 1; seed <= seeds; ++seed) {
             QRandomGenerator random(seed);
             Steps steps;
