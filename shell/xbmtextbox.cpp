@@ -1114,7 +1114,7 @@ void XbmTextBox::paintEvent(QPaintEvent *event) {
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     const XbmTextLayout::Piece caretPiece = layout_.pieceAt(caret_);
-    const bool drawCaret = hasFocus() && caretShown_;
+    const bool drawCaret = hasFocus() && caretShown_ && !preeditHidesCaret_;
     painter.setPen(palette().color(QPalette::Text));
 
     XbmTextLayout::Row top = layout_.rowOf(topPos_);
@@ -1240,12 +1240,25 @@ void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
     }
     preedit_ = event->preeditString();
     preeditCursor_ = 0;
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
+    preeditHidesCaret_ = false;
+    // The preedit is drawn as the input method asks (highlighted, underlined
+    // in its own ways), and its caret where it says, hidden when it asks.
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
             preeditCursor_ = attribute.start;
-    layout_.setPreedit(caret_, preedit_);
-    if (preedit_.isEmpty())
+            preeditHidesCaret_ = attribute.length == 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid() && attribute.length > 0)
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    layout_.setPreedit(caret_, preedit_, formats);
+    if (preedit_.isEmpty()) {
         preeditCursor_ = 0;
+        preeditHidesCaret_ = false;
+    }
     ensureCaretVisible();
     update();
     event->accept();

@@ -200,4 +200,5 @@ private:
     int wheelRemainder_ = 0;
     QString preedit_;
     int preeditCursor_ = 0;
+    bool preeditHidesCaret_ = false;
 };

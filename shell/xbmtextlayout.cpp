@@ -56,11 +56,19 @@ void XbmTextLayout::trim() {
         cache_.clear();
 }
 
-void XbmTextLayout::setPreedit(std::size_t pos, const QString &text) {
-    if (text == preedit_ && (text.isEmpty() || pos == preeditPos_))
+void XbmTextLayout::setPreedit(std::size_t pos, const QString &text,
+                               const QList<QTextLayout::FormatRange> &formats) {
+    const bool sameFormats =
+        formats.size() == preeditFormats_.size() &&
+        std::equal(formats.begin(), formats.end(), preeditFormats_.begin(),
+                   [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) {
+                       return a.start == b.start && a.length == b.length && a.format == b.format;
+                   });
+    if (text == preedit_ && sameFormats && (text.isEmpty() || pos == preeditPos_))
         return;
     preeditPos_ = pos;
     preedit_ = text;
+    preeditFormats_ = formats;
     invalidate();
 }
 
@@ -248,11 +256,17 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
     if (!preedit_.isEmpty() && pieceAt(preeditPos_) == piece) {
         const int at = laid.indexOf(preeditPos_);
         layout.setPreeditArea(at, preedit_);
-        QTextLayout::FormatRange underline;
-        underline.start = at;
-        underline.length = static_cast<int>(preedit_.size());
-        underline.format.setFontUnderline(true);
-        layout.setFormats({underline});
+        QList<QTextLayout::FormatRange> formats = preeditFormats_;
+        if (formats.isEmpty()) {
+            QTextLayout::FormatRange underline;
+            underline.start = 0;
+            underline.length = static_cast<int>(preedit_.size());
+            underline.format.setFontUnderline(true);
+            formats.append(underline);
+        }
+        for (QTextLayout::FormatRange &range : formats)
+            range.start += at;
+        layout.setFormats(formats);
     }
     layout.beginLayout();
     qreal y = 0;

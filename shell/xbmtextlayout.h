@@ -77,8 +77,11 @@ public:
     // Forgets laid-out pieces once there are many; references from laid()
     // stay valid until the next call of this or invalidate().
     void trim();
-    // Text that an input method is composing, shown at `pos`.
-    void setPreedit(std::size_t pos, const QString &text);
+    // Text that an input method is composing, shown at `pos` with the
+    // formats the method asks for (ranges within `text`); underlined when
+    // it asks for none.
+    void setPreedit(std::size_t pos, const QString &text,
+                    const QList<QTextLayout::FormatRange> &formats = {});
 
     // The piece holding `pos`; at a boundary of two pieces, the later one.
     Piece pieceAt(std::size_t pos) const;
@@ -112,6 +115,7 @@ private:
     qreal width_ = 100;
     std::size_t preeditPos_ = 0;
     QString preedit_;
+    QList<QTextLayout::FormatRange> preeditFormats_;
     std::unordered_map<std::size_t, std::unique_ptr<Laid>> cache_;
     // The cuts found since the text last changed, by grid point.
     mutable std::unordered_map<std::size_t, std::optional<std::size_t>> cuts_;

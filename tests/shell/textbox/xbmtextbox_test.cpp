@@ -445,6 +445,66 @@ private slots:
         QCOMPARE(box.cursorPosition(), box.textWithCrLf().size());
     }
 
+    // The selection dropped elsewhere in the box moves there as one undo
+    // step; dropped onto itself nothing changes. A press on the selection
+    // that does not drag puts the caret there.
+    void theSelectionMovesWithinTheBox() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setPlainText("alpha beta gamma");
+        const struct {
+            std::size_t from, to, drop;
+            const char *moved;
+            std::size_t caret;
+        } cases[] = {{6, 10, 16, "alpha  gammabeta", 16},
+                     {11, 16, 0, "gammaalpha beta ", 5},
+                     {6, 10, 8, "alpha beta gamma", 10}};
+        for (const auto &c : cases) {
+            box.setCursorPosition(c.from);
+            box.setCursorPosition(c.to, true);
+            box.moveSelection(c.drop);
+            QCOMPARE(box.textWithCrLf(), std::string(c.moved));
+            QCOMPARE(box.cursorPosition(), c.caret);
+            if (std::string(c.moved) != "alpha beta gamma") {
+                box.undo();
+                QCOMPARE(box.textWithCrLf(), std::string("alpha beta gamma"));
+            }
+        }
+        box.setCursorPosition(6);
+        box.setCursorPosition(10, true);
+        const QPoint inside = box.characterRect(8).center();
+        QTest::mouseClick(&box, Qt::LeftButton, {}, inside);
+        QVERIFY(!box.hasSelection());
+        QCOMPARE(box.cursorPosition(), box.positionAt(inside));
+    }
+
+    // Held below the box during a drag-selection, the pointer scrolls it on
+    // a timer, extending the selection row by row.
+    void holdingThePointerBelowScrolls() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QString("line %1\n").arg(i, 2, 10, QChar('0'));
+        box.setPlainText(text);
+        const QPoint start = box.characterRect(2).center();
+        QTest::mousePress(&box, Qt::LeftButton, {}, start);
+        const QPoint below(start.x(), box.height() + 40);
+        QMouseEvent move(QEvent::MouseMove, below, box.mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&box, &move);
+        const std::size_t end = box.textWithCrLf().size();
+        QTRY_VERIFY_WITH_TIMEOUT(box.cursorPosition() > end / 2, 10000);
+        QCOMPARE(box.anchorPosition(), std::size_t(2));
+        QVERIFY(box.characterRect(box.cursorPosition()).isValid());
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, below);
+    }
+
     void clickPlacesTheCaretAndDragSelects() {
         XbmTextBox box;
         box.resize(441, 105);
@@ -493,6 +553,33 @@ private slots:
         QVERIFY(box.isEmpty());
         QCOMPARE(QApplication::clipboard()->text(), QString("0x01"));
         QVERIFY(box.isUndoAvailable());
+    }
+
+    // The preedit is drawn with the formats the input method gives (here a
+    // highlight); without any it is only underlined.
+    void preeditIsDrawnAsTheInputMethodAsks() {
+        XbmTextBox box;
+        box.resize(200, 60);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto highlighted = [&] {
+            const QImage image = box.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) == QColor(Qt::red);
+            return count;
+        };
+        QTextCharFormat format;
+        format.setBackground(Qt::red);
+        QInputMethodEvent marked("abc", {{QInputMethodEvent::TextFormat, 0, 3, format}});
+        QApplication::sendEvent(&box, &marked);
+        QVERIFY(highlighted() > 20);
+        QInputMethodEvent plain("abc", {});
+        QApplication::sendEvent(&box, &plain);
+        QCOMPARE(highlighted(), 0);
+        QVERIFY(box.isEmpty());
     }
 
     void inputMethodComposesAndCommits() {
