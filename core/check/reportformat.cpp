@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "core/files/filename.h"
+
 namespace quiventa {
 namespace {
 
@@ -20,9 +22,11 @@ std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_s
 } // namespace
 
 std::string formatReportText(const CheckReport &r) {
+    // A name with a line break or a control character stays on its line.
+    const std::string name = fileNameForLine(r.name);
     if (r.fileError)
-        return r.name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
-    std::string out = r.name + ":\n";
+        return name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
+    std::string out = name + ":\n";
     out += "  declared width x height: " + orUnknown(r.declaredWidth) + " x " +
            orUnknown(r.declaredHeight) + "\n";
     out += "  width the rules read (line 1's last number): " + std::to_string(r.rulesWidth) + "\n";
@@ -42,12 +46,12 @@ std::string formatReportText(const CheckReport &r) {
         out += "  standard reader: refuses the file\n";
     }
     for (const Finding &f : r.findings) {
-        out += "  " + r.name + ":";
+        out += "  " + name + ":";
         if (f.line > 0)
             out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
         out += " " + f.message + "\n";
     }
-    out += r.name + ": verdict: " + verdictText(r.verdict);
+    out += name + ": verdict: " + verdictText(r.verdict);
     if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
         out += " (the differences in reading above change no pixel)";
     return out + "\n";

@@ -1,5 +1,7 @@
 #include "reportjson.h"
 
+#include "core/files/filename.h"
+
 #include <nlohmann/json.hpp>
 
 namespace quiventa {
@@ -21,7 +23,9 @@ const char *verdictName(Verdict v) {
 
 std::string formatReportJson(const CheckReport &r) {
     nlohmann::ordered_json j;
-    j["file"] = r.name;
+    j["file"] = r.name; // a byte that is not UTF-8 becomes U+FFFD here...
+    if (!isValidUtf8(r.name))
+        j["file_bytes"] = fileNameEscaped(r.name); // ...and stays itself here
     j["verdict"] = verdictName(r.verdict);
     j["status"] = static_cast<int>(r.verdict);
     if (r.fileError) {

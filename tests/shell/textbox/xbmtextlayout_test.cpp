@@ -4,7 +4,7 @@
 // cover every character once, and each position finds its own piece. On
 // long lines with a word or a grapheme cluster across every place where a
 // cut may fall, no piece and no row starts inside a cluster or a word.
-#include "core/text/xbmtextbuffer.h"
+#include "core/text/pastedtext.h"
 #include "shell/xbmtextlayout.h"
 
 #include <QRandomGenerator>
@@ -33,7 +33,7 @@ std::string randomStoredText(QRandomGenerator &random) {
     // Line breaks and wide characters right at the limits.
     for (std::size_t at = P - 3; at + 8 < text.size(); at += P)
         text.replace(at, 4, random.bounded(2) ? "\xF0\x9F\x98\x80" : "\r\n\r\n");
-    return XbmTextBuffer::fromUtf8(text); // keeps it well-formed
+    return quiventa::textAsPasted(text); // keeps it well-formed
 }
 
 bool isBoundary(const std::string &t, std::size_t pos) {
