@@ -521,10 +521,10 @@ void BM_KeysInLongLine(benchmark::State &state) {
     box->setCursorPosition(line.size() / 2 + 3);
     QApplication::processEvents();
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-        {Qt::Key_A, Qt::NoModifier},        {Qt::Key_Backspace, Qt::NoModifier},
-        {Qt::Key_Right, Qt::NoModifier},    {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_A, Qt::NoModifier},          {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Right, Qt::NoModifier},      {Qt::Key_Left, Qt::NoModifier},
         {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Left, Qt::ControlModifier},
-        {Qt::Key_Down, Qt::NoModifier},     {Qt::Key_Up, Qt::NoModifier}};
+        {Qt::Key_Down, Qt::NoModifier},       {Qt::Key_Up, Qt::NoModifier}};
     for (auto _ : state) {
         for (const auto &[key, modifiers] : keys) {
             QKeyEvent press(QEvent::KeyPress, key, modifiers,

@@ -744,8 +744,8 @@ std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_
         if (start == length && laid.piece.endsLine &&
             (text.at(start - 1).isSpace() || isWordSeparator(text.at(start - 1))))
             return std::nullopt;
-        start = laid.layout.previousCursorPosition(std::min(start + 1, length),
-                                                   QTextLayout::SkipWords);
+        start =
+            laid.layout.previousCursorPosition(std::min(start + 1, length), QTextLayout::SkipWords);
     }
     int end = start;
     if (end >= length)
@@ -850,7 +850,8 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
             return;
         }
         // A press on the selection may start dragging it.
-        if (hasSelection() && pos >= std::min(caret_, anchor_) && pos <= std::max(caret_, anchor_)) {
+        if (hasSelection() && pos >= std::min(caret_, anchor_) &&
+            pos <= std::max(caret_, anchor_)) {
             mightDrag_ = true;
             dragStart_ = point;
             event->accept();
@@ -878,7 +879,8 @@ void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
     if (mightDrag_) {
-        if ((event->position() - dragStart_).manhattanLength() > QApplication::startDragDistance()) {
+        if ((event->position() - dragStart_).manhattanLength() >
+            QApplication::startDragDistance()) {
             mightDrag_ = false;
             selecting_ = false;
             startDrag();
@@ -898,8 +900,8 @@ void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
 
 void XbmTextBox::autoScrollStep() {
     const QRectF area = textArea();
-    const qreal distance = lastMouse_.y() < area.top() ? area.top() - lastMouse_.y()
-                                                         : lastMouse_.y() - area.bottom();
+    const qreal distance =
+        lastMouse_.y() < area.top() ? area.top() - lastMouse_.y() : lastMouse_.y() - area.bottom();
     if (!selecting_ || distance < 0) {
         autoScroll_.stop();
         return;
@@ -1253,7 +1255,8 @@ void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
             preeditCursor_ = attribute.start;
             preeditHidesCaret_ = attribute.length == 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            const QTextCharFormat format =
+                qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             if (format.isValid() && attribute.length > 0)
                 formats.append({attribute.start, attribute.length, format});
         }

@@ -30,9 +30,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class XbmTextBox : public QFrame {
     Q_OBJECT

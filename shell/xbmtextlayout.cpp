@@ -100,8 +100,7 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     if (grid < kGridBytes || grid >= n || t[grid] == '\r' || t[grid] == '\n')
         return std::nullopt;
     const std::size_t low = grid - kGridBytes;
-    const auto *lf = static_cast<const char *>(
-        memrchr(t.data() + low, '\n', grid - low));
+    const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low));
     const bool lineStarts = lf != nullptr;
     const std::size_t from = lineStarts ? static_cast<std::size_t>(lf - t.data()) + 1 : adjust(low);
     if (from >= grid)
@@ -125,8 +124,8 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     }
     byteAt.push_back(to - from);
     // The last UTF-16 position at or before the grid point.
-    const int top = static_cast<int>(
-        std::upper_bound(byteAt.begin(), byteAt.end(), grid - from) - byteAt.begin() - 1);
+    const int top = static_cast<int>(std::upper_bound(byteAt.begin(), byteAt.end(), grid - from) -
+                                     byteAt.begin() - 1);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, window);
     const auto isWordBoundary = [&](int at) {
         words.setPosition(at);

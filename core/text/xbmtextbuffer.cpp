@@ -103,8 +103,8 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     to = std::min(to, size());
     from = std::min(from, to);
     dropRedoSteps(); // what could be redone is gone
-    const bool lineBreak = stored == "\r\n" ||
-                           (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
+    const bool lineBreak =
+        stored == "\r\n" || (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
     const bool deleting = (merge == Merge::DeleteBack || merge == Merge::DeleteForward) &&
                           stored.empty() && !lineBreak;
     if (done_ > 0 && !lineBreak) {
@@ -135,16 +135,21 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     }
     // Typing may go on at the end of what this step puts in, unless that
     // ends with a line break.
-    const bool endsWithBreak = stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "\r\n") == 0;
-    open_ = deleting                             ? Open::Deleting
+    const bool endsWithBreak =
+        stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "\r\n") == 0;
+    open_ = deleting ? Open::Deleting
             : !stored.empty() && !endsWithBreak &&
                     (merge == Merge::None || merge == Merge::Typing || merge == Merge::Paste)
                 ? Open::Typing
                 : Open::No;
     if (!stored.empty())
         ++inserted_;
-    Step step{from, stored.size(), text().substr(from, to - from), static_cast<int>(open_),
-              inserted_, merge == Merge::Paste && from == 0 && to == 0};
+    Step step{from,
+              stored.size(),
+              text().substr(from, to - from),
+              static_cast<int>(open_),
+              inserted_,
+              merge == Merge::Paste && from == 0 && to == 0};
     if (from == 0 && to == size()) {
         // The whole text: the converted paste becomes the buffer, uncopied.
         if (text_.use_count() > 1)

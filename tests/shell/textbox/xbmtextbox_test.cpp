@@ -347,11 +347,12 @@ private slots:
         QTest::newRow("Delete of an accented e at 4 KB")
             << xs + accent + "yz" << 3 << false << xs + "yz";
         QTest::newRow("Z before a ZWJ emoji at 4 KB")
-            << QString(4090, 'x') + coder + "yz" << 3 << true << QString(4090, 'x') + "Z" + coder + "yz";
+            << QString(4090, 'x') + coder + "yz" << 3 << true
+            << QString(4090, 'x') + "Z" + coder + "yz";
         QTest::newRow("Delete of a ZWJ emoji at 4 KB")
             << QString(4090, 'x') + coder + "yz" << 3 << false << QString(4090, 'x') + "yz";
-        QTest::newRow("Z after an accent at 2 KB")
-            << QString(2046, 'x') + accent + "yz" << 2 << true << QString(2046, 'x') + accent + "Zyz";
+        QTest::newRow("Z after an accent at 2 KB") << QString(2046, 'x') + accent + "yz" << 2
+                                                   << true << QString(2046, 'x') + accent + "Zyz";
     }
 
     void clustersAtTheCutsStayWhole() {
@@ -431,7 +432,8 @@ private slots:
         box.setPlainText(text + "end");
         const auto lineOfCaret = [&] {
             return int(std::upper_bound(starts.begin(), starts.end(), box.cursorPosition()) -
-                       starts.begin()) - 1;
+                       starts.begin()) -
+                   1;
         };
         int shown = 0;
         while (box.characterRect(starts[shown]).isValid() &&

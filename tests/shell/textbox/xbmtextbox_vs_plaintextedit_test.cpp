@@ -171,8 +171,8 @@ public:
             // The standard box's empty undo steps go with the next one.
             // (A step that puts back the same text is no empty step: Text1
             // then agrees already.)
-            while (undoKey && edit_.toPlainText() == before && caret == edit_.textCursor().position() &&
-                   !difference().isEmpty() &&
+            while (undoKey && edit_.toPlainText() == before &&
+                   caret == edit_.textCursor().position() && !difference().isEmpty() &&
                    (step.modifiers & Qt::ShiftModifier ? edit_.document()->isRedoAvailable()
                                                        : edit_.document()->isUndoAvailable()))
                 QTest::keyClick(&edit_, Qt::Key(step.key), step.modifiers);
@@ -270,7 +270,8 @@ private:
         // its distance to the double-click; the two boxes round the places
         // of characters apart by a pixel, so no click is sent at a distance
         // that one box might take as near and the other as far.
-        if (std::abs((e - lastDoubleClick_).manhattanLength() - QApplication::startDragDistance()) <= 2)
+        if (std::abs((e - lastDoubleClick_).manhattanLength() -
+                     QApplication::startDragDistance()) <= 2)
             return;
         if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick)
             lastDoubleClick_ = e;
@@ -301,7 +302,8 @@ private:
             const QPoint b2 = boxPoint(to), e2 = editPoint(to);
             if (b2.x() < 0 || !edit_.viewport()->rect().contains(e2))
                 return;
-            for (auto [w, p, q] : {std::tuple<QWidget *, QPoint, QPoint>{&box_, b, b2}, {view, e, e2}}) {
+            for (auto [w, p, q] :
+                 {std::tuple<QWidget *, QPoint, QPoint>{&box_, b, b2}, {view, e, e2}}) {
                 QTest::mousePress(w, Qt::LeftButton, {}, p);
                 // Far enough to start a selection, then to the end.
                 QMouseEvent move(QEvent::MouseMove, (p + q) / 2, w->mapToGlobal((p + q) / 2),
@@ -409,15 +411,25 @@ private slots:
         // Clusters across the places where long lines are cut.
         QTest::newRow("Z before an accent at 4 KB")
             << Steps{paste(xs + kAccent + "yz"), key(Qt::Key_End, ctrl), key(Qt::Key_Left),
-                     key(Qt::Key_Left), key(Qt::Key_Left), type("Z"), key(Qt::Key_Delete)};
-        QTest::newRow("ZWJ emoji at 4 KB")
-            << Steps{paste(QString(4090, 'x') + kCoder + "yz"), key(Qt::Key_End, ctrl),
-                     key(Qt::Key_Left), key(Qt::Key_Left), key(Qt::Key_Left), key(Qt::Key_Left),
-                     key(Qt::Key_Backspace), key(Qt::Key_Right), key(Qt::Key_Delete)};
+                     key(Qt::Key_Left),          key(Qt::Key_Left),      type("Z"),
+                     key(Qt::Key_Delete)};
+        QTest::newRow("ZWJ emoji at 4 KB") << Steps{paste(QString(4090, 'x') + kCoder + "yz"),
+                                                    key(Qt::Key_End, ctrl),
+                                                    key(Qt::Key_Left),
+                                                    key(Qt::Key_Left),
+                                                    key(Qt::Key_Left),
+                                                    key(Qt::Key_Left),
+                                                    key(Qt::Key_Backspace),
+                                                    key(Qt::Key_Right),
+                                                    key(Qt::Key_Delete)};
         QTest::newRow("words across the cuts")
-            << Steps{paste(QString("lorem ipsum ").repeated(800)), key(Qt::Key_Home, ctrl),
-                     key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl | shift),
-                     key(Qt::Key_End, ctrl), key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl),
+            << Steps{paste(QString("lorem ipsum ").repeated(800)),
+                     key(Qt::Key_Home, ctrl),
+                     key(Qt::Key_Right, ctrl),
+                     key(Qt::Key_Right, ctrl | shift),
+                     key(Qt::Key_End, ctrl),
+                     key(Qt::Key_Left, ctrl),
+                     key(Qt::Key_Left, ctrl),
                      key(Qt::Key_Backspace, ctrl)};
         QTest::newRow("line breaks of every kind pasted")
             << Steps{paste(QString("a\rb\nc\r\nd") + QChar(0x2028) + "e" + QChar(0x2029) + "f" +
@@ -425,51 +437,73 @@ private slots:
                      key(Qt::Key_Left), key(Qt::Key_Left, Qt::ShiftModifier),
                      key(Qt::Key_Home, ctrl), key(Qt::Key_Right, shift)};
         // Undo steps.
-        QTest::newRow("undo after Enter")
-            << Steps{type("one two three"), key(Qt::Key_Return), type("four"),
-                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
-                     key(Qt::Key_Z, ctrl | shift), key(Qt::Key_Z, ctrl | shift)};
+        QTest::newRow("undo after Enter") << Steps{
+            type("one two three"),        key(Qt::Key_Return),         type("four"),
+            key(Qt::Key_Z, ctrl),         key(Qt::Key_Z, ctrl),        key(Qt::Key_Z, ctrl),
+            key(Qt::Key_Z, ctrl | shift), key(Qt::Key_Z, ctrl | shift)};
         QTest::newRow("undo of deletions")
-            << Steps{type("0x01,"), key(Qt::Key_Return), type("0x"), key(Qt::Key_Backspace),
+            << Steps{type("0x01,"),          key(Qt::Key_Return),    type("0x"),
                      key(Qt::Key_Backspace), key(Qt::Key_Backspace), key(Qt::Key_Backspace),
-                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
-                     key(Qt::Key_Z, ctrl)};
+                     key(Qt::Key_Backspace), key(Qt::Key_Z, ctrl),   key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl),   key(Qt::Key_Z, ctrl)};
         QTest::newRow("undo of typing over a selection and a paste")
-            << Steps{type("abcd"), key(Qt::Key_Left, shift), key(Qt::Key_Left, shift), type("x"),
-                     type("y"), paste("PP"), type("q"), key(Qt::Key_Home), key(Qt::Key_Delete),
-                     key(Qt::Key_Delete), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
-                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl)};
+            << Steps{type("abcd"),
+                     key(Qt::Key_Left, shift),
+                     key(Qt::Key_Left, shift),
+                     type("x"),
+                     type("y"),
+                     paste("PP"),
+                     type("q"),
+                     key(Qt::Key_Home),
+                     key(Qt::Key_Delete),
+                     key(Qt::Key_Delete),
+                     key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl)};
         QTest::newRow("undo across moves and empty lines")
-            << Steps{type("ab"), key(Qt::Key_Left), key(Qt::Key_Right), type("c"),
-                     key(Qt::Key_Home), type("d"), key(Qt::Key_Return), key(Qt::Key_Return),
-                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
-                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl)};
+            << Steps{type("ab"),           key(Qt::Key_Left),
+                     key(Qt::Key_Right),   type("c"),
+                     key(Qt::Key_Home),    type("d"),
+                     key(Qt::Key_Return),  key(Qt::Key_Return),
+                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl),
+                     key(Qt::Key_Z, ctrl)};
         // Rows and pages.
         QString lines;
         for (int i = 0; i < 30; ++i)
             lines += QString("line %1\n").arg(i);
         QTest::newRow("the first and last rows")
-            << Steps{paste(lines + "end"), key(Qt::Key_Home, ctrl), key(Qt::Key_Right),
-                     key(Qt::Key_Up), key(Qt::Key_Up, shift), key(Qt::Key_Down),
-                     key(Qt::Key_End, ctrl), key(Qt::Key_Left), key(Qt::Key_Down),
-                     key(Qt::Key_Down, shift), key(Qt::Key_Up, shift), key(Qt::Key_Up)};
+            << Steps{paste(lines + "end"),     key(Qt::Key_Home, ctrl), key(Qt::Key_Right),
+                     key(Qt::Key_Up),          key(Qt::Key_Up, shift),  key(Qt::Key_Down),
+                     key(Qt::Key_End, ctrl),   key(Qt::Key_Left),       key(Qt::Key_Down),
+                     key(Qt::Key_Down, shift), key(Qt::Key_Up, shift),  key(Qt::Key_Up)};
         // Format characters and the mouse.
-        QTest::newRow("format characters typed")
-            << Steps{type("a"), type(QString(QChar(0x200C))), type("b"), type(QString(QChar(0x200D))),
-                     type(QString(QChar(0x200E))), type(QString(QChar(0x200F))), type("c"),
-                     key(Qt::Key_Left), key(Qt::Key_Left)};
+        QTest::newRow("format characters typed") << Steps{type("a"),
+                                                          type(QString(QChar(0x200C))),
+                                                          type("b"),
+                                                          type(QString(QChar(0x200D))),
+                                                          type(QString(QChar(0x200E))),
+                                                          type(QString(QChar(0x200F))),
+                                                          type("c"),
+                                                          key(Qt::Key_Left),
+                                                          key(Qt::Key_Left)};
         QTest::newRow("double and triple clicks")
             << Steps{paste("alpha beta  gamma\ndelta"), mouse(Step::DoubleClick, 0.2),
-                     mouse(Step::DoubleClick, 0.59), mouse(Step::TripleClick, 0.3),
-                     mouse(Step::Click, 0.5), mouse(Step::ShiftClick, 0.9)};
+                     mouse(Step::DoubleClick, 0.59),    mouse(Step::TripleClick, 0.3),
+                     mouse(Step::Click, 0.5),           mouse(Step::ShiftClick, 0.9)};
         QTest::newRow("drag selects")
             << Steps{paste("alpha beta gamma delta"), mouse(Step::Drag, 0.1, 0.6),
                      mouse(Step::Drag, 0.8, 0.3)};
         QTest::newRow("right-to-left line")
             << Steps{paste(QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95"
                                              "\xD7\x9C\xD7\x9D\nabc")),
-                     key(Qt::Key_Home, ctrl), key(Qt::Key_Left), key(Qt::Key_Left),
-                     key(Qt::Key_Left), key(Qt::Key_Right), key(Qt::Key_Left, shift)};
+                     key(Qt::Key_Home, ctrl),
+                     key(Qt::Key_Left),
+                     key(Qt::Key_Left),
+                     key(Qt::Key_Left),
+                     key(Qt::Key_Right),
+                     key(Qt::Key_Left, shift)};
     }
 
     void sequences() {
@@ -479,14 +513,23 @@ private slots:
     }
 
     void randomSequences() {
-        const QString pieces[] = {"a", "b", "x", " ", "word", QString(QChar(0xE9)), kAccent, kCoder,
-                                  QString::fromUtf8("\xE6\xBC\xA2"), QString::fromUtf8("\xD7\xA9"),
-                                  QString::fromUtf8("\xD8\xA8"), QString(QChar(0x200C))};
+        const QString pieces[] = {"a",
+                                  "b",
+                                  "x",
+                                  " ",
+                                  "word",
+                                  QString(QChar(0xE9)),
+                                  kAccent,
+                                  kCoder,
+                                  QString::fromUtf8("\xE6\xBC\xA2"),
+                                  QString::fromUtf8("\xD7\xA9"),
+                                  QString::fromUtf8("\xD8\xA8"),
+                                  QString(QChar(0x200C))};
         const QString pastes[] = {"one\ntwo", "a\r\nb", QString("e") + QChar(0x2029) + "f",
                                   QString("lorem ipsum ").repeated(800),
                                   QString(5000, 'x') + kAccent + QString(4000, 'y')};
-        const int keys[] = {Qt::Key_Left,  Qt::Key_Right,     Qt::Key_Up,
-                            Qt::Key_Down,  Qt::Key_Home,      Qt::Key_End,
+        const int keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,
+                            Qt::Key_Down,      Qt::Key_Home,   Qt::Key_End,
                             Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return};
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
@@ -513,8 +556,8 @@ private slots:
                 } else if (r < 82) {
                     steps.push_back(paste(pastes[random.bounded(int(std::size(pastes)))]));
                 } else if (r < 85) {
-                    steps.push_back(key(random.bounded(2) ? Qt::Key_X : Qt::Key_A,
-                                        Qt::ControlModifier));
+                    steps.push_back(
+                        key(random.bounded(2) ? Qt::Key_X : Qt::Key_A, Qt::ControlModifier));
                 } else {
                     const Step::Kind kinds[] = {Step::Click, Step::DoubleClick, Step::TripleClick,
                                                 Step::Drag, Step::ShiftClick};
@@ -524,8 +567,9 @@ private slots:
             }
             QString log;
             const QString difference = run(steps, &log);
-            QVERIFY2(difference.isEmpty(),
-                     qPrintable(QString("seed %1: %2\n  steps: %3").arg(seed).arg(difference, log)));
+            QVERIFY2(
+                difference.isEmpty(),
+                qPrintable(QString("seed %1: %2\n  steps: %3").arg(seed).arg(difference, log)));
         }
     }
 };

@@ -152,15 +152,15 @@ private slots:
                 << bytes << "x" << accent + "yz" << false;
             QTest::newRow("ZWJ emoji in one long word, " + size) << bytes << "x" << coder << false;
             QTest::newRow("flags in one long word, " + size) << bytes << "x" << flags << false;
-            QTest::newRow("XBM entries, " + size) << bytes << "0x5a, " << "0x5a, " << true;
-            QTest::newRow("accented words, " + size)
-                << bytes << QString("caf") + accent + " " << "r" + accent + "sum" + accent + " "
-                << true;
-            QTest::newRow("words and emoji, " + size)
-                << bytes << "lorem ipsum " << "do" + coder + "lor " << true;
+            QTest::newRow("XBM entries, " + size) << bytes << "0x5a, "
+                                                  << "0x5a, " << true;
+            QTest::newRow("accented words, " + size) << bytes << QString("caf") + accent + " "
+                                                     << "r" + accent + "sum" + accent + " " << true;
+            QTest::newRow("words and emoji, " + size) << bytes << "lorem ipsum "
+                                                      << "do" + coder + "lor " << true;
         }
-        QTest::newRow("XBM entries, 50 MB") << std::size_t(50'000'000) << "0x5a, " << "0x5a, "
-                                            << true;
+        QTest::newRow("XBM entries, 50 MB") << std::size_t(50'000'000) << "0x5a, "
+                                            << "0x5a, " << true;
     }
 
     void cutsKeepClustersAndWords() {
