@@ -219,7 +219,8 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
     CheckReport report =
-        checkXbmText(path, textAsPasted(mapped.bytes()), readStandardXbm(mapped.bytes()));
+        checkXbmText(path, textAsPasted(mapped.bytes()), readStandardXbm(mapped.bytes()),
+                     WorkProgress::none(), mapped.bytes());
     mapped.unmap();
     if (afterRead)
         afterRead();

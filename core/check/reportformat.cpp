@@ -21,6 +21,14 @@ std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_s
 
 } // namespace
 
+std::string formatFindingLine(const std::string &name, const Finding &f) {
+    std::string out = name + ":";
+    if (f.line > 0)
+        out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
+    out += f.warning ? " warning: " : " note: ";
+    return out + f.message + "\n";
+}
+
 std::string formatReportText(const CheckReport &r) {
     // A name with a line break or a control character stays on its line.
     const std::string name = fileNameForLine(r.name);
@@ -45,12 +53,8 @@ std::string formatReportText(const CheckReport &r) {
     } else {
         out += "  standard reader: refuses the file\n";
     }
-    for (const Finding &f : r.findings) {
-        out += "  " + name + ":";
-        if (f.line > 0)
-            out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
-        out += " " + f.message + "\n";
-    }
+    for (const Finding &f : r.findings)
+        out += formatFindingLine(name, f);
     out += name + ": verdict: " + verdictText(r.verdict);
     if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
         out += " (the differences in reading above change no pixel)";

@@ -198,7 +198,11 @@ TEST_F(QuiventaCheckTest, ReportNamesWhatTheRulesReadDifferently) {
     const std::string name = file("tabs-after-commas.xbm");
     EXPECT_NE(r.out.find("declared width x height: 8 x 3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("bytes decoded: 3"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(name + ":4:9: a tab stays in the entry"), std::string::npos) << r.out;
+    // Unindented, in the form editors read, the edit first.
+    EXPECT_NE(r.out.find("\n" + name +
+                         ":4:9: warning: write 0xab for \"\\t0xab\": a tab stays in the entry"),
+              std::string::npos)
+        << r.out;
 }
 
 // One JSON object a line, in the order given, whatever the file.
