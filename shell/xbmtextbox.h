@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class XbmTextBox : public QFrame {
     Q_OBJECT
@@ -197,6 +198,12 @@ private:
     QPointF lastMouse_;
     bool mightDrag_ = false;
     QPointF dragStart_;
+    static constexpr std::size_t kOffsetBlock = 64 * 1024;
+    void countBlocksUpTo(std::size_t block) const;
+    void offsetsChangedFrom(std::size_t pos);
+    // UTF-16 units (as Qt shows the text) before each block of kOffsetBlock
+    // bytes, as far as they have been counted since the last edit before them.
+    mutable std::vector<int> unitsBefore_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;

@@ -656,6 +656,36 @@ private slots:
         QCOMPARE(box->textWithCrLf(), std::string("0x01,\r\n\r\n0x\xF0\x9F\x98\x80"));
     }
 
+    // The offsets a screen reader uses (Qt's UTF-16, one "\n" a line break)
+    // and the box's positions convert both ways, on a text of many blocks
+    // of counts, also after edits before and after the place asked for.
+    void plainOffsetsFollowEdits() {
+        XbmTextBox box;
+        QRandomGenerator random(11);
+        QString text;
+        while (text.size() < 300000)
+            text += randomText(random) + QString(random.bounded(3000), QChar('w'));
+        box.setPlainText(text);
+        for (int round = 0; round < 12; ++round) {
+            const std::string stored = box.textWithCrLf();
+            const QString shown = box.toPlainText();
+            for (int probe = 0; probe < 40; ++probe) {
+                std::size_t pos = random.bounded(quint64(stored.size() + 1));
+                box.setCursorPosition(pos);
+                pos = box.cursorPosition();
+                const int offset = box.plainOffset(pos);
+                // The same count straight from the text.
+                QCOMPARE(offset, int(box.plainText(0, pos).size()));
+                QCOMPARE(box.positionOfPlainOffset(offset), pos);
+                QCOMPARE(shown.left(offset), box.plainText(0, pos));
+            }
+            QCOMPARE(box.plainOffset(stored.size()), int(shown.size()));
+            // An edit somewhere: the counts after it are taken again.
+            box.setCursorPosition(random.bounded(quint64(stored.size())));
+            box.insertPlainText(random.bounded(2) ? QString("\n") + kHigh + kLow : QString("ab"));
+        }
+    }
+
     void clearEmptiesWithoutUndo() {
         XbmTextBox box;
         pasteInto(box, "0x01");
