@@ -1,6 +1,7 @@
 #include "checkreport.h"
 
 #include "core/check/checkmessages.h"
+#include "core/check/entryindex.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
@@ -38,26 +39,36 @@ struct Record {
     int column = 0;
     Message message;
     std::vector<std::string> args;
+    std::size_t offset = Finding::kNoOffset;
+    std::size_t length = 0;
 };
 
 // Records, at most kListedPerKind of each kind kept; the rest are counted.
 class RecordList {
 public:
-    void add(Finding::Kind kind, int line, int column, Message message,
-             std::vector<std::string> args = {}) {
-        if (++counts_[static_cast<std::size_t>(kind)] <= kListedPerKind)
-            records_.push_back(Record{kind, line, column, message, std::move(args)});
+    // A record about the text as a whole.
+    void add(Finding::Kind kind, Message message, std::vector<std::string> args = {}) {
+        push(Record{kind, 0, 0, message, std::move(args)});
     }
-    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset, Message message,
-               std::vector<std::string> args) {
+    // A record at `offset`, about the `length` characters from `from`.
+    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset, std::size_t from,
+               std::size_t length, Message message, std::vector<std::string> args = {}) {
         const auto [line, column] = layout.position(offset);
-        add(kind, line, column, message, std::move(args));
+        push(Record{kind, line, column, message, std::move(args), from, length});
+    }
+    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset, std::size_t length,
+               Message message, std::vector<std::string> args = {}) {
+        addAt(layout, kind, offset, offset, length, message, std::move(args));
     }
     const std::vector<Record> &records() const { return records_; }
     std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
     static constexpr std::size_t kKinds = 32;
 
 private:
+    void push(Record record) {
+        if (++counts_[static_cast<std::size_t>(record.kind)] <= kListedPerKind)
+            records_.push_back(std::move(record));
+    }
     std::vector<Record> records_;
     std::array<std::uint64_t, kKinds> counts_{};
 };
@@ -134,17 +145,17 @@ std::string describeLine(std::string_view line, bool isDeclaration) {
 std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
                             const Declarations &declared, int declaredWidth, RecordList &records) {
     if (header.widthDigits.empty()) {
-        records.add(Finding::Kind::NoWidth, 1, 1, Message::NoWidth);
+        records.addAt(layout, Finding::Kind::NoWidth, 0, header.widthLine.size(), Message::NoWidth);
     } else if (declaredWidth >= 0 && header.width != declaredWidth) {
-        records.add(Finding::Kind::WidthNotDeclared, 1,
-                    static_cast<int>(header.widthDigits.start) + 1, Message::WidthNotDeclared,
-                    {number(header.width), number(declaredWidth)});
+        records.addAt(layout, Finding::Kind::WidthNotDeclared, header.widthDigits.start,
+                      header.widthDigits.end - header.widthDigits.start, Message::WidthNotDeclared,
+                      {number(header.width), number(declaredWidth)});
     }
 
     const std::string dataLine = number(header.dataLine);
     if (!header.hasData())
-        records.add(Finding::Kind::DataSkipped, 1, 1, Message::TooFewLines,
-                    {number(header.lineCount), dataLine});
+        records.addAt(layout, Finding::Kind::DataSkipped, 0, 0, Message::TooFewLines,
+                      {number(header.lineCount), dataLine});
     for (int i = 0; i < header.lineCount; ++i) {
         const xbm::HeaderLine &line = header.lines[static_cast<std::size_t>(i)];
         std::size_t from = std::string_view::npos;
@@ -156,15 +167,17 @@ std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
             continue;
         const std::size_t data = line.text.find_first_not_of(" \t", from);
         if (data != std::string_view::npos && !isClosing(line.text.substr(data)))
-            records.add(Finding::Kind::DataSkipped, line.number, static_cast<int>(data) + 1,
-                        Message::DataOnHeaderLine, {number(line.number), dataLine});
+            records.addAt(layout, Finding::Kind::DataSkipped, line.offset + data,
+                          line.text.size() - data, Message::DataOnHeaderLine,
+                          {number(line.number), dataLine});
     }
 
     if (declared.braceLine < header.dataLine)
         return 0;
     for (int n = header.dataLine; n <= declared.braceLine; ++n)
-        records.add(Finding::Kind::ExtraLines, n, 1, Message::ExtraLine,
-                    {number(n), describeLine(layout.line(n), n == declared.braceLine), dataLine});
+        records.addAt(layout, Finding::Kind::ExtraLines, layout.lineStart(n), layout.line(n).size(),
+                      Message::ExtraLine,
+                      {number(n), describeLine(layout.line(n), n == declared.braceLine), dataLine});
     return layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
 }
 
@@ -173,11 +186,14 @@ std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
 struct ByteLookup {
     std::vector<std::uint64_t> indices;
     std::vector<std::size_t> offsets;
+    std::vector<std::size_t> lengths;
 
-    std::size_t offsetOf(std::uint64_t index) const {
-        const auto it = std::find(indices.begin(), indices.end(), index);
-        return offsets[static_cast<std::size_t>(it - indices.begin())];
+    std::size_t at(std::uint64_t index) const {
+        return static_cast<std::size_t>(std::find(indices.begin(), indices.end(), index) -
+                                        indices.begin());
     }
+    std::size_t offsetOf(std::uint64_t index) const { return offsets[at(index)]; }
+    std::size_t lengthOf(std::uint64_t index) const { return lengths[at(index)]; }
 };
 
 // Where a CR LF inside the piece joins two lines' entries into one, or
@@ -198,6 +214,7 @@ void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
                   const TextLayout &layout, RecordList &records) {
     const std::string_view piece = entry.raw;
     const std::size_t p = entry.offset;
+    const std::size_t length = entryPlace(entry).length;
     const xbm::EntryEnds &ends = entry.ends;
     if (ends.empty() || (entry.lastInData && isClosing(piece)))
         return; // an empty entry gives nothing, as it gives nothing to a standard reader
@@ -207,23 +224,23 @@ void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
     const std::size_t capital = piece.find("0X");
     const std::size_t tab = piece.find_first_of("\t\v\f");
     if (joint != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::MissingComma, p + joint, Message::MissingComma,
-                      {quoted(piece), quoted(reads)});
+        records.addAt(layout, Finding::Kind::MissingComma, p + joint, entryOffset, length,
+                      Message::MissingComma, {quoted(piece), quoted(reads)});
     } else if (capital != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::CapitalXPrefix, p + capital, Message::CapitalXPrefix,
-                      {quoted(piece), quoted(reads)});
+        records.addAt(layout, Finding::Kind::CapitalXPrefix, p + capital, entryOffset, length,
+                      Message::CapitalXPrefix, {quoted(piece), quoted(reads)});
     } else if (tab != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::TabPrefix, p + tab, Message::TabInEntry,
-                      {quoted(piece), quoted(reads)});
+        records.addAt(layout, Finding::Kind::TabPrefix, p + tab, entryOffset, length,
+                      Message::TabInEntry, {quoted(piece), quoted(reads)});
     } else if (!gives) {
-        records.addAt(layout, Finding::Kind::NoDigits, entryOffset, Message::NoDigits,
+        records.addAt(layout, Finding::Kind::NoDigits, entryOffset, length, Message::NoDigits,
                       {quoted(piece)});
     } else if (ends.length == 1) {
-        records.addAt(layout, Finding::Kind::OneCharacter, entryOffset, Message::OneCharacter,
-                      {quoted(piece)});
+        records.addAt(layout, Finding::Kind::OneCharacter, entryOffset, length,
+                      Message::OneCharacter, {quoted(piece)});
     } else if (ends.length > 2) {
-        records.addAt(layout, Finding::Kind::MiddleDropped, entryOffset, Message::MiddleDropped,
-                      {quoted(piece), quoted(reads)});
+        records.addAt(layout, Finding::Kind::MiddleDropped, entryOffset, length,
+                      Message::MiddleDropped, {quoted(piece), quoted(reads)});
     }
 }
 
@@ -235,6 +252,7 @@ std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
     std::uint64_t bytes = 0;
     std::size_t next = 0;
     lookup.offsets.assign(lookup.indices.size(), 0);
+    lookup.lengths.assign(lookup.indices.size(), 0);
     xbm::Scanner scanner(text);
     xbm::Entry entry;
     while (scanner.next(entry)) {
@@ -250,8 +268,10 @@ std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
         if (!isUsualEntry(entry.raw) && entry.offset >= firstEntryEnd)
             readOddEntry(entry, entryOffset, gives, layout, records);
         if (gives) {
-            while (next < lookup.indices.size() && lookup.indices[next] == bytes)
-                lookup.offsets[next++] = entryOffset;
+            for (; next < lookup.indices.size() && lookup.indices[next] == bytes; ++next) {
+                lookup.offsets[next] = entryOffset;
+                lookup.lengths[next] = entryPlace(entry).length;
+            }
             ++bytes;
         }
     }
@@ -395,36 +415,37 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels,
                            : std::string();
     if (report.declaredHeight >= 0 && rowBytes > 0 &&
         (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) || report.partialRow))
-        records.add(Finding::Kind::RowCount, 0, 0,
+        records.add(Finding::Kind::RowCount,
                     report.partialRow ? Message::RowCountPartial : Message::RowCount,
                     {number(report.bytesDecoded), number(report.fullRows),
                      number(static_cast<std::uint64_t>(rowBytes)), number(report.declaredHeight)});
     if (pixels.blackPadding > 0)
         records.addAt(layout, Finding::Kind::BlackPadding,
                       lookup.offsetOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
+                      lookup.lengthOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
                       Message::BlackPadding,
                       {number(report.standard.width), number(pixels.blackPadding),
                        number(pixels.firstPaddingX), number(pixels.firstPaddingY)});
     if (!report.standard.ok) {
-        records.add(Finding::Kind::StandardRefuses, 0, 0, Message::Verbatim,
-                    {report.standard.failure});
+        records.add(Finding::Kind::StandardRefuses, Message::Verbatim, {report.standard.failure});
     } else {
         if (pixels.differing > 0)
             records.addAt(layout, Finding::Kind::PixelsDiffer,
                           lookup.offsetOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
+                          lookup.lengthOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
                           Message::PixelsDiffer,
                           {size, number(pixels.differing), number(pixels.firstDifferX),
                            number(pixels.firstDifferY)});
         if (pixels.unpainted > 0)
-            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::PixelsUnpainted,
+            records.add(Finding::Kind::PixelsDiffer, Message::PixelsUnpainted,
                         {size, number(pixels.unpainted)});
         if (pixels.blackOutside > pixels.blackPadding)
-            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::BlackOutside,
+            records.add(Finding::Kind::PixelsDiffer, Message::BlackOutside,
                         {size, number(pixels.blackOutside - pixels.blackPadding),
                          number(pixels.firstOutsideX), number(pixels.firstOutsideY)});
     }
     if (nothingPainted)
-        records.add(Finding::Kind::NothingPainted, 0, 0, Message::NothingPainted);
+        records.add(Finding::Kind::NothingPainted, Message::NothingPainted);
 }
 
 // ---------------------------------------------------------------- wording
@@ -432,7 +453,8 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels,
 std::vector<Finding> wordFindings(const RecordList &records) {
     std::vector<Finding> findings;
     for (const Record &r : records.records())
-        findings.push_back(Finding{r.kind, r.line, r.column, wordMessage(r.message, r.args)});
+        findings.push_back(
+            Finding{r.kind, r.line, r.column, wordMessage(r.message, r.args), r.offset, r.length});
     for (std::size_t k = 0; k < RecordList::kKinds; ++k)
         if (records.count(k) > kListedPerKind)
             findings.push_back(Finding{
@@ -511,11 +533,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 
     // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
-    const auto byteOf = [&](int x, int y) -> std::uint64_t {
-        if (rowBytes == 0)
-            return static_cast<std::uint64_t>(y) / 2;
-        return static_cast<std::uint64_t>(y) * rowBytes + static_cast<std::uint64_t>(x) / 8;
-    };
+    const auto byteOf = [&](int x, int y) { return byteOfPixel(report.rulesWidth, x, y); };
     ByteLookup lookup;
     if (pixels.firstDifferX >= 0)
         lookup.indices.push_back(byteOf(pixels.firstDifferX, pixels.firstDifferY));

@@ -14,7 +14,9 @@ namespace quiventa {
 
 // Where the printing product's reading differs from the usual reading of
 // the text, at a line and column of the text (both from 1; column in bytes
-// of the line; 0 and 0 for the text as a whole).
+// of the line; 0 and 0 for the text as a whole), and the range of the text
+// it is about (the entry or the line; none for the text as a whole), which
+// a window selects to show it.
 struct Finding {
     enum class Kind {
         NoWidth,          // line 1 has no number: the width is 0
@@ -37,6 +39,10 @@ struct Finding {
     int line = 0;
     int column = 0;
     std::string message;
+    std::size_t offset = kNoOffset;
+    std::size_t length = 0;
+    static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+    bool placed() const { return offset != kNoOffset; }
 };
 
 // Short stable names for the kinds, as JSON gives them ("no-width", ...).

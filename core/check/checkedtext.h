@@ -1,0 +1,27 @@
+// A text with everything that a view of its check shows: the report, the
+// picture the printing product prints (the standard reader's is in the
+// report), and the index from pixels to the entries that painted them.
+#pragma once
+
+#include "core/check/checkreport.h"
+#include "core/check/entryindex.h"
+#include "core/picture/picture.h"
+
+#include <memory>
+#include <string>
+
+namespace quiventa {
+
+struct CheckedText {
+    // The text checked; the index and the findings' offsets refer to it.
+    std::shared_ptr<const std::string> text;
+    CheckReport report;
+    Picture printed;
+    EntryIndex entries;
+};
+
+// Checks `text` (as textAsPasted gives it) against the standard reader's
+// reading of the same bytes.
+CheckedText checkText(std::string name, std::shared_ptr<const std::string> text);
+
+} // namespace quiventa
