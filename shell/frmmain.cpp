@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "core/check/checkedtext.h"
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
@@ -405,16 +406,27 @@ void frmMain::copyImage() {
 // unchanged, and Text1 otherwise.
 void frmMain::showCheck() {
     std::optional<BusyCursor> busy(std::in_place);
-    std::string text;
-    Text1->readTextWithCrLf(text);
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-    const quiventa::CheckReport report =
-        quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
-    const std::string reportText = quiventa::formatReportText(report);
+    // The box's own text, shared without a copy: the findings' offsets and
+    // the pictures' entries are places in it.
+    auto checked = std::make_shared<const quiventa::CheckedText>(
+        quiventa::checkText(name.toStdString(), Text1->sharedText()));
+    const std::string reportText = quiventa::formatReportText(checked->report);
     busy.reset();
-    if (!checkWindow_)
+    if (!checkWindow_) {
         checkWindow_ = std::make_unique<CheckWindow>();
-    checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),
-                             *this);
+        connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
+    }
+    checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(checked),
+                            QString::fromStdString(reportText), *this);
+}
+
+// Selects a range of Text1 (a finding's place), scrolled into view from its
+// start. The main window is not activated: the Check window keeps the
+// focus, and Text1 shows the selection meanwhile.
+void frmMain::selectInText(qulonglong offset, qulonglong length) {
+    const auto start = static_cast<std::size_t>(offset);
+    Text1->setCursorPosition(start + static_cast<std::size_t>(length));
+    Text1->setCursorPosition(start, true);
 }

@@ -78,6 +78,7 @@ private:
     void saveImageAs();
     void copyImage();
     void showCheck();
+    void selectInText(qulonglong offset, qulonglong length);
     void showFileError(const QString &title, const QString &message);
 
     // Which of the program's windows was the active one last; message
