@@ -59,14 +59,17 @@ QImage toImage(const quiventa::XbmDigits &image) {
     return result;
 }
 
-bool save(const quiventa::XbmDigits &image, const QString &path, QString &error) {
+bool save(const quiventa::XbmDigits &image, const QString &path, QString &error,
+          const quiventa::WorkProgress &progress) {
     const std::string name = QFile::encodeName(path).toStdString();
     const std::optional<quiventa::PictureFormat> format = quiventa::pictureFormatForPath(name);
     if (!format) {
         error = PictureExport::tr("the name must end in .png or .pbm");
         return false;
     }
+    progress.checkpoint(0, 2);
     const quiventa::Picture picture = quiventa::paintPicture(image);
+    progress.checkpoint(1, 2);
     if (picture.empty()) {
         error = PictureExport::tr("nothing is painted");
         return false;

@@ -1,5 +1,7 @@
 #include "xbmtextbox.h"
 
+#include "core/text/pastedtext.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -112,7 +114,9 @@ std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
 
 // Setting ------------------------------------------------------------------
 
-void XbmTextBox::setXbmText(std::string_view utf8) { resetText(XbmTextBuffer::fromUtf8(utf8)); }
+void XbmTextBox::setXbmText(std::string_view bytes) { resetText(quiventa::textAsPasted(bytes)); }
+
+void XbmTextBox::setStoredText(std::string stored) { resetText(std::move(stored)); }
 
 void XbmTextBox::setPlainText(const QString &text) { resetText(stored(text)); }
 

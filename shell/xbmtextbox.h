@@ -54,11 +54,15 @@ public:
 
     // Setting: whole-box replaces --------------------------------------------
 
-    // Replaces the whole text, as opening a file does: one conversion pass
-    // (line breaks to CR LF as for a paste, ill-formed UTF-8 to U+FFFD), no
-    // undo record and no copy kept of the old or the new text; the caret
-    // goes to the start. The fast way to fill the box.
-    void setXbmText(std::string_view utf8);
+    // Replaces the whole text with the text of `bytes` as a paste of them
+    // gives it (textAsPasted: line breaks to CR LF, ill-formed UTF-8 to
+    // U+FFFD): one conversion pass, no undo record and no copy kept of the
+    // old or the new text; the caret goes to the start.
+    void setXbmText(std::string_view bytes);
+    // The same with text already in that form (CR LF line breaks, valid
+    // UTF-8), as readTextFile gives a file's: taken over without another
+    // pass or copy. The fast way to fill the box.
+    void setStoredText(std::string stored);
     // The same from UTF-16 text.
     void setPlainText(const QString &text);
 

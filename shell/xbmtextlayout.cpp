@@ -1,16 +1,14 @@
 #include "xbmtextlayout.h"
 
+#include "core/text/utf8rules.h"
+
 #include <QTextOption>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-namespace {
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-} // namespace
+using quiventa::utf8::isContinuation;
 
 int XbmTextLayout::Laid::indexOf(std::size_t pos) const {
     const std::size_t offset = std::clamp(pos, piece.start, piece.end) - piece.start;

@@ -6,6 +6,7 @@
 #include "core/check/checkreport.h"
 #include "core/check/entryindex.h"
 #include "core/picture/picture.h"
+#include "core/work/workprogress.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ struct CheckedText {
 };
 
 // Checks `text` (as textAsPasted gives it) against the standard reader's
-// reading of the same bytes.
-CheckedText checkText(std::string name, std::shared_ptr<const std::string> text);
+// reading of the same bytes; stops with WorkCancelled when asked to.
+CheckedText checkText(std::string name, std::shared_ptr<const std::string> text,
+                      const WorkProgress &progress = WorkProgress::none());
 
 } // namespace quiventa

@@ -501,11 +501,16 @@ const char *findingKindName(Finding::Kind kind) {
     return "unknown";
 }
 
-CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard) {
+CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
+                         const WorkProgress &progress) {
+    // The stages, each about as long as the others on a large text.
+    constexpr int kStages = 4;
+    progress.checkpoint(0, kStages);
     CheckReport report;
     report.name = std::move(name);
     report.standard = std::move(standard);
     const TextLayout layout(text);
+    progress.checkpoint(1, kStages);
     const Declarations declared = findDeclarations(text, layout);
     report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
     report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
@@ -519,6 +524,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 
     // The pixels, whose first differences name the entries they come from.
     const Picture picture = renderXbmText(text);
+    progress.checkpoint(2, kStages);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
     const int rowPixels = report.rulesWidth > 0 && report.rulesWidth <= kMaxRowPixels
@@ -530,6 +536,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsDiffering = pixels.differing;
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
+    progress.checkpoint(3, kStages);
 
     // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
@@ -541,6 +548,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
         lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
     std::sort(lookup.indices.begin(), lookup.indices.end());
     report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup);
+    progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/text/textfile.h"
+#include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
 #include <cstdint>
@@ -87,7 +88,10 @@ struct CheckReport {
 
 // Checks `text` (as textAsPasted gives it) against `standard`, the
 // reference reader's reading of the same file (see readStandardXbm).
-CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard);
+// `progress` hears of each stage done and can stop the check between two
+// of them (WorkCancelled).
+CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
+                         const WorkProgress &progress = WorkProgress::none());
 
 // Reads the file and checks it; a file that cannot be read gives a report
 // with fileError set and the verdict Unreadable.

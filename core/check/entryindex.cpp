@@ -56,15 +56,19 @@ std::uint64_t byteOfPixel(std::int32_t rulesWidth, int x, int y) {
     return uy * rowBytes + ux / 8;
 }
 
-EntryIndex::EntryIndex(std::string_view text) : text_(text) {
+EntryIndex::EntryIndex(std::string_view text, const WorkProgress &progress) : text_(text) {
     xbm::Scanner scanner(text);
     width_ = scanner.header().width;
     xbm::Entry entry;
     for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
         if (!givesByte(entry))
             continue;
-        if (bytes_ % kStride == 0)
+        if (bytes_ % kStride == 0) {
             places_.push_back(place);
+            // About every 4 MB of the usual entries.
+            if (places_.size() % 2048 == 0)
+                progress.checkpoint(place.offset, text.size());
+        }
         ++bytes_;
     }
 }

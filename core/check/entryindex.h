@@ -9,6 +9,7 @@
 // kStride entries from the nearest one before it.
 #pragma once
 
+#include "core/work/workprogress.h"
 #include "core/xbm/xbmscanner.h"
 
 #include <cstddef>
@@ -43,7 +44,7 @@ public:
 
     EntryIndex() = default;
     // Scans `text`, which must outlive the index.
-    explicit EntryIndex(std::string_view text);
+    explicit EntryIndex(std::string_view text, const WorkProgress &progress = WorkProgress::none());
 
     std::int32_t rulesWidth() const { return width_; }
     // How many entries give a byte.

@@ -1,5 +1,7 @@
 #include "pastedtext.h"
 
+#include "core/text/utf8rules.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -10,49 +12,9 @@
 namespace quiventa {
 namespace {
 
-constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
-
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Length of the valid UTF-8 sequence at p and its code point, or 0 where
-// Qt's decoder reports an error for the byte at p (it then writes U+FFFD
-// and goes on with the next byte, whatever follows).
-std::size_t decodeSequence(const unsigned char *p, const unsigned char *end, std::uint32_t &cp) {
-    const unsigned char b = *p;
-    std::size_t need;
-    std::uint32_t min;
-    if (b <= 0xC1)
-        return 0; // a continuation byte, or the start of an overlong form
-    if (b < 0xE0) {
-        need = 2;
-        min = 0x80;
-        cp = b & 0x1F;
-    } else if (b < 0xF0) {
-        need = 3;
-        min = 0x800;
-        cp = b & 0x0F;
-    } else if (b < 0xF5) {
-        need = 4;
-        min = 0x10000;
-        cp = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < need)
-        return 0; // cut off by the end of the bytes
-    for (std::size_t i = 1; i < need; ++i) {
-        if (!isContinuation(p[i]))
-            return 0;
-        cp = cp << 6 | (p[i] & 0x3F);
-    }
-    if (cp < min || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)
-        return 0;
-    return need;
-}
-
-bool isBoxLineBreak(std::uint32_t cp) {
-    return cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
-}
+using utf8::decodeSequence;
+using utf8::isBoxLineBreak;
+using utf8::isContinuation;
 
 // The next byte from p on that is a CR, an LF or not ASCII. Usual XBM text
 // is ASCII with a line break every 70 or so characters, so this runs over
@@ -93,7 +55,7 @@ const unsigned char *nextSpecial(const unsigned char *p, const unsigned char *en
 // that is not ASCII and is not part of a valid sequence that stays, or a
 // byte-order mark at the start. `end` when the bytes are their own text.
 const unsigned char *firstChange(const unsigned char *p, const unsigned char *end) {
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (utf8::startsWithByteOrderMark(p, end))
         return p;
     while ((p = nextSpecial(p, end)) < end) {
         if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
@@ -132,7 +94,7 @@ char *writeText(const unsigned char *p, const unsigned char *end, char *out) {
         std::uint32_t cp = 0;
         const std::size_t length = decodeSequence(p, end, cp);
         if (length == 0) {
-            std::memcpy(out, kReplacementUtf8, 3);
+            std::memcpy(out, utf8::kReplacement, 3);
             out += 3;
             ++p;
         } else if (isBoxLineBreak(cp)) {
@@ -161,11 +123,15 @@ void convert(const unsigned char *p, const unsigned char *end, std::string &text
         if (text.size() < used + 3 * piece)
             text.resize(std::max(used + 3 * piece, used + static_cast<std::size_t>(end - p) +
                                                        static_cast<std::size_t>(end - p) / 16));
-        // A piece ends only after a whole sequence and after a CR LF, so
-        // that nothing is cut in two.
+        // A piece ends only after a whole sequence (at most three bytes
+        // continue it) and never between the CR and the LF of a CR LF, so
+        // that nothing is cut in two. A CR that no LF follows is a line
+        // break of its own: a run of them may be cut anywhere.
         const unsigned char *pieceEnd = p + piece;
-        while (pieceEnd < end && (isContinuation(*pieceEnd) || pieceEnd[-1] == '\r') &&
-               pieceEnd - p < static_cast<std::ptrdiff_t>(piece) + 4)
+        while (pieceEnd < end && isContinuation(*pieceEnd) &&
+               pieceEnd - p < static_cast<std::ptrdiff_t>(piece) + 3)
+            ++pieceEnd;
+        if (pieceEnd < end && pieceEnd[-1] == '\r' && *pieceEnd == '\n')
             ++pieceEnd;
         if (text.size() < used + 3 * static_cast<std::size_t>(pieceEnd - p))
             text.resize(used + 3 * static_cast<std::size_t>(pieceEnd - p));
@@ -216,7 +182,7 @@ void textAsPasted(std::string_view bytes, std::string &text) {
     auto p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = p + bytes.size();
     // Qt drops a byte-order mark only at the very start.
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (utf8::startsWithByteOrderMark(p, end))
         p += 3;
     convert(p, end, text);
 }

@@ -1,5 +1,7 @@
 #include "xbmtextbuffer.h"
 
+#include "core/text/utf8rules.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,10 +14,8 @@ namespace {
 constexpr std::size_t kBlock = 4096;
 constexpr std::size_t kRoom = 3 * kBlock + 8;
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Characters that the box shows as a line break.
-bool isLineBreak(char32_t c) { return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1; }
+using quiventa::utf8::isBoxLineBreak;
+using quiventa::utf8::isContinuation;
 
 char *putCrLf(char *out) {
     out[0] = '\r';
@@ -23,24 +23,7 @@ char *putCrLf(char *out) {
     return out + 2;
 }
 
-char *putUtf8(char *out, char32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+char *putUtf8(char *out, char32_t c) { return quiventa::utf8::encode(c, out); }
 
 // Grows `out` in blocks while `convertBlock` writes into it; most pastes are
 // ASCII with CR LF or LF, which the first allocation already holds.
@@ -66,7 +49,8 @@ std::string convert(std::size_t inputSize, ConvertBlock convertBlock) {
 
 } // namespace
 
-XbmTextBuffer::XbmTextBuffer() : text_(std::make_shared<std::string>()) {}
+XbmTextBuffer::XbmTextBuffer(std::size_t undoBudget)
+    : text_(std::make_shared<std::string>()), undoBudget_(undoBudget) {}
 
 std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
     const char16_t *const end = p + units;
@@ -94,7 +78,7 @@ std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
                 if (p < end && *p == '\n')
                     ++p;
                 o = putCrLf(o);
-            } else if (c == '\n' || isLineBreak(c)) {
+            } else if (c == '\n' || isBoxLineBreak(c)) {
                 o = putCrLf(o);
             } else if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
                 o = putUtf8(o, 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00));
@@ -103,83 +87,6 @@ std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
             } else {
                 o = putUtf8(o, c);
             }
-        }
-        return p < end;
-    });
-}
-
-std::string XbmTextBuffer::fromUtf8(std::string_view text) {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = p + text.size();
-    return convert(text.size(), [&](char *&o) {
-        const unsigned char *const blockEnd = p + std::min<std::size_t>(end - p, kBlock);
-        while (p < blockEnd) {
-            // Eight printable ASCII bytes at a time (the same masks as above).
-            while (blockEnd - p >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p, sizeof word);
-                if ((word | (word - 0x2020202020202020u)) & 0x8080808080808080u)
-                    break;
-                std::memcpy(o, p, 8);
-                o += 8;
-                p += 8;
-            }
-            if (p == blockEnd)
-                break;
-            const unsigned char b = *p;
-            if (b < 0x80) {
-                ++p;
-                if (b == '\r') {
-                    if (p < end && *p == '\n')
-                        ++p;
-                    o = putCrLf(o);
-                } else if (b == '\n') {
-                    o = putCrLf(o);
-                } else {
-                    *o++ = static_cast<char>(b);
-                }
-                continue;
-            }
-            // A multi-byte sequence: its length and the range its second byte
-            // must fall in (which excludes overlong forms, surrogates and
-            // values above U+10FFFF).
-            int length = 0;
-            unsigned char low = 0x80, high = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                length = 2;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                length = 3;
-                low = b == 0xE0 ? 0xA0 : 0x80;
-                high = b == 0xED ? 0x9F : 0xBF;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                length = 4;
-                low = b == 0xF0 ? 0x90 : 0x80;
-                high = b == 0xF4 ? 0x8F : 0xBF;
-            }
-            int valid = length > 0 ? 1 : 0;
-            while (valid > 0 && valid < length && p + valid < end) {
-                const unsigned char next = p[valid];
-                if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xBF))
-                    break;
-                ++valid;
-            }
-            if (length == 0 || valid < length) {
-                // Each byte of an ill-formed sequence is one replacement
-                // character, as Qt reads UTF-8.
-                o = putUtf8(o, 0xFFFD);
-                ++p;
-                continue;
-            }
-            char32_t c = b & (0xFF >> (length + 1));
-            for (int i = 1; i < length; ++i)
-                c = (c << 6) | (p[i] & 0x3F);
-            if (isLineBreak(c)) {
-                o = putCrLf(o);
-            } else {
-                std::memcpy(o, p, static_cast<std::size_t>(length));
-                o += length;
-            }
-            p += length;
         }
         return p < end;
     });
@@ -195,7 +102,7 @@ std::string &XbmTextBuffer::writable() {
 void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored, Merge merge) {
     to = std::min(to, size());
     from = std::min(from, to);
-    steps_.resize(done_); // what could be redone is gone
+    dropRedoSteps(); // what could be redone is gone
     const bool insertion = from == to;
     const bool deletion = stored.empty();
     if (mergeable_ && done_ > 0 && merge != Merge::None && steps_.back().merge == merge) {
@@ -203,17 +110,22 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         if (merge == Merge::Typing && insertion && from == last.at + last.inside) {
             writable().insert(from, stored);
             last.inside += stored.size();
+            keepWithinBudget();
             return;
         }
         if (merge == Merge::DeleteBack && deletion && last.inside == 0 && to == last.at) {
             last.outside.insert(0, text().substr(from, to - from));
+            historyBytes_ += to - from;
             writable().erase(from, to - from);
             last.at = from;
+            keepWithinBudget();
             return;
         }
         if (merge == Merge::DeleteForward && deletion && last.inside == 0 && from == last.at) {
             last.outside += text().substr(from, to - from);
+            historyBytes_ += to - from;
             writable().erase(from, to - from);
+            keepWithinBudget();
             return;
         }
     }
@@ -227,13 +139,36 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     } else {
         writable().replace(from, to - from, stored);
     }
+    historyBytes_ += cost(step);
     steps_.push_back(std::move(step));
     done_ = steps_.size();
     mergeable_ = merge != Merge::None;
+    keepWithinBudget();
+}
+
+void XbmTextBuffer::dropRedoSteps() {
+    while (steps_.size() > done_) {
+        historyBytes_ -= cost(steps_.back());
+        steps_.pop_back();
+    }
+}
+
+// Only a new edit grows the history: undo and redo exchange a step's text
+// with the buffer's, so they move bytes between the two without adding any.
+void XbmTextBuffer::keepWithinBudget() {
+    const std::size_t budget = std::max(undoBudget_, size());
+    while (done_ > 0 && (historyBytes_ > budget || done_ > kMostSteps)) {
+        historyBytes_ -= cost(steps_.front());
+        steps_.pop_front();
+        --done_;
+    }
+    if (done_ == 0)
+        mergeable_ = false; // the step that an edit would join is gone
 }
 
 void XbmTextBuffer::reset(std::string stored) {
     steps_.clear();
+    historyBytes_ = 0;
     done_ = 0;
     mergeable_ = false;
     if (text_.use_count() > 1)
@@ -247,6 +182,8 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     std::string &text = writable();
     std::string inside = text.substr(step.at, step.inside);
     text.replace(step.at, step.inside, step.outside);
+    historyBytes_ += inside.size();
+    historyBytes_ -= step.outside.size();
     step.inside = step.outside.size();
     step.outside = std::move(inside);
     mergeable_ = false;

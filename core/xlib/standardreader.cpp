@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 #include <mutex>
+#include <stop_token>
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,12 @@ public:
     MemoryFile &operator=(const MemoryFile &) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    // Cuts the file to nothing: a reader of it meets its end at once.
+    // A failure leaves the reading as it is, which then ends on its own.
+    void cutToNothing() const {
+        if (::ftruncate(fd_, 0) != 0)
+            return;
+    }
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 private:
@@ -102,7 +109,8 @@ const Xlib &xlib() {
 
 } // namespace
 
-StandardReading readStandardXbm(std::string_view bytes) {
+StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &progress) {
+    progress.checkpoint(0, 1);
     StandardReading reading;
     const Xlib &x = xlib();
     if (!x.failure.empty()) {
@@ -127,8 +135,18 @@ StandardReading readStandardXbm(std::string_view bytes) {
     unsigned int width = 0, height = 0;
     unsigned char *data = nullptr;
     int xHot = -1, yHot = -1;
-    const int status =
-        x.readBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
+    int status = BitmapOpenFailed;
+    {
+        const std::stop_callback stopReading(progress.stopToken(),
+                                             [&file] { file.cutToNothing(); });
+        status = x.readBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
+    }
+    if (progress.stopRequested()) {
+        if (status == BitmapSuccess)
+            x.free(data);
+        throw WorkCancelled{};
+    }
+    progress.checkpoint(1, 1);
     if (status != BitmapSuccess) {
         reading.failure = failureText(status);
         return reading;

@@ -1,6 +1,7 @@
 // Text1's own text box: what pastes and settings become in its stored form,
 // its edits and undo against a plain model of the same edits, and what a
 // user and a screen reader do with it.
+#include "core/text/pastedtext.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/paste.h"
 
@@ -161,6 +162,26 @@ private slots:
         // A whole-box replace keeps no undo record.
         QVERIFY(!box.isUndoAvailable());
         QCOMPARE(box.cursorPosition(), std::size_t(0));
+    }
+
+    // Bytes set as the whole text read as a paste of them (textAsPasted,
+    // checked against the real paste in pastedtext_test), a byte-order
+    // mark at the start included, which QString::fromUtf8 keeps but a
+    // paste drops; text already in the stored form is taken over as it is.
+    void setXbmTextReadsAsAPaste() {
+        const std::string bytes = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                  "a\rb\n\xFF";
+        XbmTextBox box;
+        box.setXbmText(bytes);
+        QCOMPARE(box.textWithCrLf(), quiventa::textAsPasted(bytes));
+        QCOMPARE(box.textWithCrLf(), std::string("\xEF\xBB\xBF"
+                                                 "a\r\nb\r\n\xEF\xBF\xBD"));
+        // Set once more as stored text, nothing is read again: the mark
+        // that is now the text's first character stays.
+        box.setStoredText(box.textWithCrLf());
+        QCOMPARE(box.textWithCrLf(), std::string("\xEF\xBB\xBF"
+                                                 "a\r\nb\r\n\xEF\xBF\xBD"));
+        QVERIFY(!box.isUndoAvailable());
     }
 
     // Random edits of every kind, each checked against a model: a list of

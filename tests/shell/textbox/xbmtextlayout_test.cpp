@@ -2,7 +2,7 @@
 // lines, line breaks and multi-byte characters at every place near the
 // pieces' limits, walking forward and back gives the same pieces, they
 // cover every character once, and each position finds its own piece.
-#include "core/text/xbmtextbuffer.h"
+#include "core/text/pastedtext.h"
 #include "shell/xbmtextlayout.h"
 
 #include <QRandomGenerator>
@@ -30,7 +30,7 @@ std::string randomStoredText(QRandomGenerator &random) {
     // Line breaks and wide characters right at the limits.
     for (std::size_t at = P - 3; at + 8 < text.size(); at += P)
         text.replace(at, 4, random.bounded(2) ? "\xF0\x9F\x98\x80" : "\r\n\r\n");
-    return XbmTextBuffer::fromUtf8(text); // keeps it well-formed
+    return quiventa::textAsPasted(text); // keeps it well-formed
 }
 
 bool isBoundary(const std::string &t, std::size_t pos) {
