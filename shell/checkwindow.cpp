@@ -100,28 +100,32 @@ CheckWindow::CheckWindow() {
     standardNote_->hide();
     grid->addWidget(standardNote_, 2, 0, 1, 3);
 
-    // The legend of the difference's colours.
-    auto *legend = new QListWidget;
+    // The legend of the difference's colours, two to a row, wrapped.
+    auto *legend = new QWidget;
     legend->setObjectName("legend");
-    legend->setFlow(QListView::LeftToRight);
-    legend->setWrapping(true);
-    legend->setSelectionMode(QAbstractItemView::NoSelection);
-    legend->setFocusPolicy(Qt::NoFocus);
-    legend->setFrameShape(QFrame::NoFrame);
-    legend->setMaximumHeight(2 * fontMetrics().height() + 12);
-    legend->viewport()->setAutoFillBackground(false);
+    auto *legendGrid = new QGridLayout(legend);
+    legendGrid->setContentsMargins(0, 0, 0, 0);
     using D = quiventa::PixelDifference;
-    const std::pair<D, QString> kinds[] = {
-        {D::ExtraBlack, tr("printed black, white in the standard picture")},
-        {D::MissingBlack, tr("printed white, black in the standard picture")},
-        {D::UnprintedBlack, tr("not printed, black in the standard picture")},
-        {D::UnprintedWhite, tr("not printed, white in the standard picture")},
+    const std::pair<QColor, QString> kinds[] = {
+        {differenceColour(D::ExtraBlack), tr("printed black, white in the standard picture")},
+        {differenceColour(D::MissingBlack), tr("printed white, black in the standard picture")},
+        {differenceColour(D::UnprintedBlack), tr("not printed, black in the standard picture")},
+        {differenceColour(D::UnprintedWhite), tr("not printed, white in the standard picture")},
+        {CheckPicturePane::backgroundColour(), tr("no pixel")},
     };
-    for (const auto &[kind, text] : kinds)
-        legend->addItem(new QListWidgetItem(swatch(differenceColour(kind)), text));
-    legend->addItem(
-        new QListWidgetItem(swatch(CheckPicturePane::backgroundColour()), tr("no pixel")));
-    grid->addWidget(legend, 3, 0, 1, 3);
+    int at = 0;
+    for (const auto &[colour, text] : kinds) {
+        auto *mark = new QLabel;
+        mark->setPixmap(swatch(colour).pixmap(12, 12));
+        auto *label = new QLabel(text);
+        label->setWordWrap(true);
+        legendGrid->addWidget(mark, at / 2, 2 * (at % 2), Qt::AlignTop);
+        legendGrid->addWidget(label, at / 2, 2 * (at % 2) + 1);
+        ++at;
+    }
+    legendGrid->setColumnStretch(1, 1);
+    legendGrid->setColumnStretch(3, 1);
+    grid->addWidget(legend, 4, 0, 1, 3);
 
     // Zoom and the pixel under the mouse.
     zoomBox_ = new QComboBox;
@@ -138,14 +142,19 @@ CheckWindow::CheckWindow() {
     });
     auto *zoomLabel = new QLabel(tr("&Zoom:"));
     zoomLabel->setBuddy(zoomBox_);
+    // The pixel under the mouse, on a line of its own under the pictures:
+    // wrapped, so that a long text never widens the window.
     hover_ = new QLabel;
     hover_->setObjectName("hoverInfo");
+    hover_->setWordWrap(true);
     hover_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hover_->setMinimumHeight(2 * fontMetrics().lineSpacing());
+    hover_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(hover_, 3, 0, 1, 3);
     auto *bar = new QHBoxLayout;
     bar->addWidget(zoomLabel);
     bar->addWidget(zoomBox_);
-    bar->addSpacing(12);
-    bar->addWidget(hover_, 1);
+    bar->addStretch(1);
 
     const auto addShortcuts = [this](const QString &name, QList<QKeySequence> keys,
                                      void (CheckWindow::*slot)()) {
