@@ -119,6 +119,9 @@ QRgb CheckPicturePane::colourOf(int x, int y) const {
             return background;
         return opaque(standard.black(x, y) ? 0x000000 : 0xFFFFFF);
     case Layer::Difference: {
+        // Without a standard picture there is nothing to differ from.
+        if (!standard.ok)
+            return background;
         const quiventa::PixelDifference d =
             quiventa::pixelDifference(checked_->printed, standard, x, y);
         if (d == quiventa::PixelDifference::Nothing)

@@ -133,6 +133,8 @@ private slots:
         QCOMPARE(w->pane(Layer::Standard)->colourOf(0, 0),
                  CheckPicturePane::backgroundColour().rgb());
         QCOMPARE(w->pane(Layer::Printed)->colourOf(0, 0), kBlack);
+        QCOMPARE(w->pane(Layer::Difference)->colourOf(0, 0),
+                 CheckPicturePane::backgroundColour().rgb());
     }
 
     // Fit, the levels' steps with Ctrl+plus and Ctrl+minus, Ctrl+wheel
@@ -187,10 +189,19 @@ private slots:
         ctrlWheel(pane, at, -120 * 4);
         QVERIFY(w->fits());
         QCOMPARE(w->scale(), w->fitScale());
-        // At Fit the whole picture is in view and drawn from it by sampling.
+        // At Fit the whole picture is in view, sampled: each view pixel is
+        // one image pixel's colour, never a blend of several.
         QCOMPARE(pane->verticalScrollBar()->maximum(), 0);
         const QImage shown = pane->visibleImage();
         QCOMPARE(shown.size(), pane->viewport()->size());
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        const QSet<QRgb> allowed = {kBlack, kWhite, rgb(D::MissingBlack), rgb(D::ExtraBlack),
+                                    CheckPicturePane::backgroundColour().rgb()};
+        QVERIFY(colours.contains(kBlack) && colours.contains(kWhite));
+        QVERIFY((colours - allowed).isEmpty());
     }
 
     // The pixel under the mouse and the entry that painted it.
