@@ -642,17 +642,30 @@ void BM_CheckWindowHover(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckWindowHover)->Unit(benchmark::kMicrosecond);
 
-// What the window adds to the check of the 200 MB text: the index of its
-// entries, one scan (target: within the check's own time, ≤ 2 s).
-void BM_EntryIndexBuild(benchmark::State &state) {
-    const std::string &text = *hugeChecked().text;
+// What the window adds to the check of the 200 MB text: Check... keeps
+// the picture the check paints and indexes the entries on the check's own
+// walk (keeps:1), against the check alone (keeps:0); both from the same
+// standard reading. Target: keeping costs at most 10 % more.
+void BM_CheckKeeps(benchmark::State &state) {
+    const quiventa::CheckedText &huge = hugeChecked();
     for (auto _ : state) {
-        const quiventa::EntryIndex index(text);
-        benchmark::DoNotOptimize(index.bytes());
+        quiventa::Picture printed;
+        quiventa::EntryIndex entries;
+        quiventa::CheckKeeps keep;
+        if (state.range(0) != 0)
+            keep = {&printed, &entries};
+        const quiventa::CheckReport report = quiventa::checkXbmText(
+            "huge", *huge.text, huge.report.standard, quiventa::WorkProgress::none(), keep);
+        benchmark::DoNotOptimize(report.verdict);
     }
-    setBytes(state, text.size());
+    setBytes(state, huge.text->size());
 }
-BENCHMARK(BM_EntryIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckKeeps)
+    ->ArgName("keeps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

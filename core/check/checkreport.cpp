@@ -248,14 +248,15 @@ void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
 // ones that the rules read differently from their usual meaning; returns
 // the bytes they give.
 std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
-                          std::size_t firstEntryEnd, RecordList &records, ByteLookup &lookup) {
+                          std::size_t firstEntryEnd, RecordList &records, ByteLookup &lookup,
+                          EntryIndex *index) {
     std::uint64_t bytes = 0;
     std::size_t next = 0;
     lookup.offsets.assign(lookup.indices.size(), 0);
     lookup.lengths.assign(lookup.indices.size(), 0);
     xbm::Scanner scanner(text);
     xbm::Entry entry;
-    while (scanner.next(entry)) {
+    for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
         std::size_t entryOffset = entry.offset;
         for (char c : entry.raw) {
             if (c != ' ' && c != '\r' && c != '\n')
@@ -263,6 +264,8 @@ std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
             ++entryOffset;
         }
         const bool gives = xbm::entryByte(entry.ends) >= 0;
+        if (index)
+            index->add(place, gives);
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
         if (!isUsualEntry(entry.raw) && entry.offset >= firstEntryEnd)
@@ -502,7 +505,7 @@ const char *findingKindName(Finding::Kind kind) {
 }
 
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress) {
+                         const WorkProgress &progress, const CheckKeeps &keep) {
     // The stages, each about as long as the others on a large text.
     constexpr int kStages = 4;
     progress.checkpoint(0, kStages);
@@ -523,7 +526,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
         readHeaderLines(header, layout, declared, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.
-    const Picture picture = renderXbmText(text);
+    Picture picture = renderXbmText(text);
     progress.checkpoint(2, kStages);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
@@ -547,7 +550,9 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     if (pixels.firstPaddingX >= 0)
         lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
     std::sort(lookup.indices.begin(), lookup.indices.end());
-    report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup);
+    if (keep.entries)
+        *keep.entries = EntryIndex(text, header.width);
+    report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup, keep.entries);
     progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
@@ -561,6 +566,8 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;
+    if (keep.printed)
+        *keep.printed = std::move(picture);
     return report;
 }
 

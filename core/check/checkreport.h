@@ -2,6 +2,7 @@
 // where its reading of the text differs from a standard XBM reader's.
 #pragma once
 
+#include "core/picture/picture.h"
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace quiventa {
+
+class EntryIndex;
 
 // Where the printing product's reading differs from the usual reading of
 // the text, at a line and column of the text (both from 1; column in bytes
@@ -86,12 +89,20 @@ struct CheckReport {
     Verdict verdict = Verdict::Differs;
 };
 
+// What a view of the check keeps besides the report, made on the way:
+// the printed picture, and the index from its pixels to the entries.
+struct CheckKeeps {
+    Picture *printed = nullptr;
+    EntryIndex *entries = nullptr;
+};
+
 // Checks `text` (as textAsPasted gives it) against `standard`, the
 // reference reader's reading of the same file (see readStandardXbm).
 // `progress` hears of each stage done and can stop the check between two
-// of them (WorkCancelled).
+// of them (WorkCancelled). Fills what `keep` points to.
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress = WorkProgress::none());
+                         const WorkProgress &progress = WorkProgress::none(),
+                         const CheckKeeps &keep = {});
 
 // Reads the file and checks it; a file that cannot be read gives a report
 // with fileError set and the verdict Unreadable.

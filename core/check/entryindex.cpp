@@ -61,15 +61,10 @@ EntryIndex::EntryIndex(std::string_view text, const WorkProgress &progress) : te
     width_ = scanner.header().width;
     xbm::Entry entry;
     for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
-        if (!givesByte(entry))
-            continue;
-        if (bytes_ % kStride == 0) {
-            places_.push_back(place);
-            // About every 4 MB of the usual entries.
-            if (places_.size() % 2048 == 0)
-                progress.checkpoint(place.offset, text.size());
-        }
-        ++bytes_;
+        add(place, givesByte(entry));
+        // About every 4 MB of the usual entries.
+        if (bytes_ % (2048 * kStride) == 0)
+            progress.checkpoint(place.offset, text.size());
     }
 }
 

@@ -46,6 +46,17 @@ public:
     // Scans `text`, which must outlive the index.
     explicit EntryIndex(std::string_view text, const WorkProgress &progress = WorkProgress::none());
 
+    // An index to be filled by a scan made elsewhere (the check's): add()
+    // for each entry in order, with the scan's place before it.
+    EntryIndex(std::string_view text, std::int32_t rulesWidth) : text_(text), width_(rulesWidth) {}
+    void add(const xbm::ScanPlace &before, bool givesByte) {
+        if (!givesByte)
+            return;
+        if (bytes_ % kStride == 0)
+            places_.push_back(before);
+        ++bytes_;
+    }
+
     std::int32_t rulesWidth() const { return width_; }
     // How many entries give a byte.
     std::uint64_t bytes() const { return bytes_; }

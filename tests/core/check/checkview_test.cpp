@@ -142,6 +142,23 @@ TEST_P(EntryIndexTest, EachPaintedPixelIsItsEntrysBit) {
     EXPECT_GT(checked, 0);
 }
 
+// The check keeps the picture it painted and the index of the entries it
+// walked: the same as painting and indexing the text on their own.
+TEST_P(EntryIndexTest, TheCheckKeepsTheSamePictureAndIndex) {
+    const auto text = std::make_shared<const std::string>(textAsPasted(GetParam().file));
+    const CheckedText checked = checkText("t", text);
+    EXPECT_TRUE(checked.printed == renderXbmText(*text));
+    const EntryIndex alone(*text);
+    EXPECT_EQ(checked.entries.rulesWidth(), alone.rulesWidth());
+    ASSERT_EQ(checked.entries.bytes(), alone.bytes());
+    for (std::uint64_t k = 0; k < alone.bytes(); ++k) {
+        const auto a = checked.entries.entryOfByte(k), b = alone.entryOfByte(k);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->offset, b->offset) << k;
+        EXPECT_EQ(a->length, b->length) << k;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, EntryIndexTest, ::testing::ValuesIn(textCases()));
 
 // The pixels the difference marks are exactly the ones the check counts
