@@ -221,6 +221,15 @@ bool CheckWindow::fits() const { return fit_; }
 
 QString CheckWindow::hoverText() const { return hover_->text(); }
 
+std::shared_ptr<const std::string> CheckWindow::checkedText() const {
+    return checked_ ? checked_->text : nullptr;
+}
+
+void CheckWindow::showTextChanged() {
+    hover_->setText(tr("Text1 has changed since this check: choose Check... again to see "
+                       "the findings' places."));
+}
+
 void CheckWindow::showCheck(const QString &title,
                             std::shared_ptr<const quiventa::CheckedText> checked,
                             const QString &report, const QWidget &mainWindow) {

@@ -52,6 +52,11 @@ public:
     // Whether the zoom is "Fit" (the scale then follows the window's size).
     bool fits() const;
     QString hoverText() const;
+    // The text checked; a finding's range is a place in it.
+    std::shared_ptr<const std::string> checkedText() const;
+    // Says that the text has changed since the check, so that its findings'
+    // places no longer hold.
+    void showTextChanged();
 
 public slots:
     void zoomIn();

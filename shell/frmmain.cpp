@@ -524,9 +524,14 @@ void frmMain::showCheck() {
 }
 
 // Selects a range of Text1 (a finding's place), scrolled into view from its
-// start. The main window is not activated: the Check window keeps the
-// focus, and Text1 shows the selection meanwhile.
+// start, while Text1 still holds the text checked. The main window is not
+// activated: the Check window keeps the focus, and Text1 shows the
+// selection meanwhile.
 void frmMain::selectInText(qulonglong offset, qulonglong length) {
+    if (Text1->sharedText() != checkWindow_->checkedText()) {
+        checkWindow_->showTextChanged();
+        return;
+    }
     const auto start = static_cast<std::size_t>(offset);
     Text1->setCursorPosition(start + static_cast<std::size_t>(length));
     Text1->setCursorPosition(start, true);

@@ -110,6 +110,10 @@
         <source>; painted by the entry at line %1, column %2</source>
         <translation>; gemalt vom Eintrag in Zeile %1, Spalte %2</translation>
     </message>
+    <message>
+        <source>Text1 has changed since this check: choose Check... again to see the findings&apos; places.</source>
+        <translation>Text1 hat sich seit dieser Prüfung geändert: Wählen Sie erneut Prüfen..., um die Stellen der Befunde zu sehen.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLineText</name>

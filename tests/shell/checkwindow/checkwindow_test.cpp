@@ -253,6 +253,16 @@ private slots:
         QCOMPARE(std::min(box->anchorPosition(), box->cursorPosition()), start);
         QVERIFY(shown());
 
+        // Once the text is edited the places no longer hold: the click
+        // selects nothing and the window says why.
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, "x");
+        QVERIFY(!box->hasSelection());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+        QVERIFY(!box->hasSelection());
+        QVERIFY2(w->hoverText().contains("changed"), qPrintable(w->hoverText()));
+
         // A finding about the whole text selects nothing.
         w = check("#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n 0x01, "
                   "0x02};\n");
