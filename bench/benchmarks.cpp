@@ -654,8 +654,9 @@ void BM_CheckKeeps(benchmark::State &state) {
         quiventa::CheckKeeps keep;
         if (state.range(0) != 0)
             keep = {&printed, &entries};
-        const quiventa::CheckReport report = quiventa::checkXbmText(
-            "huge", *huge.text, huge.report.standard, quiventa::WorkProgress::none(), keep);
+        const quiventa::CheckReport report =
+            quiventa::checkXbmText("huge", *huge.text, huge.report.standard,
+                                   quiventa::WorkProgress::none(), std::nullopt, keep);
         benchmark::DoNotOptimize(report.verdict);
     }
     setBytes(state, huge.text->size());

@@ -10,10 +10,13 @@
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +26,9 @@ namespace quiventa {
 namespace {
 
 constexpr int kUsageError = 64;
+// EX_CANTCREAT of <sysexits.h>, as 64 is its EX_USAGE: a picture or the
+// report on standard output could not be written.
+constexpr int kCannotWrite = 73;
 
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
@@ -41,10 +47,35 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
     "one prints differently (or --render paints nothing), 2 when a file cannot be\n"
-    "read.\n";
+    "read (or changed while it was read), 64 for a wrong command line, 73 when the\n"
+    "picture or the report could not be written.\n";
+
+// Standard output, whose first failure is kept: a report that did not
+// reach it is an error, not a success (as coreutils' tools do).
+int outputError = 0;
+
+void writeOut(std::string_view text) {
+    if (outputError)
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno ? errno : EIO;
+}
+
+// Flushes standard output; on a failure says so and gives kCannotWrite
+// in place of `status`.
+int finishOutput(int status) {
+    errno = 0;
+    if (!outputError && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        outputError = errno ? errno : EIO;
+    if (!outputError)
+        return status;
+    std::fprintf(stderr, "quiventa-check: write error: %s\n", std::strerror(outputError));
+    return kCannotWrite;
+}
 
 void printVersion() {
-    std::printf("quiventa-check %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionRevision);
+    writeOut("quiventa-check " + std::to_string(kVersionMajor) + "." +
+             std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + "\n");
 }
 
 int usageError(const std::string &message) {
@@ -64,16 +95,23 @@ int render(const std::string &out, const std::string &file) {
         return static_cast<int>(Verdict::Unreadable);
     }
     Picture picture = renderXbmFile(mapped.bytes());
-    mapped.close();
+    mapped.unmap();
+    if (mapped.changedSinceOpened()) {
+        std::fprintf(stderr, "quiventa-check: %s changed while it was read; %s not written\n",
+                     file.c_str(), out.c_str());
+        return static_cast<int>(Verdict::Unreadable);
+    }
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",
                      file.c_str(), out.c_str());
         return static_cast<int>(Verdict::Differs);
     }
-    if (const auto error = savePicture(picture, out, *format)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->c_str());
-        return static_cast<int>(Verdict::Unreadable);
+    SafeWriteOptions options;
+    options.inputs = {file};
+    if (const auto error = savePicture(picture, out, *format, options)) {
+        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+        return kCannotWrite;
     }
     return 0;
 }
@@ -91,7 +129,7 @@ int check(const std::vector<std::string> &files, bool json) {
     for (std::size_t w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             for (std::size_t i; (i = next++) < files.size();) {
-                reports[i] = checkXbmFile(files[i]);
+                reports[i] = checkMappedFile(files[i]);
                 done[i].store(true, std::memory_order_release);
                 done[i].notify_all();
             }
@@ -101,7 +139,7 @@ int check(const std::vector<std::string> &files, bool json) {
         done[i].wait(false, std::memory_order_acquire);
         const CheckReport &r = reports[i];
         const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        writeOut(out);
         if (r.fileError)
             std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
         status = std::max(status, static_cast<int>(r.verdict));
@@ -109,13 +147,10 @@ int check(const std::vector<std::string> &files, bool json) {
     }
     for (auto &t : threads)
         t.join();
-    std::fflush(stdout);
     return status;
 }
 
-} // namespace
-
-int runCheckCommand(int argc, char **argv) {
+int runCommand(int argc, char **argv) {
     std::vector<std::string> files;
     std::string renderOut;
     bool json = false;
@@ -127,7 +162,7 @@ int runCheckCommand(int argc, char **argv) {
         } else if (arg == "--") {
             optionsEnd = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
             return 0;
         } else if (arg == "--version" || arg == "-v") {
             printVersion();
@@ -168,5 +203,32 @@ int runCheckCommand(int argc, char **argv) {
         return usageError("no FILE given");
     return check(files, json);
 }
+
+} // namespace
+
+CheckReport checkMappedFile(const std::string &path, const std::function<void()> &afterRead) {
+    const auto unreadable = [&](FileError error) {
+        CheckReport report;
+        report.name = path;
+        report.fileError = std::move(error);
+        report.verdict = Verdict::Unreadable;
+        return report;
+    };
+    MappedFile mapped;
+    guardAgainstShrinking(path);
+    if (auto error = mapped.open(path))
+        return unreadable(std::move(*error));
+    CheckReport report =
+        checkXbmText(path, textAsPasted(mapped.bytes()), readStandardXbm(mapped.bytes()),
+                     WorkProgress::none(), mapped.bytes());
+    mapped.unmap();
+    if (afterRead)
+        afterRead();
+    if (mapped.changedSinceOpened())
+        return unreadable(FileError{FileError::Kind::ReadFailed, path, kChangedWhileRead});
+    return report;
+}
+
+int runCheckCommand(int argc, char **argv) { return finishOutput(runCommand(argc, argv)); }
 
 } // namespace quiventa

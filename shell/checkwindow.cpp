@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -172,6 +173,7 @@ CheckWindow::CheckWindow() {
     findings_ = new QListWidget;
     findings_->setObjectName("findings");
     findings_->setWordWrap(true);
+    findings_->setIconSize(QSize(16, 16));
     connect(findings_, &QListWidget::itemClicked, this, &CheckWindow::chooseFinding);
     connect(findings_, &QListWidget::itemActivated, this, &CheckWindow::chooseFinding);
     report_ = new QPlainTextEdit;
@@ -260,12 +262,18 @@ void CheckWindow::showCheck(const QString &title,
 void CheckWindow::fillFindings() {
     findings_->clear();
     for (const quiventa::Finding &f : checked_->report.findings) {
-        const QString message = QString::fromStdString(f.message);
+        // As the report's lines have them: place, severity, message.
+        const QString message =
+            (f.warning ? tr("warning: %1") : tr("note: %1")).arg(QString::fromStdString(f.message));
         auto *item = new QListWidgetItem(
             f.line > 0 ? tr("%1:%2: %3").arg(f.line).arg(f.column).arg(message) : message);
-        if (f.placed()) {
-            item->setData(kOffsetRole, qulonglong(f.offset));
-            item->setData(kLengthRole, qulonglong(f.length));
+        if (f.warning)
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        else
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+        if (const auto place = quiventa::placeOfFinding(*checked_, f)) {
+            item->setData(kOffsetRole, qulonglong(place->offset));
+            item->setData(kLengthRole, qulonglong(place->length));
         }
         findings_->addItem(item);
     }

@@ -15,6 +15,7 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
@@ -360,7 +361,7 @@ bool frmMain::openFile(const QString &path) {
         return false;
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
-        const std::string name = QFile::encodeName(path).toStdString();
+        const std::string name = nativefilename::toNativeString(path);
         const bool started = work_->start<OpenedText>(
             tr("Opening %1...").arg(info.fileName()),
             [name](const quiventa::WorkProgress &progress) {
@@ -382,7 +383,7 @@ bool frmMain::openFile(const QString &path) {
         return started;
     }
     std::optional<BusyCursor> busy(std::in_place);
-    quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error) {
         busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));

@@ -114,6 +114,14 @@
         <source>Text1 has changed since this check: choose Check... again to see the findings&apos; places.</source>
         <translation>Text1 hat sich seit dieser Prüfung geändert: Wählen Sie erneut Prüfen..., um die Stellen der Befunde zu sehen.</translation>
     </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>note: %1</source>
+        <translation>Hinweis: %1</translation>
+    </message>
 </context>
 <context>
     <name>CommandLineText</name>
@@ -178,6 +186,18 @@
     <message>
         <source>nothing is painted</source>
         <translation>es ist nichts gezeichnet</translation>
+    </message>
+    <message>
+        <source>it is the file being read</source>
+        <translation>es ist die Datei, die gelesen wird</translation>
+    </message>
+    <message>
+        <source>it is a folder or a device, not a file</source>
+        <translation>es ist ein Ordner oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>sie ist schreibgeschützt</translation>
     </message>
 </context>
 <context>

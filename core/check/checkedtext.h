@@ -8,7 +8,9 @@
 #include "core/picture/picture.h"
 #include "core/work/workprogress.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quiventa {
@@ -20,6 +22,16 @@ struct CheckedText {
     Picture printed;
     EntryIndex entries;
 };
+
+// The range of the checked text that shows a finding: its place and its
+// edits, or else the entry at its place; nothing for a finding about the
+// whole text or about what the standard reader read (whose place is not
+// one in the text).
+struct TextRange {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+std::optional<TextRange> placeOfFinding(const CheckedText &checked, const Finding &finding);
 
 // Checks `text` (as textAsPasted gives it) against the standard reader's
 // reading of the same bytes; stops with WorkCancelled when asked to.

@@ -2,6 +2,8 @@
 
 #include "core/xbm/bitmappainter.h"
 
+#include <algorithm>
+
 namespace quiventa {
 namespace {
 
@@ -81,6 +83,23 @@ std::optional<EntryPlace> EntryIndex::entryOfByte(std::uint64_t index) const {
             return entryPlace(entry);
     }
     return std::nullopt; // not reached: the scan found this many before
+}
+
+std::optional<EntryPlace> EntryIndex::entryAt(std::size_t offset) const {
+    // The last kept place at or before the offset; entries follow it in
+    // the order of their offsets.
+    const auto after =
+        std::upper_bound(places_.begin(), places_.end(), offset,
+                         [](std::size_t at, const xbm::ScanPlace &p) { return at < p.offset; });
+    if (after == places_.begin())
+        return std::nullopt;
+    xbm::Scanner scanner(text_, *(after - 1));
+    xbm::Entry entry;
+    while (scanner.next(entry) && entry.offset <= offset) {
+        if (offset <= entry.offset + entry.raw.size() && givesByte(entry))
+            return entryPlace(entry);
+    }
+    return std::nullopt;
 }
 
 } // namespace quiventa

@@ -63,6 +63,9 @@ public:
 
     // The entry that gives byte `index`; nothing past the last byte.
     std::optional<EntryPlace> entryOfByte(std::uint64_t index) const;
+    // The entry giving a byte whose characters (from the piece's start to
+    // the next comma) hold `offset`; nothing when none does.
+    std::optional<EntryPlace> entryAt(std::size_t offset) const;
     // The entry that painted pixel (x, y) of the rules' picture, if any.
     std::optional<EntryPlace> entryOfPixel(int x, int y) const {
         return entryOfByte(byteOfPixel(width_, x, y));

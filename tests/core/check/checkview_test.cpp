@@ -257,8 +257,9 @@ TEST(PictureDifference, KindsAtTheirPlaces) {
     }
 }
 
-// The range of the text each finding selects: the entry, the line or the
-// digits it is about.
+// The range of the text each finding selects: what its edit changes (the
+// lines to delete, the number, the place to break), or else the entry it
+// names.
 TEST(FindingRanges, SelectWhatTheyAreAbout) {
     using K = Finding::Kind;
     const struct {
@@ -275,32 +276,37 @@ TEST(FindingRanges, SelectWhatTheyAreAbout) {
         {"hot-spot line",
          "#define t_width 8\n#define t_height 2\n#define t_x_hot 1\n#define t_y_hot 1\n"
          "static char t_bits[] = {\n   0x01, 0x80};\n",
-         K::ExtraLines, "#define t_y_hot 1"},
+         K::ExtraLines, "#define t_x_hot 1\r\n#define t_y_hot 1\r\n"},
         {"width not declared",
          "#define t_width 16 /* 2 */\n#define t_height 1\n"
          "static char t_bits[] = {\n   0x01, 0x02};\n",
-         K::WidthNotDeclared, "2"},
+         K::WidthNotDeclared, " /* 2 */"},
         {"data on the declaration line",
          "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = { 0x01,\n   0x02};\n",
-         K::DataSkipped, "0x01,"},
+         K::DataSkipped, " "},
         {"black padding", header(4, 2) + "   0x0f, 0xff};\n", K::BlackPadding, "0xff"},
     };
     for (const auto &c : cases) {
-        const std::string text = textAsPasted(c.file);
-        const CheckReport report = checkXbmText("t", text, readStandardXbm(c.file));
+        const CheckedText checked =
+            checkText("t", std::make_shared<const std::string>(textAsPasted(c.file)));
+        const std::string &text = *checked.text;
         bool found = false;
-        for (const Finding &f : report.findings) {
-            if (f.kind != c.kind || !f.placed())
+        for (const Finding &f : checked.report.findings) {
+            const auto place = placeOfFinding(checked, f);
+            if (f.kind != c.kind || !place)
                 continue;
             found = true;
-            ASSERT_LE(f.offset + f.length, text.size()) << c.name;
-            EXPECT_EQ(text.substr(f.offset, f.length), c.selected) << c.name;
+            ASSERT_LE(place->offset + place->length, text.size()) << c.name;
+            EXPECT_EQ(text.substr(place->offset, place->length), c.selected) << c.name;
             break;
         }
         EXPECT_TRUE(found) << c.name;
         // Findings about the whole text select nothing.
-        for (const Finding &f : report.findings)
-            EXPECT_EQ(f.placed(), f.line > 0) << c.name << ": " << f.message;
+        for (const Finding &f : checked.report.findings)
+            if (f.kind != K::StandardRefuses) {
+                EXPECT_EQ(placeOfFinding(checked, f).has_value(), f.line > 0)
+                    << c.name << ": " << f.message;
+            }
     }
 }
 

@@ -278,7 +278,7 @@ private slots:
         w = check(kDiffering);
         bool zeroX = false;
         for (int i = 0; i < list->count(); ++i)
-            zeroX |= list->item(i)->text().startsWith("4:8: ");
+            zeroX |= list->item(i)->text().startsWith("4:8: warning: ");
         QVERIFY(zeroX);
     }
 };
