@@ -122,11 +122,12 @@ QRgb CheckPicturePane::colourOf(int x, int y) const {
         // Without a standard picture there is nothing to differ from.
         if (!standard.ok)
             return background;
-        const quiventa::PixelDifference d =
-            quiventa::pixelDifference(checked_->printed, standard, x, y);
-        if (d == quiventa::PixelDifference::Nothing)
+        const quiventa::DifferenceColour d =
+            quiventa::differenceAt(checked_->printed, standard, x, y);
+        if (d == quiventa::DifferenceColour::Nothing)
             return background;
-        return opaque(quiventa::kDifferenceRgb[static_cast<std::size_t>(d)]);
+        const quiventa::Rgba c = quiventa::kDifferenceColours[static_cast<std::size_t>(d)];
+        return qRgb(c.r, c.g, c.b);
     }
     }
     return background;

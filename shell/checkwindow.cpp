@@ -47,8 +47,9 @@ QIcon swatch(QColor colour) {
     return QIcon(pixmap);
 }
 
-QColor differenceColour(quiventa::PixelDifference d) {
-    return QColor::fromRgb(quiventa::kDifferenceRgb[static_cast<std::size_t>(d)]);
+QColor differenceColour(quiventa::DifferenceColour d) {
+    const quiventa::Rgba c = quiventa::kDifferenceColours[static_cast<std::size_t>(d)];
+    return QColor(c.r, c.g, c.b);
 }
 
 } // namespace
@@ -106,7 +107,7 @@ CheckWindow::CheckWindow() {
     legend->setObjectName("legend");
     auto *legendGrid = new QGridLayout(legend);
     legendGrid->setContentsMargins(0, 0, 0, 0);
-    using D = quiventa::PixelDifference;
+    using D = quiventa::DifferenceColour;
     const std::pair<QColor, QString> kinds[] = {
         {differenceColour(D::ExtraBlack), tr("printed black, white in the standard picture")},
         {differenceColour(D::MissingBlack), tr("printed white, black in the standard picture")},

@@ -387,5 +387,25 @@ Alle Rechte vorbehalten.</translation>
         <source>Checking %1...</source>
         <translation>%1 wird geprüft...</translation>
     </message>
+    <message>
+        <source>&amp;Fix Text</source>
+        <translation>Text &amp;reparieren</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: %2.</source>
+        <translation>„%1“ lässt sich nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.pbm *.pgm *.ppm *.pnm)</source>
+        <translation>Bilder (*.png *.pbm *.pgm *.ppm *.pnm)</translation>
+    </message>
+    <message>
+        <source>Cannot Fix Text</source>
+        <translation>Text kann nicht repariert werden</translation>
+    </message>
+    <message>
+        <source>The text cannot be fixed: %1</source>
+        <translation>Der Text kann nicht repariert werden: %1</translation>
+    </message>
 </context>
 </TS>

@@ -16,21 +16,21 @@ DifferenceSize differenceSize(const Picture &printed, const StandardReading &sta
                           std::max(printed.height(), standard.ok ? standard.height : 0)};
 }
 
-PixelDifference pixelDifference(const Picture &printed, const StandardReading &standard, int x,
-                                int y) {
+DifferenceColour differenceAt(const Picture &printed, const StandardReading &standard, int x,
+                              int y) {
     const bool inside = inStandard(standard, x, y);
     const bool standardBlack = inside && standard.black(x, y);
     switch (printed.at(x, y)) {
     case Pixel::Black:
-        return standardBlack ? PixelDifference::Black : PixelDifference::ExtraBlack;
+        return standardBlack ? DifferenceColour::Black : DifferenceColour::ExtraBlack;
     case Pixel::White:
-        return standardBlack ? PixelDifference::MissingBlack : PixelDifference::White;
+        return standardBlack ? DifferenceColour::MissingBlack : DifferenceColour::White;
     case Pixel::Unpainted:
         break;
     }
     if (!inside)
-        return PixelDifference::Nothing;
-    return standardBlack ? PixelDifference::UnprintedBlack : PixelDifference::UnprintedWhite;
+        return DifferenceColour::Nothing;
+    return standardBlack ? DifferenceColour::UnprintedBlack : DifferenceColour::UnprintedWhite;
 }
 
 } // namespace quiventa

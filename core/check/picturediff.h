@@ -1,7 +1,9 @@
 // Which pixels differ between what the printing product prints for a text
 // (the rules' picture) and what a standard XBM reader shows for it, pixel
 // by pixel over the rectangle that holds both pictures, so that a view can
-// draw any part of the difference without building all of it.
+// draw any part of the difference without building all of it; the
+// difference picture that quiventa-check --diff writes is made of the same
+// pixels (core/fix/differencepicture.h).
 #pragma once
 
 #include "core/picture/picture.h"
@@ -12,26 +14,34 @@
 
 namespace quiventa {
 
-enum class PixelDifference : std::uint8_t {
-    Nothing,        // neither printed nor in the standard picture
-    White,          // white in both, or printed white beyond the standard picture
-    Black,          // black in both
-    ExtraBlack,     // printed black, white or absent in the standard picture
-    MissingBlack,   // printed white, black in the standard picture
-    UnprintedBlack, // not printed, black in the standard picture
-    UnprintedWhite, // not printed, white in the standard picture
+// The colours, by index; kDifferenceColours gives their RGB and alpha.
+enum class DifferenceColour : std::uint8_t {
+    Nothing = 0,        // neither printed nor in the standard picture: transparent
+    White = 1,          // white in both, or printed white beyond the standard picture
+    Black = 2,          // black in both
+    ExtraBlack = 3,     // printed black, white or absent in the standard picture: red
+    MissingBlack = 4,   // printed white, black in the standard picture: blue
+    UnprintedBlack = 5, // not printed, black in the standard picture: magenta
+    UnprintedWhite = 6, // not printed, white in the standard picture: grey
 };
-inline constexpr int kPixelDifferences = 7;
+inline constexpr int kDifferenceKinds = 7;
 
 // Whether the pixel is one that the check counts against the text: the
-// kinds from ExtraBlack on.
-constexpr bool differs(PixelDifference d) { return d >= PixelDifference::ExtraBlack; }
+// colours from ExtraBlack on.
+constexpr bool differs(DifferenceColour c) { return c >= DifferenceColour::ExtraBlack; }
 
-// The colour each kind is shown in (0xRRGGBB): black and white where the
-// pictures agree, colours that are neither where they differ.
-inline constexpr std::array<std::uint32_t, kPixelDifferences> kDifferenceRgb = {
-    0xFFFFFF, 0xFFFFFF, 0x000000, 0xE01010, 0x1040F0, 0xD020D0, 0xA0A0A0,
+struct Rgba {
+    std::uint8_t r, g, b, a;
 };
+inline constexpr std::array<Rgba, kDifferenceKinds> kDifferenceColours = {{
+    {255, 255, 255, 0},
+    {255, 255, 255, 255},
+    {0, 0, 0, 255},
+    {255, 0, 0, 255},
+    {0, 0, 255, 255},
+    {255, 0, 255, 255},
+    {160, 160, 160, 255},
+}};
 
 struct DifferenceSize {
     int width = 0;
@@ -43,7 +53,7 @@ struct DifferenceSize {
 DifferenceSize differenceSize(const Picture &printed, const StandardReading &standard);
 
 // The difference at (x, y), anywhere in or outside that rectangle.
-PixelDifference pixelDifference(const Picture &printed, const StandardReading &standard, int x,
-                                int y);
+DifferenceColour differenceAt(const Picture &printed, const StandardReading &standard, int x,
+                              int y);
 
 } // namespace quiventa

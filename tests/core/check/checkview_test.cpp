@@ -168,28 +168,28 @@ void expectDifferenceAsCounted(const std::string &name, const std::string &file)
     const CheckedText checked = checkText(name, std::make_shared<std::string>(textAsPasted(file)));
     const StandardReading &standard = checked.report.standard;
     const DifferenceSize size = differenceSize(checked.printed, standard);
-    std::array<std::uint64_t, kPixelDifferences> counts{};
+    std::array<std::uint64_t, kDifferenceKinds> counts{};
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
-            ++counts[static_cast<std::size_t>(pixelDifference(checked.printed, standard, x, y))];
+            ++counts[static_cast<std::size_t>(differenceAt(checked.printed, standard, x, y))];
     std::uint64_t marked = 0;
-    for (int k = 0; k < kPixelDifferences; ++k)
-        if (differs(static_cast<PixelDifference>(k)))
+    for (int k = 0; k < kDifferenceKinds; ++k)
+        if (differs(static_cast<DifferenceColour>(k)))
             marked += counts[static_cast<std::size_t>(k)];
     // Outside the rectangle nothing is printed or shown.
-    EXPECT_EQ(pixelDifference(checked.printed, standard, size.width, 0), PixelDifference::Nothing);
-    EXPECT_EQ(pixelDifference(checked.printed, standard, 0, size.height), PixelDifference::Nothing);
+    EXPECT_EQ(differenceAt(checked.printed, standard, size.width, 0), DifferenceColour::Nothing);
+    EXPECT_EQ(differenceAt(checked.printed, standard, 0, size.height), DifferenceColour::Nothing);
     if (!standard.ok) {
         EXPECT_EQ(size.width, checked.printed.width()) << name;
-        EXPECT_EQ(counts[static_cast<std::size_t>(PixelDifference::MissingBlack)], 0u) << name;
+        EXPECT_EQ(counts[static_cast<std::size_t>(DifferenceColour::MissingBlack)], 0u) << name;
         return;
     }
     EXPECT_EQ(marked, checked.report.pixelsDiffering + checked.report.pixelsUnpainted +
                           checked.report.blackOutside)
         << name;
     EXPECT_EQ(marked == 0, checked.report.verdict == Verdict::SameAsStandard) << name;
-    EXPECT_EQ(counts[static_cast<std::size_t>(PixelDifference::UnprintedBlack)] +
-                  counts[static_cast<std::size_t>(PixelDifference::UnprintedWhite)],
+    EXPECT_EQ(counts[static_cast<std::size_t>(DifferenceColour::UnprintedBlack)] +
+                  counts[static_cast<std::size_t>(DifferenceColour::UnprintedWhite)],
               checked.report.pixelsUnpainted)
         << name;
 }
@@ -209,7 +209,7 @@ TEST(PictureDifference, MarksWhatTheCheckCounts) {
 
 // Each kind of pixel where it is known to be.
 TEST(PictureDifference, KindsAtTheirPlaces) {
-    using D = PixelDifference;
+    using D = DifferenceColour;
     const struct {
         const char *file;
         int x, y;
@@ -236,7 +236,7 @@ TEST(PictureDifference, KindsAtTheirPlaces) {
         const StandardReading standard = readStandardXbm(standardFile);
         ASSERT_TRUE(standard.ok) << standardFile;
         const Picture printed = renderXbmText(textAsPasted(header(8, 2) + data));
-        EXPECT_EQ(pixelDifference(printed, standard, c.x, c.y), c.expected)
+        EXPECT_EQ(differenceAt(printed, standard, c.x, c.y), c.expected)
             << c.file << " at " << c.x << "," << c.y;
     }
     // Black padding beyond the width 4 is printed; the standard picture
@@ -244,16 +244,19 @@ TEST(PictureDifference, KindsAtTheirPlaces) {
     const std::string padded = header(4, 2) + "   0x0f, 0xff};\n";
     const Picture printed = renderXbmText(textAsPasted(padded));
     const StandardReading standard = readStandardXbm(padded);
-    EXPECT_EQ(pixelDifference(printed, standard, 3, 1), D::Black);
-    EXPECT_EQ(pixelDifference(printed, standard, 4, 1), D::ExtraBlack);
-    EXPECT_EQ(pixelDifference(printed, standard, 7, 1), D::ExtraBlack);
-    EXPECT_EQ(pixelDifference(printed, standard, 4, 0), D::White);
+    EXPECT_EQ(differenceAt(printed, standard, 3, 1), D::Black);
+    EXPECT_EQ(differenceAt(printed, standard, 4, 1), D::ExtraBlack);
+    EXPECT_EQ(differenceAt(printed, standard, 7, 1), D::ExtraBlack);
+    EXPECT_EQ(differenceAt(printed, standard, 4, 0), D::White);
     for (const D d : {D::Nothing, D::White, D::Black})
         EXPECT_FALSE(differs(d));
-    EXPECT_NE(kDifferenceRgb[static_cast<std::size_t>(D::ExtraBlack)], 0u);
-    for (int k = 3; k < kPixelDifferences; ++k) {
-        EXPECT_NE(kDifferenceRgb[static_cast<std::size_t>(k)], 0x000000u);
-        EXPECT_NE(kDifferenceRgb[static_cast<std::size_t>(k)], 0xFFFFFFu);
+    // The differing pixels' colours are neither black nor white, and
+    // opaque.
+    for (int k = static_cast<int>(D::ExtraBlack); k < kDifferenceKinds; ++k) {
+        const Rgba c = kDifferenceColours[static_cast<std::size_t>(k)];
+        const int sum = c.r + c.g + c.b;
+        EXPECT_TRUE(sum != 0 && sum != 3 * 255) << k;
+        EXPECT_EQ(c.a, 255) << k;
     }
 }
 

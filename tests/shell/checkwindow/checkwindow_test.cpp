@@ -18,7 +18,7 @@
 
 using namespace viewertest;
 using Layer = CheckPicturePane::Layer;
-using D = quiventa::PixelDifference;
+using D = quiventa::DifferenceColour;
 
 namespace {
 
@@ -28,7 +28,10 @@ namespace {
 const QString kDiffering = "#define t_width 8\n#define t_height 2\n"
                            "static char t_bits[] = {\n 0x01, 0XAB};\n";
 
-QRgb rgb(D d) { return 0xFF000000u | quiventa::kDifferenceRgb[static_cast<std::size_t>(d)]; }
+QRgb rgb(D d) {
+    const quiventa::Rgba c = quiventa::kDifferenceColours[static_cast<std::size_t>(d)];
+    return qRgb(c.r, c.g, c.b);
+}
 constexpr QRgb kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 
 // A text of `rows` rows of 8 pixels, an entry a line, with one 0X entry
@@ -111,7 +114,7 @@ private slots:
             {Layer::Difference, 8, 0, CheckPicturePane::backgroundColour().rgb()},
         };
         QSet<QRgb> allowed = {kBlack, kWhite, CheckPicturePane::backgroundColour().rgb()};
-        for (int k = 0; k < quiventa::kPixelDifferences; ++k)
+        for (int k = 0; k < quiventa::kDifferenceKinds; ++k)
             allowed.insert(rgb(static_cast<D>(k)));
         for (const auto &c : cases) {
             CheckPicturePane *pane = w->pane(c.layer);

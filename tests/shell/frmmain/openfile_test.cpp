@@ -70,8 +70,10 @@ class OpenFileTest : public QObject {
         }
         const auto chooseInDialog = [&](const std::function<void()> &open) {
             const bool shown = withModal<QFileDialog>(open, [&](QFileDialog *dialog) {
-                QCOMPARE(dialog->nameFilters(),
-                         QStringList({"XBM images (*.xbm *.bm)", "All files (*)"}));
+                QCOMPARE(
+                    dialog->nameFilters(),
+                    QStringList({"XBM images (*.xbm *.bm)",
+                                 "Pictures (*.png *.pbm *.pgm *.ppm *.pnm)", "All files (*)"}));
                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
                 typeFileName(dialog, file);
             });
