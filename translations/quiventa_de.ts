@@ -149,6 +149,10 @@
         <source>Only one FILE can be opened; %1 were given.</source>
         <translation>Nur eine Datei (FILE) kann geöffnet werden; %1 wurden angegeben.</translation>
     </message>
+    <message>
+        <source>%1 is not the URL of a local file.</source>
+        <translation>%1 ist nicht die URL einer lokalen Datei.</translation>
+    </message>
 </context>
 <context>
     <name>FileError</name>
@@ -228,6 +232,10 @@
     <message>
         <source>&amp;Paste</source>
         <translation>Einf&amp;ügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Select All</source>
