@@ -28,7 +28,7 @@ CheckPicturePane::CheckPicturePane(Layer layer, QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setMinimumSize(120, 120);
+    setMinimumSize(80, 80);
 }
 
 void CheckPicturePane::setChecked(const quiventa::CheckedText *checked) {
@@ -134,22 +134,30 @@ QRgb CheckPicturePane::colourOf(int x, int y) const {
 }
 
 QImage CheckPicturePane::visibleImage() const {
-    const QSize room = viewport()->size();
+    // One sample a device pixel: on a scaled screen the image is drawn 1:1,
+    // so that no scaling of it blends or rounds pixels differently from
+    // one repaint to the next.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize room = viewport()->size() * ratio;
     QImage image(room, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     const QRgb background = backgroundColour().rgb();
     image.fill(background);
     if (!checked_ || imageSize_.isEmpty())
         return image;
     const QPoint offset = scrollOffset();
-    // The image column of each view column, found once for all rows.
+    const auto imageAt = [&](int scrolled, int device) {
+        return int(std::floor((scrolled + device / ratio) / scale_));
+    };
+    // The image column of each device column, found once for all rows.
     std::vector<int> columns(static_cast<std::size_t>(room.width()));
     for (int sx = 0; sx < room.width(); ++sx) {
-        const int x = int(std::floor((offset.x() + sx) / scale_));
+        const int x = imageAt(offset.x(), sx);
         columns[static_cast<std::size_t>(sx)] = x < imageSize_.width() ? x : -1;
     }
     int lastY = -1;
     for (int sy = 0; sy < room.height(); ++sy) {
-        const int y = int(std::floor((offset.y() + sy) / scale_));
+        const int y = imageAt(offset.y(), sy);
         if (y >= imageSize_.height())
             break;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(sy));

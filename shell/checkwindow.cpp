@@ -397,9 +397,13 @@ void CheckWindow::placeBeside(const QWidget &mainWindow) {
     const int roomLeft = main.left() - room.left() - kGap - frame.width();
     const bool right = roomRight >= roomLeft;
     const int width = std::clamp(right ? roomRight : roomLeft, kLeastWidth, kStartSize.width());
-    const int height =
-        std::clamp(kStartSize.height(), mainWindow.height(),
-                   std::max(mainWindow.height(), room.bottom() - main.top() - frame.height()));
+    // As tall as the main window at least, and within the screen below its
+    // top; at most three quarters of the screen, since a compositor that
+    // places windows itself may put it lower.
+    const int tallest =
+        std::min(room.bottom() - main.top() - frame.height(), room.height() * 3 / 4);
+    const int height = std::clamp(kStartSize.height(), mainWindow.height(),
+                                  std::max(mainWindow.height(), tallest));
     resize(width, height);
     const int x = right
                       ? std::min(main.right() + 1 + kGap, room.right() + 1 - width - frame.width())
