@@ -21,6 +21,8 @@ void record(QAccessibleEvent *event) {
         told << QString("update %1 %2>%3")
                     .arg(e->changePosition())
                     .arg(e->textRemoved(), e->textInserted());
+    else if (auto *e = dynamic_cast<QAccessibleTextSelectionEvent *>(event))
+        told << QString("selection %1 %2").arg(e->selectionStart()).arg(e->selectionEnd());
     else if (auto *e = dynamic_cast<QAccessibleTextCursorEvent *>(event))
         told << QString("caret %1").arg(e->cursorPosition());
 }
@@ -51,8 +53,32 @@ private slots:
         QAccessible::installUpdateHandler(nullptr);
         QCOMPARE(told, QStringList({"insert 0 ab\ncd", "caret 0", "caret 5", "insert 5 x",
                                     "caret 6", "remove 5 x", "caret 5", "caret 1", "caret 4",
-                                    "update 1 b\nc>Z", "caret 2", "update 1 Z>b\nc", "caret 4",
-                                    "remove 0 ab\ncd", "caret 0"}));
+                                    "selection 1 4", "selection 2 2", "update 1 b\nc>Z", "caret 2",
+                                    "update 1 Z>b\nc", "caret 4", "remove 0 ab\ncd", "caret 0"}));
+    }
+
+    // Each change of the selection is told once, with its offsets as Qt
+    // shows the text; moving the caret without a selection tells none.
+    void selectionChangesAreTold() {
+        XbmTextBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        if (!QAccessible::isActive())
+            QSKIP("Qt's accessibility bridge did not come on");
+        box.setFocus();
+        box.setPlainText(QString("one two\nthree"));
+        told.clear();
+        QAccessible::installUpdateHandler(record);
+        QTest::keyClick(&box, Qt::Key_Right);
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Down, Qt::ShiftModifier);
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QAccessible::installUpdateHandler(nullptr);
+        told.removeIf([](const QString &line) { return !line.startsWith("selection"); });
+        QCOMPARE(told, QStringList({"selection 1 2", "selection 1 7", "selection 1 13",
+                                    "selection 0 13", "selection 0 0"}));
     }
 };
 
