@@ -3,6 +3,7 @@
 // event that the bridge reads, with the offset and the texts as Qt shows
 // them ("\n" for a line break), and the caret's new place.
 #include "shell/xbmtextbox.h"
+#include "tests/shell/desktop/atspireader.h"
 #include "tests/support/paste.h"
 
 #include <QAccessible>
@@ -79,6 +80,47 @@ private slots:
         told.removeIf([](const QString &line) { return !line.startsWith("selection"); });
         QCOMPARE(told, QStringList({"selection 1 2", "selection 1 7", "selection 1 13",
                                     "selection 0 13", "selection 0 0"}));
+    }
+
+    // Over the accessibility bus, as a screen reader asks: a line is the
+    // row shown, here the rows of one line wrapped in a narrow box.
+    void linesOverTheBusAreRows() {
+        QWidget window;
+        window.setWindowTitle("Rows over AT-SPI");
+        auto *box = new XbmTextBox(&window);
+        box->resize(130, 120);
+        window.resize(140, 130);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!QAccessible::isActive())
+            QSKIP("Qt's accessibility bridge did not come on");
+        box->setPlainText("alpha beta gamma delta epsilon\nzeta");
+        AtSpiReader reader;
+        QVERIFY2(reader.connect(), qPrintable(reader.lastError));
+        std::optional<AtSpiObject> text;
+        for (const AtSpiObject &application : reader.applications())
+            for (const AtSpiObject &frame : reader.children(application))
+                if (reader.name(frame) == "Rows over AT-SPI")
+                    for (const AtSpiObject &child : reader.children(frame))
+                        text = child;
+        QVERIFY2(text, qPrintable("no text box on the bus " + reader.lastError));
+        constexpr uint kLine = 5; // ATSPI_TEXT_BOUNDARY_LINE_START
+        // The rows as the box itself gives them in-process.
+        QAccessibleTextInterface *own = QAccessible::queryAccessibleInterface(box)->textInterface();
+        QStringList rows, shown;
+        for (const int offset : {0, 12, 25, 31}) {
+            const auto unit = reader.textAtOffset(*text, offset, kLine);
+            QVERIFY2(unit, qPrintable(reader.lastError));
+            QVERIFY(unit->start <= offset && offset <= unit->end);
+            rows << unit->text.trimmed();
+            int start = 0, end = 0;
+            shown << own->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        }
+        QCOMPARE(rows, shown);
+        // The first line is wrapped: its first row is not the whole line.
+        QVERIFY2(rows.first().startsWith("alpha") && !rows.first().contains("epsilon"),
+                 qPrintable(rows.join("|")));
+        QCOMPARE(rows.last(), QString("zeta"));
     }
 };
 
