@@ -207,8 +207,10 @@ private slots:
                                  kScreenTimeout);
         const WId window = visibleWindowOf(program.processId(), "Quiventa");
         QVERIFY(window != 0);
-        const QImage shown = onScreen(window);
-        QCOMPARE(shown.pixel(0, 0), quiventa::testing::kTopBand);
+        // The background reaches the screen in its own time (a sanitizer
+        // build is slow): wait for it rather than take the first look.
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window).pixel(0, 0), quiventa::testing::kTopBand,
+                                  kScreenTimeout);
     }
 };
 
