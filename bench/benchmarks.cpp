@@ -418,7 +418,7 @@ void BM_PasteAndDrawHuge(benchmark::State &state) {
         QApplication::processEvents();
     }
     const long peak = statusKb("VmHWM");
-    if (window->lastText().size() != bytes)
+    if (window->lastTextSize() != bytes)
         state.SkipWithError("the click did not read the whole paste");
     setBytes(state, bytes);
     if (peakReset)
