@@ -331,6 +331,22 @@ void XbmTextBuffer::reset(std::string stored) {
 
 // Undoing and redoing are the same exchange of the step's two texts.
 std::size_t XbmTextBuffer::swap(Step &step) {
+    // Undoing the last edit logged puts back what its entry holds: the two
+    // cancel out, unless a snapshot was taken between them. The entry goes,
+    // and with it the log's hold on the step's text.
+    bool cancels = false;
+    if (logging() && !log_.empty() && log_.back().removed.get() == step.outside.get() &&
+        log_.back().at == step.at && log_.back().inserted == step.inside) {
+        const std::size_t end = logStart_ + log_.size();
+        cancels = std::none_of(lazy_.begin(), lazy_.end(), [end](const auto &weak) {
+            const auto state = weak.lock();
+            return state && state->edit == end;
+        });
+        if (cancels) {
+            logBytes_ -= log_.back().removed->size();
+            log_.pop_back();
+        }
+    }
     std::shared_ptr<std::string> inside;
     const std::size_t putBack = step.outside->size();
     if (step.at == 0 && step.inside == size()) {
@@ -347,7 +363,7 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     historyBytes_ -= putBack;
     step.inside = putBack;
     step.outside = std::move(inside);
-    if (logging())
+    if (!cancels && logging())
         log(step.at, step.inside, step.outside);
     return step.at + step.inside;
 }

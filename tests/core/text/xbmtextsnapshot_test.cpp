@@ -130,9 +130,21 @@ TEST(Snapshot, DeletingEverythingKeepsTheSameStorage) {
 
     const XbmTextSnapshot snapshot = buffer.snapshot();
     buffer.replace(buffer.size(), buffer.size(), "x", Merge::Typing);
+    const char *const typedInto = buffer.text().data();
     buffer.replace(0, buffer.size(), {});
     EXPECT_EQ(buffer.loggedBytes(), before.size() + 1);
     EXPECT_EQ(snapshot.substr(0, 6), "0x00, ");
+    // Undone at once, the deletion and its undo cancel out in the log too.
+    buffer.undo();
+    EXPECT_EQ(buffer.text().data(), typedInto);
+    EXPECT_EQ(buffer.text(), before + "x");
+    EXPECT_EQ(buffer.loggedBytes(), 0u);
+    EXPECT_EQ(snapshot.text(), before);
+    // With a snapshot taken in between, they do not.
+    buffer.replace(0, buffer.size(), {});
+    const XbmTextSnapshot empty = buffer.snapshot();
+    buffer.undo();
+    EXPECT_EQ(empty.text(), "");
     EXPECT_EQ(snapshot.text(), before);
 }
 
