@@ -40,6 +40,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -422,13 +423,92 @@ void BM_PasteAndDrawHuge(benchmark::State &state) {
         QApplication::processEvents();
     }
     const long peak = statusKb("VmHWM");
-    if (window->lastText().size() != bytes)
+    if (window->lastTextSize() != bytes)
         state.SkipWithError("the click did not read the whole paste");
     setBytes(state, bytes);
     if (peakReset)
         state.counters["peak_x"] = (peak - before) * 1024.0 / static_cast<double>(bytes);
 }
 BENCHMARK(BM_PasteAndDrawHuge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// Every gesture of a session on a large text, each timed from its event to
+// the moment the program is idle (a zero timer runs): the text put into
+// Text1, a "Draw Image" click, the first key after it (at the end), a key
+// at the start, Ctrl+A, Delete of everything and Ctrl+Z. The argument
+// multiplies the side of the large image (1: 13 MB, 4: 212 MB). `max_ms`
+// is the slowest gesture, `rss_x` the resident size at the end above the
+// size before the text was made, over the text's size. Run under X11
+// (bench/run.sh does) so that Ctrl+A offers the primary selection.
+void BM_GesturesAfterDrawImage(benchmark::State &state) {
+    XbmTextShape shape = largeShape();
+    shape.width = shape.height = largeSide() * static_cast<int>(state.range(0));
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    auto *draw = button(*window, "Command1");
+    box->setFocus();
+    QApplication::processEvents();
+    const auto toIdle = [](auto gesture) {
+        QElapsedTimer timer;
+        timer.start();
+        gesture();
+        bool idle = false;
+        QTimer::singleShot(0, [&] { idle = true; });
+        while (!idle)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    };
+    const auto key = [&](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
+        return toIdle([&] {
+            QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+            QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+        });
+    };
+    std::size_t bytes = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        QApplication::processEvents();
+        returnFreedMemory();
+        const long before = statusKb("VmRSS");
+        std::string text = quiventa::bench::makeXbmText(shape);
+        bytes = text.size();
+        state.ResumeTiming();
+        const double fill = toIdle([&] { box->setStoredText(std::move(text)); });
+        const double click = toIdle([&] { draw->click(); });
+        box->setCursorPosition(box->textWithCrLf().size());
+        const double firstKey = key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        box->setCursorPosition(0);
+        const double startKey = key(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        const double selectAll = key(Qt::Key_A, Qt::ControlModifier, {});
+        const double deleteAll = key(Qt::Key_Delete, Qt::NoModifier, {});
+        const double undo = key(Qt::Key_Z, Qt::ControlModifier, {});
+        state.PauseTiming();
+        const long after = statusKb("VmRSS");
+        worst = std::max({firstKey, startKey, selectAll, deleteAll, undo});
+        state.counters["fill_ms"] = fill;
+        state.counters["click_ms"] = click;
+        state.counters["first_key_ms"] = firstKey;
+        state.counters["start_key_ms"] = startKey;
+        state.counters["select_all_ms"] = selectAll;
+        state.counters["delete_all_ms"] = deleteAll;
+        state.counters["undo_ms"] = undo;
+        state.counters["rss_x"] = (after - before) * 1024.0 / static_cast<double>(bytes);
+        state.ResumeTiming();
+    }
+    if (window->lastTextSize() != bytes)
+        state.SkipWithError("the click did not read the whole text");
+    state.counters["max_ms"] = worst;
+    state.counters["text_mb"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_GesturesAfterDrawImage)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 
 // One line of 50 MB pasted while Text1 has the focus: the iteration is the
 // paste to the moment the program is idle (a zero timer runs); `busy_ms`

@@ -64,9 +64,9 @@ int main(int argc, char **argv) {
         draw->click();
         const long peak = statusKb("VmHWM");
         QApplication::processEvents();
-        if (window.lastText().size() != textBytes) {
+        if (window.lastTextSize() != textBytes) {
             std::fprintf(stderr, "click %d read %zu bytes instead of %zu\n", i + 1,
-                         window.lastText().size(), textBytes);
+                         window.lastTextSize(), textBytes);
             return 1;
         }
         if (measured && resting > 0 && peak > 0)

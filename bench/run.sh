@@ -227,6 +227,45 @@ summary() {
 }
 summary | tee "$data/summary.txt"
 
+# ---------------------------- every gesture in Text1 after "Draw Image" (X11)
+# Under Xvfb, so that Ctrl+A offers the primary selection as on a desktop;
+# one session each at 13 MB and 212 MB, every gesture timed to idle.
+echo
+gestures_json="$data/gestures.json"
+gestures_cmd="QT_QPA_PLATFORM=xcb scripts/with-xvfb.sh build-bench/bench/quiventa_bench --benchmark_filter=BM_GesturesAfterDrawImage"
+QT_QPA_PLATFORM=xcb "$top/scripts/with-xvfb.sh" "$bin/quiventa_bench" \
+    --benchmark_filter=BM_GesturesAfterDrawImage --benchmark_out="$gestures_json" \
+    --benchmark_out_format=json >/dev/null 2>&1 || true
+gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations:1/repeats:1" "$2"; }
+{
+    echo "Text1 after \"Draw Image\", each gesture to idle; measured by: $gestures_cmd"
+    for size in 1 4; do
+        awk -v mb="$(gesture $size text_mb)" -v first="$(gesture $size first_key_ms)" \
+            -v start="$(gesture $size start_key_ms)" -v all="$(gesture $size select_all_ms)" \
+            -v del="$(gesture $size delete_all_ms)" -v undo="$(gesture $size undo_ms)" \
+            -v worst="$(gesture $size max_ms)" -v rss="$(gesture $size rss_x)" \
+            -v click="$(gesture $size click_ms)" '
+            function row(what, value, unit, cmp, limit) {
+                if (value == "") {
+                    printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
+                    return
+                }
+                met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
+                printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
+            }
+            BEGIN {
+                printf "At %.0f MB (\"Draw Image\" click %.1f ms)\n", mb, click
+                row("  first key after \"Draw Image\"", first, "ms", "<=", 16)
+                row("  a key at the start of the text", start, "ms", "<=", 16)
+                row("  Ctrl+A (primary selection offered)", all, "ms", "<=", 16)
+                row("  Delete of everything", del, "ms", "<=", 16)
+                row("  Ctrl+Z", undo, "ms", "<=", 16)
+                row("  slowest of them", worst, "ms", "<=", 16)
+                row("  resident size above the empty program / text", rss, "x", "<=", 1.5)
+            }'
+    done
+} | tee "$data/gestures.txt"
+
 # ------------------------------------------ quiventa-check --render (own table)
 # Its own interleaved runs against xbmtopbm on the 13 MB file and on a
 # 212 MB one, with a table of its targets; kept apart from the table above.

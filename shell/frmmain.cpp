@@ -128,8 +128,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 frmMain::~frmMain() = default;
 
 void frmMain::Command1_Click() {
-    pastedText = Text1->sharedText(); // the box's own text, not a copy
-    if (pastedText->empty()) {
+    pastedText = Text1->textSnapshot(); // the box's own text, not a copy
+    if (pastedText.empty()) {
         QMessageBox box(QMessageBox::Critical, tr("Missing XBM File"),
                         tr("Please paste the XBM file into textbox!"), QMessageBox::Ok, this);
         box.exec();
@@ -139,7 +139,8 @@ void frmMain::Command1_Click() {
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
-    drawDecoded(quiventa::parseXbmText(*pastedText));
+    // Read where the box holds it: the same text, unchanged since.
+    drawDecoded(quiventa::parseXbmText(Text1->textView()));
 }
 
 void frmMain::drawDecoded(quiventa::XbmDigits image) {
@@ -487,8 +488,8 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
     openedFile_ = path;
     textIsOpenedFile_ = textIsOpened_ = true;
     // As if the user had pressed "Draw Image" now, with the decoding done.
-    pastedText = Text1->sharedText();
-    if (pastedText->empty()) {
+    pastedText = Text1->textSnapshot();
+    if (pastedText.empty()) {
         Command1_Click(); // its message
         return;
     }

@@ -7,6 +7,7 @@
 // context menu.
 #pragma once
 
+#include "core/text/xbmtextbuffer.h"
 #include "core/xbm/xbmreader.h"
 
 #include <QSize>
@@ -33,7 +34,10 @@ public:
     ~frmMain() override;
 
     Canvas &canvas() { return *canvas_; }
-    const std::string &lastText() const { return *pastedText; }
+    // The text read by the last "Draw Image" (built when first read after
+    // an edit of Text1), and its size without building it.
+    const std::string &lastText() const { return pastedText.text(); }
+    std::size_t lastTextSize() const { return pastedText.size(); }
     // The image that "Draw Image" decoded and painted last (empty before).
     const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
     // The picture area's context menu, with the window's actions.
@@ -119,9 +123,9 @@ private:
     XbmTextBox *Text1;
     QLabel *Label1;
 
-    // The text read by the last "Draw Image", shared with the text box
-    // until the box is edited.
-    std::shared_ptr<const std::string> pastedText = std::make_shared<const std::string>();
+    // The text read by the last "Draw Image": the text box's own, which
+    // the box's next edits do not copy (XbmTextSnapshot).
+    XbmTextSnapshot pastedText;
     std::int16_t penX = 0;
     std::int16_t penY = 0;
     Form lastActiveForm_ = Form::None;

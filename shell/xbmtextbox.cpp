@@ -48,9 +48,12 @@ std::string stored(const QString &text) {
 
 // The selection offered as X11's primary selection: its bytes are copied
 // when it is made, and converted to Qt's text only if a program asks.
+// The primary selection, served lazily: its text is taken from the box's
+// text as it was when it was selected only when another program asks.
 class SelectionData : public QMimeData {
 public:
-    explicit SelectionData(std::string bytes) : bytes_(std::move(bytes)) {}
+    SelectionData(XbmTextSnapshot text, std::size_t from, std::size_t to)
+        : text_(std::move(text)), from_(from), to_(to) {}
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     bool hasFormat(const QString &mimeType) const override {
         return mimeType == QLatin1String("text/plain");
@@ -60,13 +63,16 @@ protected:
     QVariant retrieveData(const QString &mimeType, QMetaType) const override {
         if (mimeType != QLatin1String("text/plain"))
             return {};
-        QString text = QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+        const std::string bytes = text_.substr(from_, to_ - from_);
+        QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
         text.remove(QChar('\r'));
         return text;
     }
 
 private:
-    std::string bytes_;
+    XbmTextSnapshot text_;
+    std::size_t from_;
+    std::size_t to_;
 };
 
 } // namespace
@@ -395,7 +401,7 @@ void XbmTextBox::offerPrimarySelection() {
         return;
     const std::size_t from = std::min(caret_, anchor_);
     QApplication::clipboard()->setMimeData(
-        new SelectionData(buffer_.text().substr(from, std::max(caret_, anchor_) - from)),
+        new SelectionData(buffer_.snapshot(), from, std::max(caret_, anchor_)),
         QClipboard::Selection);
 }
 

@@ -46,6 +46,12 @@ public:
     // XBM reader expects. Without a copy: it stays as it is when the box is
     // edited later (the box then edits a copy of its own).
     std::shared_ptr<const std::string> sharedText() const { return buffer_.share(); }
+    // The same for a reader on the window's thread, which the next edit
+    // does not copy either: the box records what its edits take out
+    // instead, until the snapshot is read or let go.
+    XbmTextSnapshot textSnapshot() const { return buffer_.snapshot(); }
+    // The text as it is now, valid until the next edit.
+    std::string_view textView() const { return buffer_.text(); }
     // The same as a string of its own, and copied into `text` reusing its
     // storage.
     std::string textWithCrLf() const { return buffer_.text(); }

@@ -92,12 +92,133 @@ std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
     });
 }
 
+struct XbmTextSnapshot::State {
+    std::size_t size = 0;
+    // The number of the first edit made after it was taken.
+    std::size_t edit = 0;
+    // The buffer, until the text is built.
+    const XbmTextBuffer *buffer = nullptr;
+    std::shared_ptr<const std::string> text;
+};
+
+namespace {
+
+const std::shared_ptr<const std::string> &nothing() {
+    static const auto empty = std::make_shared<const std::string>();
+    return empty;
+}
+
+} // namespace
+
+XbmTextSnapshot::XbmTextSnapshot() : state_(std::make_shared<State>()) { state_->text = nothing(); }
+
+std::size_t XbmTextSnapshot::size() const { return state_->size; }
+
+const std::string &XbmTextSnapshot::text() const {
+    if (!state_->text) {
+        state_->text = state_->buffer->build(*state_);
+        state_->buffer = nullptr;
+    }
+    return *state_->text;
+}
+
+std::string XbmTextSnapshot::substr(std::size_t from, std::size_t count) const {
+    const XbmTextBuffer *const buffer = state_->buffer;
+    if (!state_->text && state_->edit == buffer->logStart_ + buffer->log_.size())
+        return buffer->text().substr(std::min(from, state_->size), count);
+    return text().substr(std::min(from, state_->size), count);
+}
+
+XbmTextBuffer::~XbmTextBuffer() { buildAll(); }
+
+XbmTextSnapshot XbmTextBuffer::snapshot() const {
+    auto state = std::make_shared<XbmTextSnapshot::State>();
+    state->size = size();
+    state->edit = logStart_ + log_.size();
+    state->buffer = this;
+    lazy_.push_back(state);
+    return XbmTextSnapshot(std::move(state));
+}
+
+bool XbmTextBuffer::logging() {
+    std::erase_if(lazy_, [](const std::weak_ptr<XbmTextSnapshot::State> &weak) {
+        const auto state = weak.lock();
+        return !state || state->text;
+    });
+    if (lazy_.empty() && !log_.empty()) {
+        logStart_ += log_.size();
+        log_.clear();
+        logBytes_ = 0;
+    }
+    return !lazy_.empty();
+}
+
+// Edits older than every snapshot alive are let go. The log holds at most
+// the undo budget beyond the largest of their texts (so deleting all of a
+// snapshot's text costs no copy); past that, or past kMostSteps edits, the
+// snapshots are built and the log starts again.
+void XbmTextBuffer::log(std::size_t at, std::size_t inserted,
+                        std::shared_ptr<const std::string> removed) {
+    logBytes_ += removed->size();
+    log_.push_back({at, inserted, std::move(removed)});
+    std::size_t oldest = logStart_ + log_.size();
+    std::size_t largest = 0;
+    for (const auto &weak : lazy_) {
+        if (const auto state = weak.lock()) {
+            oldest = std::min(oldest, state->edit);
+            largest = std::max(largest, state->size);
+        }
+    }
+    while (logStart_ < oldest && !log_.empty()) {
+        logBytes_ -= log_.front().removed->size();
+        log_.pop_front();
+        ++logStart_;
+    }
+    if (logBytes_ > undoBudget_ + largest || log_.size() > kMostSteps)
+        buildAll();
+}
+
+std::shared_ptr<const std::string> XbmTextBuffer::build(const XbmTextSnapshot::State &state) const {
+    if (state.edit >= logStart_ + log_.size())
+        return text_; // unchanged: shared, the next edit copies it
+    std::string text = *text_;
+    for (std::size_t i = logStart_ + log_.size(); i-- > state.edit;) {
+        const LoggedEdit &edit = log_[i - logStart_];
+        text.replace(edit.at, edit.inserted, *edit.removed);
+    }
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+void XbmTextBuffer::buildAll() {
+    for (const auto &weak : lazy_) {
+        if (const auto state = weak.lock(); state && !state->text) {
+            state->text = build(*state);
+            state->buffer = nullptr;
+        }
+    }
+    lazy_.clear();
+    logStart_ += log_.size();
+    log_.clear();
+    logBytes_ = 0;
+}
+
 std::string &XbmTextBuffer::writable() {
     // A reader still holds this text: it keeps it, the buffer edits a copy.
     if (text_.use_count() > 1)
         text_ = std::make_shared<std::string>(*text_);
     return *text_;
 }
+
+namespace {
+
+// Adds to `outside` in place, unless the log of snapshots shares it.
+std::string &own(std::shared_ptr<std::string> &outside) {
+    if (outside.use_count() > 1)
+        outside = std::make_shared<std::string>(*outside);
+    return *outside;
+}
+
+} // namespace
 
 void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored, Merge merge) {
     to = std::min(to, size());
@@ -107,28 +228,31 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         stored == "\r\n" || (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
     const bool deleting = (merge == Merge::DeleteBack || merge == Merge::DeleteForward) &&
                           stored.empty() && !lineBreak;
+    const bool logged = logging();
     if (done_ > 0 && !lineBreak) {
         Step &last = steps_.back();
         if (open_ == Open::Typing && merge == Merge::Typing && from == to &&
             from == last.at + last.inside) {
             writable().insert(from, stored);
+            if (logged)
+                log(from, stored.size(), nothing());
             last.inside += stored.size();
             last.insertion = ++inserted_;
             keepWithinBudget();
             return;
         }
-        if (open_ == Open::Deleting && deleting && to == last.at) {
-            last.outside.insert(0, text().substr(from, to - from));
+        const bool before = to == last.at;
+        if (open_ == Open::Deleting && deleting && (before || from == last.at)) {
+            const std::string removed = text().substr(from, to - from);
+            if (before)
+                own(last.outside).insert(0, removed);
+            else
+                own(last.outside) += removed;
             historyBytes_ += to - from;
             writable().erase(from, to - from);
+            if (logged)
+                log(from, 0, std::make_shared<const std::string>(removed));
             last.at = from;
-            keepWithinBudget();
-            return;
-        }
-        if (open_ == Open::Deleting && deleting && from == last.at) {
-            last.outside += text().substr(from, to - from);
-            historyBytes_ += to - from;
-            writable().erase(from, to - from);
             keepWithinBudget();
             return;
         }
@@ -144,21 +268,28 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
                 : Open::No;
     if (!stored.empty())
         ++inserted_;
+    const std::size_t inserted = stored.size();
+    std::shared_ptr<std::string> removed;
+    if (from == 0 && to == size()) {
+        // The whole text: the converted paste becomes the buffer and the
+        // old text the undo step's, neither copied.
+        removed = std::move(text_);
+        text_ = std::make_shared<std::string>(std::move(stored));
+    } else {
+        removed = std::make_shared<std::string>(text().substr(from, to - from));
+        std::string &text = writable();
+        if (text.capacity() < text.size() - (to - from) + inserted)
+            text.reserve(text.size() + text.size() / 8 + inserted + kRoom);
+        text.replace(from, to - from, stored);
+    }
+    if (logged)
+        log(from, inserted, removed);
     Step step{from,
-              stored.size(),
-              text().substr(from, to - from),
+              inserted,
+              std::move(removed),
               static_cast<int>(open_),
               inserted_,
               merge == Merge::Paste && from == 0 && to == 0};
-    if (from == 0 && to == size()) {
-        // The whole text: the converted paste becomes the buffer, uncopied.
-        if (text_.use_count() > 1)
-            text_ = std::make_shared<std::string>(std::move(stored));
-        else
-            *text_ = std::move(stored);
-    } else {
-        writable().replace(from, to - from, stored);
-    }
     historyBytes_ += cost(step);
     steps_.push_back(std::move(step));
     done_ = steps_.size();
@@ -191,21 +322,49 @@ void XbmTextBuffer::reset(std::string stored) {
     done_ = 0;
     open_ = Open::No;
     inserted_ = 0;
-    if (text_.use_count() > 1)
-        text_ = std::make_shared<std::string>(std::move(stored));
-    else
-        *text_ = std::move(stored);
+    const std::size_t inserted = stored.size();
+    std::shared_ptr<const std::string> removed = std::move(text_);
+    text_ = std::make_shared<std::string>(std::move(stored));
+    if (logging())
+        log(0, inserted, std::move(removed));
 }
 
 // Undoing and redoing are the same exchange of the step's two texts.
 std::size_t XbmTextBuffer::swap(Step &step) {
-    std::string &text = writable();
-    std::string inside = text.substr(step.at, step.inside);
-    text.replace(step.at, step.inside, step.outside);
-    historyBytes_ += inside.size();
-    historyBytes_ -= step.outside.size();
-    step.inside = step.outside.size();
+    // Undoing the last edit logged puts back what its entry holds: the two
+    // cancel out, unless a snapshot was taken between them. The entry goes,
+    // and with it the log's hold on the step's text.
+    bool cancels = false;
+    if (logging() && !log_.empty() && log_.back().removed.get() == step.outside.get() &&
+        log_.back().at == step.at && log_.back().inserted == step.inside) {
+        const std::size_t end = logStart_ + log_.size();
+        cancels = std::none_of(lazy_.begin(), lazy_.end(), [end](const auto &weak) {
+            const auto state = weak.lock();
+            return state && state->edit == end;
+        });
+        if (cancels) {
+            logBytes_ -= log_.back().removed->size();
+            log_.pop_back();
+        }
+    }
+    std::shared_ptr<std::string> inside;
+    const std::size_t putBack = step.outside->size();
+    if (step.at == 0 && step.inside == size()) {
+        // The whole text: the two change places, uncopied unless the log
+        // of snapshots holds the step's text too.
+        inside = std::move(text_);
+        text_ = step.outside.use_count() > 1 ? std::make_shared<std::string>(*step.outside)
+                                             : std::move(step.outside);
+    } else {
+        inside = std::make_shared<std::string>(text().substr(step.at, step.inside));
+        writable().replace(step.at, step.inside, *step.outside);
+    }
+    historyBytes_ += inside->size();
+    historyBytes_ -= putBack;
+    step.inside = putBack;
     step.outside = std::move(inside);
+    if (!cancels && logging())
+        log(step.at, step.inside, step.outside);
     return step.at + step.inside;
 }
 

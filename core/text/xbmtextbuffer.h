@@ -12,6 +12,34 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+class XbmTextBuffer;
+
+// The text of a buffer as it was when taken, without a copy of it. While
+// the buffer is edited afterwards it records what each edit took out, so
+// the snapshot's text can be built again when someone reads it; until
+// then it costs a few bytes per edit, and the buffer goes on editing its
+// own text in place. Read on the thread that edits the buffer.
+class XbmTextSnapshot {
+public:
+    XbmTextSnapshot(); // an empty text
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The whole text, built at the first read after an edit of the buffer
+    // (one copy); until the buffer is edited, its own text, shared.
+    const std::string &text() const;
+    // The bytes [from, from + count) of it; without building the whole
+    // text while the buffer still holds it unchanged.
+    std::string substr(std::size_t from, std::size_t count) const;
+
+private:
+    friend class XbmTextBuffer;
+    struct State;
+    explicit XbmTextSnapshot(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
 
 class XbmTextBuffer {
 public:
@@ -37,6 +65,10 @@ public:
     static constexpr std::size_t kMostSteps = std::size_t{1} << 16;
 
     explicit XbmTextBuffer(std::size_t undoBudget = kUndoBudget);
+    ~XbmTextBuffer();
+    // Snapshots point back at their buffer, which therefore stays put.
+    XbmTextBuffer(const XbmTextBuffer &) = delete;
+    XbmTextBuffer &operator=(const XbmTextBuffer &) = delete;
 
     // Converts UTF-16 text (as Qt holds it) to the stored form: every line
     // break (CR LF, a lone LF or CR, and the box's own, utf8rules.h)
@@ -50,6 +82,13 @@ public:
     // The text as it is now; it stays unchanged when the buffer is edited
     // afterwards (the first edit then copies the buffer once).
     std::shared_ptr<const std::string> share() const { return text_; }
+    // The text as it is now, for a reader on this thread: the next edit
+    // does not copy it (see XbmTextSnapshot).
+    XbmTextSnapshot snapshot() const;
+    // The edits recorded for snapshots not yet read, and the bytes they
+    // took out of the text.
+    std::size_t loggedEdits() const { return log_.size(); }
+    std::size_t loggedBytes() const { return logBytes_; }
 
     // Replaces the bytes [from, to) with `stored` (already in the stored
     // form), recording the edit for undo.
@@ -85,7 +124,9 @@ private:
     struct Step {
         std::size_t at;
         std::size_t inside;
-        std::string outside;
+        // Shared with the edit log of snapshots; changed in place only
+        // while the step alone holds it.
+        std::shared_ptr<std::string> outside;
         int open = 0; // what it could take in when it was made (Open)
         // The number of the last text put in by this step (see inserted_).
         std::size_t insertion = 0;
@@ -101,12 +142,32 @@ private:
     std::size_t swap(Step &step);
     enum class Open;
     Open reopened(const Step &step) const;
-    static std::size_t cost(const Step &step) { return step.outside.size(); }
+    static std::size_t cost(const Step &step) { return step.outside->size(); }
     void dropRedoSteps();
     // Lets the oldest steps go until the history is within its budget.
     void keepWithinBudget();
 
+    // What an edit did, for snapshots: at `at`, `inserted` bytes replaced
+    // `removed`.
+    struct LoggedEdit {
+        std::size_t at;
+        std::size_t inserted;
+        std::shared_ptr<const std::string> removed;
+    };
+    // Whether a snapshot not yet read is alive; forgets those let go.
+    bool logging();
+    void log(std::size_t at, std::size_t inserted, std::shared_ptr<const std::string> removed);
+    // The text of a snapshot: this one's text with the logged edits since
+    // the snapshot was taken undone.
+    std::shared_ptr<const std::string> build(const XbmTextSnapshot::State &state) const;
+    void buildAll();
+    friend class XbmTextSnapshot;
+
     std::shared_ptr<std::string> text_;
+    std::deque<LoggedEdit> log_;
+    std::size_t logStart_ = 0; // the number of the first edit in log_
+    std::size_t logBytes_ = 0;
+    mutable std::vector<std::weak_ptr<XbmTextSnapshot::State>> lazy_;
     std::deque<Step> steps_;
     std::size_t undoBudget_;
     std::size_t historyBytes_ = 0;

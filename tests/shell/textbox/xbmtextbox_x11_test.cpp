@@ -38,6 +38,33 @@ private slots:
         QCOMPARE(box.textWithCrLf(), std::string("0x02,\r\n0x0x01, 0x02,\r\n0x03 };"));
     }
 
+    // What was selected stays offered as it was when the text is edited
+    // afterwards: Ctrl+A, then Delete and a key, then an undo.
+    void offeredSelectionOutlivesTheEditsAfterIt() {
+        QClipboard *clipboard = QApplication::clipboard();
+        QVERIFY(clipboard->supportsSelection());
+        XbmTextBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setFocus();
+        box.setPlainText("0x01, 0x02,\n0x03 };");
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection),
+                                  QString("0x01, 0x02,\n0x03 };"),
+                                  quiventa::testing::kScreenTimeout);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClick(&box, Qt::Key_X);
+        QCOMPARE(box.toPlainText(), QString("x"));
+        QCOMPARE(clipboard->text(QClipboard::Selection), QString("0x01, 0x02,\n0x03 };"));
+        // A part selected, then the text replaced before anyone asks.
+        box.setCursorPosition(0);
+        box.setCursorPosition(1, true);
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QString("x"),
+                                  quiventa::testing::kScreenTimeout);
+        box.setPlainText("other");
+        QCOMPARE(clipboard->text(QClipboard::Selection), QString("x"));
+    }
+
     void ctrlKDeletesToTheEndOfTheLine_data() {
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("anchor");
