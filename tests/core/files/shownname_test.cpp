@@ -26,12 +26,12 @@ TEST(ShownName, ReplacesEachByteThatIsNotUtf8) {
     } cases[] = {
         {"plain.xbm", u"plain.xbm"},
         {"bad\xff\xfename.xbm", u"bad\uFFFD\uFFFDname.xbm"},
-        {"caf\xe9.xbm", u"caf\uFFFD.xbm"},         // Latin-1
-        {"caf\xc3\xa9.xbm", u"caf\u00e9.xbm"},     // UTF-8
-        {"cut\xe2\x82", u"cut\uFFFD\uFFFD"},       // a sequence cut short: a mark per byte
-        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},   // a surrogate's UTF-8
+        {"caf\xe9.xbm", u"caf\uFFFD.xbm"},       // Latin-1
+        {"caf\xc3\xa9.xbm", u"caf\u00e9.xbm"},   // UTF-8
+        {"cut\xe2\x82", u"cut\uFFFD\uFFFD"},     // a sequence cut short: a mark per byte
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"}, // a surrogate's UTF-8
         {"\xf0\x9f\x98\x80\xff", u"\U0001F600\uFFFD"},
-        {"\xef\xbf\xbd", u"\uFFFD"},               // U+FFFD itself
+        {"\xef\xbf\xbd", u"\uFFFD"}, // U+FFFD itself
     };
     for (const auto &c : cases)
         EXPECT_EQ(fileNameAsShown(c.bytes), c.shown) << fileNameEscaped(c.bytes);
@@ -40,14 +40,14 @@ TEST(ShownName, ReplacesEachByteThatIsNotUtf8) {
 TEST(ShownName, MatchesEntriesShownAlike) {
     // A folder of names in several encodings of "café" and "bad..name".
     const std::vector<std::string> folder = {
-        "caf\xe9.xbm",          // Latin-1
-        "caf\xc3\xa9.xbm",      // UTF-8
-        "caf\x82.xbm",          // CP850
-        "bad\xff\xfename.xbm",  //
-        "bad\xfe\xffname.xbm",  // shown as the one above
-        "bad\xef\xbf\xbd.xbm",  // really named with U+FFFD
-        "bad\xff.xbm",          // shown as the one above
-        "only\x80.xbm",         //
+        "caf\xe9.xbm",         // Latin-1
+        "caf\xc3\xa9.xbm",     // UTF-8
+        "caf\x82.xbm",         // CP850
+        "bad\xff\xfename.xbm", //
+        "bad\xfe\xffname.xbm", // shown as the one above
+        "bad\xef\xbf\xbd.xbm", // really named with U+FFFD
+        "bad\xff.xbm",         // shown as the one above
+        "only\x80.xbm",        //
     };
     const struct {
         std::u16string shown;
@@ -70,8 +70,8 @@ TEST(ShownName, MatchesEntriesShownAlike) {
 TEST(ShownName, ResolvesPathsAgainstTheirFolders) {
     TemporaryFolder folder;
     const std::string top = folder.path().string();
-    for (const char *name : {"bad\xff\xfename.xbm", "caf\xe9.xbm", "caf\x82.xbm",
-                             "real\xef\xbf\xbd.xbm", "plain.xbm"})
+    for (const char *name :
+         {"bad\xff\xfename.xbm", "caf\xe9.xbm", "caf\x82.xbm", "real\xef\xbf\xbd.xbm", "plain.xbm"})
         folder.write(name, "x");
     std::filesystem::create_directory(top + "/dir\xff");
     folder.write("dir\xff/in\xfe.xbm", "x");
