@@ -273,15 +273,20 @@ private slots:
         }
         const auto window = shownWindow();
         draw(*window, kPartlyFilledRow);
-        QList<SeenBox> boxes;
+        // Every box until the window is back, a failure to save included.
         bool stayedOpen = false;
-        QVERIFY(withModal<QFileDialog>([&] { action(*window, "saveImageAction")->trigger(); },
-                                       [&](QFileDialog *dialog) {
-                                           boxes = boxesShownBy(
-                                               [&] { typeFileName(dialog, fresh.filePath(typed)); },
-                                               0, QMessageBox::StandardButton(answer));
-                                           stayedOpen = dialog->isVisible();
-                                       }));
+        bool dialogShown = false;
+        const QList<SeenBox> boxes = boxesShownBy(
+            [&] {
+                dialogShown =
+                    withModal<QFileDialog>([&] { action(*window, "saveImageAction")->trigger(); },
+                                           [&](QFileDialog *dialog) {
+                                               typeFileName(dialog, fresh.filePath(typed));
+                                               stayedOpen = dialog->isVisible();
+                                           });
+            },
+            0, QMessageBox::StandardButton(answer));
+        QVERIFY(dialogShown);
         if (isFolder) {
             QVERIFY(boxes.isEmpty());
         } else {
