@@ -504,6 +504,42 @@ void BM_PasteLongLine(benchmark::State &state) {
 }
 BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1);
 
+// Keys in the middle of one 50 MB line, each followed by the repaint: a
+// character typed and taken back, the caret moved a character and a word
+// each way and a row down and up. Each key lays out the pieces around the
+// caret again (typing moves the text behind it), never the line.
+void BM_KeysInLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() + 6 <= bytes)
+        line += "0x5a, ";
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setXbmText(line);
+    box->setFocus();
+    box->setCursorPosition(line.size() / 2 + 3);
+    QApplication::processEvents();
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_A, Qt::NoModifier},          {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Right, Qt::NoModifier},      {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Down, Qt::NoModifier},       {Qt::Key_Up, Qt::NoModifier}};
+    for (auto _ : state) {
+        for (const auto &[key, modifiers] : keys) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers,
+                            key == Qt::Key_A ? QStringLiteral("a") : QString());
+            QApplication::sendEvent(box, &press);
+            QApplication::processEvents();
+        }
+    }
+    if (box->textWithCrLf() != line)
+        state.SkipWithError("the keys changed the text");
+    state.counters["keys"] = benchmark::Counter(
+        static_cast<double>(std::size(keys) * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KeysInLongLine)->Unit(benchmark::kMillisecond);
+
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
 void BM_TextWithCrLf(benchmark::State &state, bool reuse) {
