@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "core/check/checkedtext.h"
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
@@ -30,7 +31,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -574,27 +574,50 @@ void frmMain::showCheck() {
         return;
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-    // The text as it is now; editing it meanwhile does not change the check.
+    // The text as it is now, shared without a copy; editing it meanwhile
+    // does not change the check. The findings' offsets and the pictures'
+    // entries are places in it.
     std::shared_ptr<const std::string> text = Text1->sharedText();
-    const auto check = [name, text](const quiventa::WorkProgress &progress) {
-        const quiventa::CheckReport report = quiventa::checkXbmText(
-            name.toStdString(), *text, quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
-            progress.part(0.5, 1.0));
-        return QString::fromStdString(quiventa::formatReportText(report));
+    struct Checked {
+        std::shared_ptr<const quiventa::CheckedText> checked;
+        QString report;
     };
-    const auto show = [this, name](QString &&reportText) {
-        if (!checkWindow_)
+    const auto check = [name, text](const quiventa::WorkProgress &progress) {
+        auto checked = std::make_shared<const quiventa::CheckedText>(
+            quiventa::checkText(name.toStdString(), text, progress));
+        const QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
+        return Checked{std::move(checked), report};
+    };
+    const auto show = [this, name](Checked &&result) {
+        if (!checkWindow_) {
             checkWindow_ = std::make_unique<CheckWindow>();
-        checkWindow_->showReport(tr("Check of %1").arg(name), reportText, *this);
+            connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
+        }
+        checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
+                                result.report, *this);
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
-        work_->start<QString>(tr("Checking %1...").arg(name), check, show);
+        work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
         return;
     }
     std::optional<BusyCursor> busy(std::in_place);
-    QString reportText = check(quiventa::WorkProgress::none());
+    Checked result = check(quiventa::WorkProgress::none());
     busy.reset();
-    show(std::move(reportText));
+    show(std::move(result));
+}
+
+// Selects a range of Text1 (a finding's place), scrolled into view from its
+// start, while Text1 still holds the text checked. The main window is not
+// activated: the Check window keeps the focus, and Text1 shows the
+// selection meanwhile.
+void frmMain::selectInText(qulonglong offset, qulonglong length) {
+    if (Text1->sharedText() != checkWindow_->checkedText()) {
+        checkWindow_->showTextChanged();
+        return;
+    }
+    const auto start = static_cast<std::size_t>(offset);
+    Text1->setCursorPosition(start + static_cast<std::size_t>(length));
+    Text1->setCursorPosition(start, true);
 }
 
 // Text1's text replaced, as one edit that Undo takes back, by a text that
@@ -609,7 +632,7 @@ void frmMain::fixText() {
     const std::string stem =
         openedFile_.isEmpty()
             ? std::string("image")
-            : QFile::encodeName(QFileInfo(openedFile_).completeBaseName()).toStdString();
+            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
     const textfix::Outcome fixed = textfix::fixText(text, stem);
     busy.reset();
     if (fixed.text.empty()) {

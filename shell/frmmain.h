@@ -100,6 +100,7 @@ private:
     void saveImageAs();
     void copyImage();
     void showCheck();
+    void selectInText(qulonglong offset, qulonglong length);
     void fixText();
     void showFileError(const QString &title, const QString &message);
     // Reads a small file into Text1 as a paste of it reads; the message

@@ -2,8 +2,8 @@
 
 #include "core/fix/picturefile.h"
 #include "core/text/textfile.h"
+#include "shell/nativefilename.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -18,7 +18,7 @@ Outcome fixText(const std::string &text, const std::string &fallbackName) {
 }
 
 std::optional<Outcome> pictureFileText(const QString &path) {
-    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string name = nativefilename::toNativeString(path);
     // The first bytes tell a picture. Only a regular file is looked at,
     // opened without waiting (a FIFO or a device would block or never
     // end); the text read gives the message for any other.
@@ -45,7 +45,7 @@ std::optional<Outcome> pictureFileText(const QString &path) {
         return Outcome{{}, QString::fromStdString(error)};
     }
     const quiventa::FixedText fixed = quiventa::xbmTextForBitmap(
-        *bitmap, QFile::encodeName(QFileInfo(path).completeBaseName()).toStdString());
+        *bitmap, nativefilename::toNativeString(QFileInfo(path).completeBaseName()));
     if (!fixed.ok())
         return Outcome{{}, QString::fromStdString(fixed.error)};
     return Outcome{fixed.text, {}};
