@@ -15,6 +15,7 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/namekeepingdialog.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
@@ -503,7 +504,7 @@ void frmMain::showFileError(const QString &title, const QString &message) {
 }
 
 void frmMain::openWithDialog() {
-    QFileDialog dialog(this, tr("Open XBM Image"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Open XBM Image"), lastFolder_);
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -512,17 +513,16 @@ void frmMain::openWithDialog() {
         {xbmImages, tr("Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"), tr("All files (*)")});
     // Qt's own dialog, whose list XbmFileFilter can extend: XBM files
     // without an extension are listed under the XBM filter too.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     XbmFileFilter::install(dialog, xbmImages);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return;
-    openFile(dialog.selectedFiles().constFirst());
+    openFile(dialog.chosenFile());
 }
 
 void frmMain::saveImageAs() {
     if (lastImage_->digits.empty() || refusedWhileBusy())
         return;
-    QFileDialog dialog(this, tr("Save Image As"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Save Image As"), lastFolder_);
     dialog.setObjectName("saveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
@@ -532,9 +532,9 @@ void frmMain::saveImageAs() {
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
         dialog.setDefaultSuffix(filter == filters[1] ? "pbm" : "png");
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = dialog.chosenFile();
     const auto failed = [this, path](const QString &error) {
         if (!error.isEmpty())
             showFileError(tr("Cannot Save Image"),

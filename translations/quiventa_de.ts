@@ -182,6 +182,19 @@
     </message>
 </context>
 <context>
+    <name>NameKeepingDialog</name>
+    <message>
+        <source>Several files in &quot;%1&quot; are shown as &quot;%2&quot;: their names are not UTF-8. Rename them so that they differ, then choose again.</source>
+        <translation>Mehrere Dateien in &quot;%1&quot; werden als &quot;%2&quot; angezeigt: ihre Namen sind kein UTF-8. Benennen Sie sie so um, dass sie sich unterscheiden, und wählen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+</context>
+<context>
     <name>PictureExport</name>
     <message>
         <source>the name must end in .png or .pbm</source>

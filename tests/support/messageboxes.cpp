@@ -7,7 +7,8 @@
 
 namespace quiventa::testing {
 
-QList<SeenBox> boxesShownBy(const std::function<void()> &action, int atLeast) {
+QList<SeenBox> boxesShownBy(const std::function<void()> &action, int atLeast,
+                            QMessageBox::StandardButton press) {
     QList<SeenBox> seen;
     QTimer poll;
     poll.setInterval(10);
@@ -17,8 +18,8 @@ QList<SeenBox> boxesShownBy(const std::function<void()> &action, int atLeast) {
             return;
         seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                      box->windowModality(), box->parentWidget()});
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
+        if (QAbstractButton *button = box->button(press))
+            button->click();
         else
             box->reject();
     });

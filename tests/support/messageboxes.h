@@ -20,10 +20,11 @@ struct SeenBox {
 };
 
 // Runs `action` and records every modal message box that opens meanwhile,
-// closing each with its OK button (or rejecting it), so that an unexpected
+// closing each with its `press` button (or rejecting it), so that an unexpected
 // box fails the test instead of blocking it. A box that opens a moment
 // after `action` returns (a mnemonic clicks its button later) is waited
 // for until `atLeast` boxes have been seen, for at most five seconds.
-QList<SeenBox> boxesShownBy(const std::function<void()> &action, int atLeast = 0);
+QList<SeenBox> boxesShownBy(const std::function<void()> &action, int atLeast = 0,
+                            QMessageBox::StandardButton press = QMessageBox::Ok);
 
 } // namespace quiventa::testing

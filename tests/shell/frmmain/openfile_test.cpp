@@ -394,6 +394,77 @@ private slots:
         QVERIFY(st.st_size > 0);
     }
 
+    // Qt's dialog shows each byte that is not UTF-8 as U+FFFD (and lists no
+    // such name), so a name typed or pasted as it is shown once named no
+    // file. The one entry shown that way opens; several shown alike are
+    // named in a message and the dialog stays open, the window unchanged.
+    void dialogFindsNamesShownLossily_data() {
+        QTest::addColumn<QByteArrayList>("files"); // made in the folder, bytes
+        QTest::addColumn<QString>("typed");        // relative to the folder
+        QTest::addColumn<QByteArray>("opened");    // empty: several shown alike
+        QTest::newRow("bytes in the name")
+            << QByteArrayList{"bad\xff\xfename.xbm", "bad.xbm"}
+            << QString::fromUtf16(u"bad\uFFFD\uFFFDname.xbm") << QByteArray("bad\xff\xfename.xbm");
+        QTest::newRow("bytes in the folder and the name")
+            << QByteArrayList{"dir\xe9/in\xfe.xbm"} << QString::fromUtf16(u"dir\uFFFD/in\uFFFD.xbm")
+            << QByteArray("dir\xe9/in\xfe.xbm");
+        QTest::newRow("Latin-1 and CP850 shown alike")
+            << QByteArrayList{"caf\xe9.xbm", "caf\x82.xbm", "caf\xc3\xa9.xbm"}
+            << QString::fromUtf16(u"caf\uFFFD.xbm") << QByteArray();
+    }
+    void dialogFindsNamesShownLossily() {
+        QFETCH(QByteArrayList, files);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, opened);
+        const QByteArray bytes = samples().constFirst().bytes;
+        const QByteArray top = QFile::encodeName(folder.path()) + "/";
+        QByteArrayList made; // removed last first: files before their folders
+        const auto removeFiles = qScopeGuard([&] {
+            for (auto it = made.crbegin(); it != made.crend(); ++it)
+                ::remove(it->constData());
+        });
+        for (const QByteArray &file : files) {
+            const qsizetype slash = file.lastIndexOf('/');
+            if (slash > 0 && ::mkdir((top + file.left(slash)).constData(), 0755) == 0)
+                made.append(top + file.left(slash));
+            const int fd = ::open((top + file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            made.append(top + file);
+            QCOMPARE(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())),
+                     static_cast<ssize_t>(bytes.size()));
+            ::close(fd);
+        }
+        const Pasted pasted = pasteAndDraw(bytes);
+        const auto window = shownWindow();
+        QList<SeenBox> boxes;
+        bool stayedOpen = false;
+        QVERIFY(withModal<QFileDialog>([&] { action(*window, "openAction")->trigger(); },
+                                       [&](QFileDialog *dialog) {
+                                           boxes = boxesShownBy([&] {
+                                               typeFileName(dialog, folder.filePath(typed));
+                                           });
+                                           stayedOpen = dialog->isVisible();
+                                       }));
+        if (opened.isEmpty()) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].title, QString("Open XBM Image"));
+            QCOMPARE(boxes[0].text,
+                     QStringLiteral("Several files in \"%1\" are shown as \"%2\": their names "
+                                    "are not UTF-8. Rename them so that they differ, then "
+                                    "choose again.")
+                         .arg(folder.path(), typed));
+            QVERIFY(stayedOpen);
+            QVERIFY(text1(*window)->toPlainText().isEmpty());
+            QVERIFY(window->lastImage().digits.empty());
+            return;
+        }
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!stayedOpen);
+        QTRY_VERIFY(!window->lastImage().digits.empty());
+        QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
+        QCOMPARE(window->canvas().image(), pasted.canvas);
+    }
+
     void cancelledDialogChangesNothing() {
         const auto window = shownWindow();
         text1(*window)->setPlainText("kept");

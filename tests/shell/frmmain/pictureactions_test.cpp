@@ -14,7 +14,14 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace viewertest;
@@ -219,6 +226,98 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("old"));
         QCOMPARE(QDir(folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
                  QStringList());
+    }
+
+    // A file whose name is not UTF-8, chosen in the Save dialog as Qt shows
+    // it (U+FFFD for each such byte), is that file: replacing it is asked
+    // for (Qt's own check sees no such file), and it is written, through
+    // the safe writer, under its own bytes, with no new name beside it.
+    void saveOverNameShownLossily_data() {
+        QTest::addColumn<QByteArray>("existing"); // made in a fresh folder, bytes
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // to the question, if one is asked
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("replace, PNG")
+            << QByteArray("old\xff\xfe.png") << QString::fromUtf16(u"old\uFFFD\uFFFD.png")
+            << int(QMessageBox::Yes) << QByteArray("old\xff\xfe.png");
+        QTest::newRow("replace, PBM")
+            << QByteArray("caf\xe9.pbm") << QString::fromUtf16(u"caf\uFFFD.pbm")
+            << int(QMessageBox::Yes) << QByteArray("caf\xe9.pbm");
+        QTest::newRow("keep") << QByteArray("old\xff\xfe.png")
+                              << QString::fromUtf16(u"old\uFFFD\uFFFD.png") << int(QMessageBox::No)
+                              << QByteArray();
+        QTest::newRow("new name in a folder shown lossily")
+            << QByteArray("dir\xff/") << QString::fromUtf16(u"dir\uFFFD/new.pbm")
+            << int(QMessageBox::Yes) << QByteArray("dir\xff/new.pbm");
+    }
+    void saveOverNameShownLossily() {
+        QFETCH(QByteArray, existing);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, written);
+        QTemporaryDir fresh(folder.filePath("lossy-XXXXXX"));
+        QVERIFY(fresh.isValid());
+        const QByteArray top = QFile::encodeName(fresh.path()) + "/";
+        const QByteArray made = top + existing;
+        const bool isFolder = existing.endsWith('/');
+        // QTemporaryDir removes names through Qt, which cannot name these.
+        const auto removeFiles = qScopeGuard([&] {
+            if (!written.isEmpty())
+                ::remove((top + written).constData());
+            ::remove(made.constData());
+        });
+        if (isFolder) {
+            QCOMPARE(::mkdir(made.constData(), 0755), 0);
+        } else {
+            QFile old;
+            QVERIFY(old.open(::fopen(made.constData(), "wb"), QIODevice::WriteOnly,
+                             QFileDevice::AutoCloseHandle));
+            QCOMPARE(old.write("old"), 3);
+        }
+        const auto window = shownWindow();
+        draw(*window, kPartlyFilledRow);
+        // Every box until the window is back, a failure to save included.
+        bool stayedOpen = false;
+        bool dialogShown = false;
+        const QList<SeenBox> boxes = boxesShownBy(
+            [&] {
+                dialogShown =
+                    withModal<QFileDialog>([&] { action(*window, "saveImageAction")->trigger(); },
+                                           [&](QFileDialog *dialog) {
+                                               typeFileName(dialog, fresh.filePath(typed));
+                                               stayedOpen = dialog->isVisible();
+                                           });
+            },
+            0, QMessageBox::StandardButton(answer));
+        QVERIFY(dialogShown);
+        if (isFolder) {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].title, QString("Save Image As"));
+            QCOMPARE(boxes[0].text,
+                     QString("%1 already exists.\nDo you want to replace it?").arg(typed));
+            QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        QCOMPARE(stayedOpen, written.isEmpty());
+        // What the folder holds, as bytes: the names made, nothing beside.
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(top.toStdString()))
+            names.push_back(entry.path().string().substr(static_cast<std::size_t>(top.size())));
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{existing.chopped(isFolder ? 1 : 0).toStdString()};
+        if (isFolder)
+            expected.push_back(written.toStdString());
+        QCOMPARE(names, expected);
+        QFile file;
+        QVERIFY(
+            file.open(::fopen((top + (written.isEmpty() ? existing : written)).constData(), "rb"),
+                      QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QByteArray content = file.readAll();
+        if (written.isEmpty())
+            QCOMPARE(content, QByteArray("old"));
+        else
+            QVERIFY(content.startsWith(written.endsWith(".png") ? "\x89PNG" : "P4"));
     }
 
     void contextMenuOffersTheActionsOnThePictureArea() {

@@ -1,0 +1,26 @@
+// Qt's own file dialog (widget-based) that gives a chosen name as the bytes
+// it is. Qt shows each byte of a name that is not UTF-8 as U+FFFD (and its
+// list leaves such names out); a name typed or pasted in that form would
+// name no file. Here such a name is looked up among its folder's entries:
+// the one entry shown that way is taken (Open opens it; Save asks before
+// replacing it, which Qt's own check cannot see); several shown alike are
+// named in a message asking to rename them, and the dialog stays open.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+
+class NameKeepingDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    NameKeepingDialog(QWidget *parent, const QString &caption, const QString &directory);
+
+    // The chosen file in the lossless form of nativefilename (empty when
+    // none was chosen).
+    QString chosenFile() const;
+
+    void accept() override;
+
+private:
+    QString chosen_;
+};
