@@ -78,10 +78,26 @@ int render(const std::string &out, const std::string &file) {
     return 0;
 }
 
+// Writes one file's report; returns its exit status.
+int writeReport(const CheckReport &r, bool json) {
+    const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (r.fileError)
+        std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
+    return static_cast<int>(r.verdict);
+}
+
 // Checks the files on all cores, each report written as soon as it and
 // every report before it are done, so that the output keeps the order of
-// the command line.
+// the command line. One file is checked in this thread: a process that has
+// never had a second thread has Xlib read in a helper process without
+// stdio's per-character locking (see StandardReader).
 int check(const std::vector<std::string> &files, bool json) {
+    if (files.size() == 1) {
+        const int status = writeReport(checkXbmFile(files.front()), json);
+        std::fflush(stdout);
+        return status;
+    }
     std::vector<CheckReport> reports(files.size());
     std::vector<std::atomic<bool>> done(files.size());
     std::atomic<std::size_t> next{0};
@@ -99,12 +115,7 @@ int check(const std::vector<std::string> &files, bool json) {
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         done[i].wait(false, std::memory_order_acquire);
-        const CheckReport &r = reports[i];
-        const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        if (r.fileError)
-            std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
-        status = std::max(status, static_cast<int>(r.verdict));
+        status = std::max(status, writeReport(reports[i], json));
         reports[i] = CheckReport(); // its memory back while the others run
     }
     for (auto &t : threads)

@@ -53,6 +53,17 @@ public:
         const auto [line, column] = layout.position(offset);
         add(kind, line, column, message, std::move(args));
     }
+    // Adds the records of `later`, as if added here one by one after these.
+    void append(const RecordList &later) {
+        std::array<std::uint64_t, kKinds> seen{};
+        for (const Record &r : later.records_) {
+            const auto k = static_cast<std::size_t>(r.kind);
+            if (counts_[k] + ++seen[k] <= kListedPerKind)
+                records_.push_back(r);
+        }
+        for (std::size_t k = 0; k < kKinds; ++k)
+            counts_[k] += later.counts_[k];
+    }
     const std::vector<Record> &records() const { return records_; }
     std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
     static constexpr std::size_t kKinds = 32;
@@ -83,26 +94,7 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-bool isHex(char c) { return xbm::digitValue(c) >= 0; }
-
 // ---------------------------------------------------------------- reading
-
-// The usual entry, which the rules read as a standard reader does: spaces
-// and line breaks, "0x", two hexadecimal digits, spaces.
-bool isUsualEntry(std::string_view piece) {
-    std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || (piece[i] == '\r' && i + 1 < piece.size() &&
-                                                    piece[i + 1] == '\n'))) {
-        i += piece[i] == ' ' ? 1 : 2;
-    }
-    if (piece.size() - i < 4 || piece[i] != '0' || piece[i + 1] != 'x' || !isHex(piece[i + 2]) ||
-        !isHex(piece[i + 3]))
-        return false;
-    for (i += 4; i < piece.size(); ++i)
-        if (piece[i] != ' ')
-            return false;
-    return true;
-}
 
 // A piece that ends the data: blanks, "}" and ";" (after a last comma).
 bool isClosing(std::string_view piece) {
@@ -128,11 +120,19 @@ std::string describeLine(std::string_view line, bool isDeclaration) {
     return "a line";
 }
 
+// Where the first entry ends when lines before the array's declaration
+// join the data (it then holds those lines); 0 when there are none.
+std::size_t firstEntryEnd(const xbm::Header &header, const TextLayout &layout,
+                          const Declarations &declared) {
+    if (declared.braceLine < header.dataLine)
+        return 0;
+    return layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
+}
+
 // The header's findings: the width, the lines that are skipped, and the
-// lines before the declaration that join the data. Returns where the
-// first entry, which then holds those lines, ends (0 when there are none).
-std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
-                            const Declarations &declared, int declaredWidth, RecordList &records) {
+// lines before the declaration that join the data.
+void readHeaderLines(const xbm::Header &header, const TextLayout &layout,
+                     const Declarations &declared, int declaredWidth, RecordList &records) {
     if (header.widthDigits.empty()) {
         records.add(Finding::Kind::NoWidth, 1, 1, Message::NoWidth);
     } else if (declaredWidth >= 0 && header.width != declaredWidth) {
@@ -160,24 +160,61 @@ std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
                         Message::DataOnHeaderLine, {number(line.number), dataLine});
     }
 
-    if (declared.braceLine < header.dataLine)
-        return 0;
     for (int n = header.dataLine; n <= declared.braceLine; ++n)
         records.add(Finding::Kind::ExtraLines, n, 1, Message::ExtraLine,
                     {number(n), describeLine(layout.line(n), n == declared.braceLine), dataLine});
-    return layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
 }
 
-// Offsets of the entries that give the bytes with the asked indices
-// (sorted), found while the entries are walked.
-struct ByteLookup {
-    std::vector<std::uint64_t> indices;
-    std::vector<std::size_t> offsets;
+// Where the scanner stood before the entries that give every
+// kCheckpointBytes-th byte, kept while the entries are walked, so that the
+// entry giving any byte is found later by walking from the one before it.
+constexpr std::uint64_t kCheckpointBytes = 4096;
 
-    std::size_t offsetOf(std::uint64_t index) const {
-        const auto it = std::find(indices.begin(), indices.end(), index);
-        return offsets[static_cast<std::size_t>(it - indices.begin())];
+// The offset of an entry's first character that is not blank (a line
+// break or a space), where its findings point.
+std::size_t entryStart(const xbm::Entry &entry) {
+    std::size_t offset = entry.offset;
+    for (char c : entry.raw) {
+        if (c != ' ' && c != '\r' && c != '\n')
+            break;
+        ++offset;
     }
+    return offset;
+}
+
+class ByteLookup {
+public:
+    explicit ByteLookup(std::string_view text) : text_(text) {}
+
+    // Before the entry that follows `scanner`, which the walk has reached
+    // with `bytes` given.
+    void reached(const xbm::Scanner &scanner, std::uint64_t bytes) {
+        if (bytes == places_.size() * kCheckpointBytes)
+            places_.push_back(scanner.place());
+    }
+
+    // The start (see entryStart) of the entry that gives byte `index`, one
+    // that the walk reached.
+    std::size_t offsetOf(std::uint64_t index) const {
+        const std::size_t checkpoint = static_cast<std::size_t>(index / kCheckpointBytes);
+        if (checkpoint >= places_.size())
+            return 0;
+        xbm::Scanner scanner(text_);
+        scanner.resume(places_[checkpoint]);
+        std::uint64_t bytes = checkpoint * kCheckpointBytes;
+        xbm::Entry entry;
+        while (scanner.next(entry)) {
+            if (xbm::entryByte(entry.ends) < 0)
+                continue;
+            if (bytes++ == index)
+                return entryStart(entry);
+        }
+        return 0;
+    }
+
+private:
+    std::string_view text_;
+    std::vector<xbm::Scanner::Place> places_;
 };
 
 // Where a CR LF inside the piece joins two lines' entries into one, or
@@ -233,27 +270,17 @@ void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
 std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
                           std::size_t firstEntryEnd, RecordList &records, ByteLookup &lookup) {
     std::uint64_t bytes = 0;
-    std::size_t next = 0;
-    lookup.offsets.assign(lookup.indices.size(), 0);
     xbm::Scanner scanner(text);
     xbm::Entry entry;
+    lookup.reached(scanner, bytes);
     while (scanner.next(entry)) {
-        std::size_t entryOffset = entry.offset;
-        for (char c : entry.raw) {
-            if (c != ' ' && c != '\r' && c != '\n')
-                break;
-            ++entryOffset;
-        }
         const bool gives = xbm::entryByte(entry.ends) >= 0;
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
-        if (!isUsualEntry(entry.raw) && entry.offset >= firstEntryEnd)
-            readOddEntry(entry, entryOffset, gives, layout, records);
-        if (gives) {
-            while (next < lookup.indices.size() && lookup.indices[next] == bytes)
-                lookup.offsets[next++] = entryOffset;
-            ++bytes;
-        }
+        if (!entry.usual && entry.offset >= firstEntryEnd)
+            readOddEntry(entry, entryStart(entry), gives, layout, records);
+        if (gives)
+            lookup.reached(scanner, ++bytes);
     }
     return bytes;
 }
@@ -479,26 +506,37 @@ const char *findingKindName(Finding::Kind kind) {
     return "unknown";
 }
 
-CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard) {
+namespace {
+
+// The check, with the standard reader's reading fetched once the rules'
+// own reading of the text is done, so that a reading made meanwhile (in a
+// helper process) costs no time of its own.
+CheckReport checkText(std::string name, std::string_view text,
+                      const std::function<StandardReading()> &standardReading) {
     CheckReport report;
     report.name = std::move(name);
-    report.standard = std::move(standard);
     const TextLayout layout(text);
     const Declarations declared = findDeclarations(text, layout);
-    report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
-    report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
 
-    // Reading, first the header.
-    RecordList records;
+    // Reading: the header, the picture, the entries.
     const xbm::Header header = xbm::readHeader(text);
     report.rulesWidth = header.width;
-    const std::size_t firstEntryEnd =
-        readHeaderLines(header, layout, declared, report.declaredWidth, records);
-
-    // The pixels, whose first differences name the entries they come from.
     const Picture picture = renderXbmText(text);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
+    RecordList entryRecords;
+    ByteLookup lookup(text);
+    report.bytesDecoded =
+        readEntries(text, layout, firstEntryEnd(header, layout, declared), entryRecords, lookup);
+
+    report.standard = standardReading();
+    report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
+    report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
+    RecordList records;
+    readHeaderLines(header, layout, declared, report.declaredWidth, records);
+    records.append(entryRecords);
+
+    // The pixels, whose first differences name the entries they come from.
     const int rowPixels = report.rulesWidth > 0 && report.rulesWidth <= kMaxRowPixels
                               ? 8 * ((report.rulesWidth + 7) / 8)
                               : 0;
@@ -509,20 +547,12 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
 
-    // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
     const auto byteOf = [&](int x, int y) -> std::uint64_t {
         if (rowBytes == 0)
             return static_cast<std::uint64_t>(y) / 2;
         return static_cast<std::uint64_t>(y) * rowBytes + static_cast<std::uint64_t>(x) / 8;
     };
-    ByteLookup lookup;
-    if (pixels.firstDifferX >= 0)
-        lookup.indices.push_back(byteOf(pixels.firstDifferX, pixels.firstDifferY));
-    if (pixels.firstPaddingX >= 0)
-        lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
-    std::sort(lookup.indices.begin(), lookup.indices.end());
-    report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;
@@ -538,7 +568,15 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     return report;
 }
 
+} // namespace
+
+CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard) {
+    return checkText(std::move(name), text, [&] { return std::move(standard); });
+}
+
 CheckReport checkXbmFile(const std::string &path) {
+    // Xlib's helper first, before the file's bytes are in memory.
+    StandardReader standard;
     FileRead read = readFileBytes(path);
     if (read.error) {
         CheckReport report;
@@ -547,8 +585,10 @@ CheckReport checkXbmFile(const std::string &path) {
         report.verdict = Verdict::Unreadable;
         return report;
     }
-    const std::string text = textAsPasted(read.bytes.view());
-    return checkXbmText(path, text, readStandardXbm(read.bytes.view()));
+    standard.begin(read.bytes.view());
+    std::string storage;
+    const std::string_view text = textAsPastedView(read.bytes.view(), storage);
+    return checkText(path, text, [&] { return standard.finish(); });
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

@@ -124,7 +124,14 @@ struct Entry {
     std::string_view raw;    // the characters between the commas
     EntryEnds ends;          // after the removals
     bool lastInData = false; // no comma follows it
+    // The usual shape: spaces and whole CR LF pairs, "0x", two hexadecimal
+    // digits, spaces. Its removals leave exactly its two digits.
+    bool usual = false;
 };
+
+// Where the two digits of a usual entry (see Entry::usual) start in it, or
+// npos for an entry of another shape.
+std::size_t usualEntryDigits(std::string_view raw);
 
 // Walks the data of a text entry by entry.
 class Scanner {
@@ -136,6 +143,22 @@ public:
     // The next entry, false after the last one. An empty data text has no
     // entries at all.
     bool next(Entry &entry);
+
+    // Where the scanner stands (before an entry), to go on from there
+    // later with resume().
+    struct Place {
+        std::size_t pos = 0;
+        int line = 0;
+        std::size_t lineStart = 0;
+        bool done = true;
+    };
+    Place place() const { return {pos_, line_, lineStart_, done_}; }
+    void resume(const Place &place) {
+        pos_ = place.pos;
+        line_ = place.line;
+        lineStart_ = place.lineStart;
+        done_ = place.done;
+    }
 
 private:
     std::string_view text_;
