@@ -575,8 +575,6 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 }
 
 CheckReport checkXbmFile(const std::string &path) {
-    // Xlib's helper first, before the file's bytes are in memory.
-    StandardReader standard;
     FileRead read = readFileBytes(path);
     if (read.error) {
         CheckReport report;
@@ -585,6 +583,8 @@ CheckReport checkXbmFile(const std::string &path) {
         report.verdict = Verdict::Unreadable;
         return report;
     }
+    // Xlib reads in a helper process meanwhile (see StandardReader).
+    StandardReader standard;
     standard.begin(read.bytes.view());
     std::string storage;
     const std::string_view text = textAsPastedView(read.bytes.view(), storage);

@@ -14,7 +14,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +21,6 @@
 #include <string>
 
 #include <csignal>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,19 +207,39 @@ void closeFd(int &fd) {
     fd = -1;
 }
 
-// The helper process: Xlib reads the text from the pipe `input` and the
-// outcome goes to `output`, followed by the picture's bytes when Xlib's
-// count of them holds. It never returns.
-[[noreturn]] void runHelper(const Xlib &x, int input, int output) {
+// The helper process: Xlib reads `bytes` from a pipe that a process of
+// its own fills, and the outcome goes to `output`, followed by the
+// picture's bytes when Xlib's count of them holds. It never returns.
+[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int output) {
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        ::_exit(1);
+    // Xlib reads 4 kB at a time; a large pipe lets the writer run ahead, so
+    // that Xlib rarely waits for it (nor wakes it).
+    ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        // Ended by SIGPIPE when Xlib stops before the text's end.
+        ::close(input[0]);
+        ::close(output);
+        ::_exit(writeAll(input[1], bytes.data(), bytes.size()) ? 0 : 1);
+    }
+    ::close(input[1]);
+    if (writer < 0)
+        ::_exit(1);
     XlibOutcome outcome;
     unsigned char *data = nullptr;
-    const std::string path = "/proc/self/fd/" + std::to_string(input);
+    const std::string path = "/proc/self/fd/" + std::to_string(input[0]);
     outcome.status = x.readBitmapFileData(path.c_str(), &outcome.width, &outcome.height, &data,
                                           &outcome.xHot, &outcome.yHot);
+    ::close(input[0]);
     bool ok = writeAll(output, &outcome, sizeof outcome);
     if (ok && outcome.status == BitmapSuccess && xlibCountHolds(outcome.width, outcome.height))
         ok = writeAll(output, data,
                       static_cast<std::size_t>(pictureBytes(outcome.width, outcome.height)));
+    int status = 0;
+    while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
     ::_exit(ok ? 0 : 1);
 }
 
@@ -257,59 +275,9 @@ StandardReading readStandardXbm(std::string_view bytes) {
     return reading;
 }
 
-// Writes the text into the helper's pipe from a thread of its own, which
-// blocks SIGPIPE: the helper closes the pipe once Xlib has what it reads,
-// often before the text's end.
-struct StandardReader::Feeder {
-    std::thread thread;
-};
-
-StandardReader::StandardReader() {
-#if defined(__GLIBC__)
-    if (!__libc_single_threaded)
-        return;
-#else
-    return;
-#endif
-    const Xlib &x = xlib();
-    if (!x.failure.empty())
-        return;
-    int data[2], result[2];
-    if (::pipe2(data, O_CLOEXEC) != 0)
-        return;
-    if (::pipe2(result, O_CLOEXEC) != 0) {
-        ::close(data[0]);
-        ::close(data[1]);
-        return;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(data[1]);
-        ::close(result[0]);
-        runHelper(x, data[0], result[1]);
-    }
-    ::close(data[0]);
-    ::close(result[1]);
-    if (pid < 0) {
-        ::close(data[1]);
-        ::close(result[0]);
-        return;
-    }
-    // Xlib reads 4 kB at a time; a large pipe lets the feeder run ahead, so
-    // that the helper rarely waits for it (nor wakes it).
-    ::fcntl(data[1], F_SETPIPE_SZ, 1 << 20);
-    pid_ = pid;
-    dataFd_ = data[1];
-    resultFd_ = result[0];
-}
-
 StandardReader::~StandardReader() {
-    closeFd(dataFd_);
+    // A helper whose reading is not taken ends on SIGPIPE.
     closeFd(resultFd_);
-    if (feeder_) {
-        feeder_->thread.join();
-        delete feeder_;
-    }
     if (pid_ > 0) {
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -317,50 +285,47 @@ StandardReader::~StandardReader() {
     }
 }
 
-void StandardReader::begin(std::string_view bytes) {
+bool StandardReader::begin(std::string_view bytes) {
     bytes_ = bytes;
-    begun_ = true;
-    if (!inHelper())
-        return;
-    // A text refused before reading is not handed over: the helper reads
-    // an empty input and ends.
-    if (!refusalBeforeReading(bytes).empty()) {
-        closeFd(dataFd_);
-        return;
+#if defined(__GLIBC__)
+    if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
+        return false;
+    const Xlib &x = xlib();
+    if (!x.failure.empty())
+        return false;
+    int result[2];
+    if (::pipe2(result, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        runHelper(x, bytes, result[1]);
     }
-    const int fd = dataFd_;
-    dataFd_ = -1;
-    feeder_ = new Feeder;
-    feeder_->thread = std::thread([fd, bytes] {
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        // A SIGPIPE left pending on this thread is dropped when it ends.
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        writeAll(fd, bytes.data(), bytes.size());
-        ::close(fd);
-    });
+    ::close(result[1]);
+    if (pid < 0) {
+        ::close(result[0]);
+        return false;
+    }
+    pid_ = pid;
+    resultFd_ = result[0];
+    return true;
+#else
+    return false;
+#endif
 }
 
 StandardReading StandardReader::finish() {
-    if (!begun_)
-        begin({});
-    if (!inHelper())
+    if (pid_ <= 0)
         return readStandardXbm(bytes_);
     StandardReading reading;
-    if (std::string refusal = refusalBeforeReading(bytes_); !refusal.empty()) {
-        reading.failure = std::move(refusal);
-        return reading;
-    }
     XlibOutcome outcome;
-    if (!readAll(resultFd_, &outcome, sizeof outcome)) {
+    if (readAll(resultFd_, &outcome, sizeof outcome))
+        reading = readingOf(outcome, bytes_.size(), [&](std::uint8_t *to, std::size_t size) {
+            return readAll(resultFd_, to, size);
+        });
+    else
         reading.failure = "the standard XBM reader's helper process ended before its reading";
-        return reading;
-    }
-    reading = readingOf(outcome, bytes_.size(), [&](std::uint8_t *to, std::size_t size) {
-        return readAll(resultFd_, to, size);
-    });
-    // The helper may still be writing what is not read (a refused size):
+    // The helper may still be writing what is not taken (a refused size):
     // closing the pipe ends it.
     closeFd(resultFd_);
     return reading;

@@ -19,34 +19,27 @@ StandardReading readStandardXbm(std::string_view bytes);
 // The same reading in a helper process of its own, while the caller goes
 // on with other work. glibc's getc, which Xlib reads with, takes the stdio
 // lock on every character once a process has had a second thread; the
-// helper is forked while this process still has only one, so Xlib reads
-// there unlocked whatever threads this one starts afterwards. Created
-// before the bytes are read (the helper then shares none of them); in a
-// process that already has threads, or where fork fails, the reading is
-// done in the caller's thread by finish() instead, as readStandardXbm does.
+// helper is forked while this process has only one, and Xlib reads there
+// from a pipe that a second helper fills, so no thread is ever started.
+// In a process that has (had) threads, or where fork fails, finish() reads
+// in the caller's thread instead, as readStandardXbm does.
 class StandardReader {
 public:
-    StandardReader();
+    StandardReader() = default;
     ~StandardReader();
     StandardReader(const StandardReader &) = delete;
     StandardReader &operator=(const StandardReader &) = delete;
 
-    // Whether a helper process reads (false: finish() reads in-process).
-    bool inHelper() const { return pid_ > 0; }
-
     // Hands `bytes` to the reader; they must stay valid until finish().
-    void begin(std::string_view bytes);
+    // Returns whether a helper process reads them.
+    bool begin(std::string_view bytes);
     // The reading, the same as readStandardXbm(bytes) gives; waits for it.
     StandardReading finish();
 
 private:
-    struct Feeder;
     std::string_view bytes_;
     int pid_ = -1;
-    int dataFd_ = -1;   // the helper's input, written by the feeder
-    int resultFd_ = -1; // its reading
-    Feeder *feeder_ = nullptr;
-    bool begun_ = false;
+    int resultFd_ = -1;
 };
 
 } // namespace quiventa
