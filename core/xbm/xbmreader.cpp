@@ -6,9 +6,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+// Threads where the standard library has them (not in a MinGW build with
+// Windows threads).
+#if !defined(_WIN32) || defined(_GLIBCXX_HAS_GTHREADS)
+#define QUIVENTA_READ_IN_PARALLEL 1
+#include <thread>
+#endif
 
 namespace quiventa {
 namespace {
@@ -283,14 +292,66 @@ void decodeData(std::string_view data, std::string &digits) {
     }
 }
 
+std::atomic<std::size_t> parallelReadingBytes{kParallelReadingBytes};
+
+#ifdef QUIVENTA_READ_IN_PARALLEL
+
+// The data cut after commas into about equal parts, one a core (at most
+// eight: past that, memory is the limit), each decoded by decodeData in a
+// thread of its own and the digits then copied together.
+void decodeDataInParallel(std::string_view data, std::string &digits) {
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t from = std::max(cuts.back(), data.size() / parts * i);
+        const void *comma = std::memchr(data.data() + from, ',', data.size() - from);
+        if (!comma)
+            break;
+        cuts.push_back(static_cast<std::size_t>(static_cast<const char *>(comma) - data.data()) +
+                       1);
+    }
+    cuts.push_back(data.size());
+    const std::size_t n = cuts.size() - 1;
+    std::vector<std::string> pieces(n);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < n; ++i)
+        threads.emplace_back(
+            [&, i] { decodeData(data.substr(cuts[i], cuts[i + 1] - cuts[i]), pieces[i]); });
+    decodeData(data.substr(0, cuts[1]), pieces[0]);
+    for (auto &t : threads)
+        t.join();
+    std::vector<std::size_t> at(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        at[i + 1] = at[i] + pieces[i].size();
+    digits.resize(at[n]);
+    threads.clear();
+    for (std::size_t i = 1; i < n; ++i)
+        threads.emplace_back(
+            [&, i] { std::memcpy(digits.data() + at[i], pieces[i].data(), pieces[i].size()); });
+    std::memcpy(digits.data(), pieces[0].data(), pieces[0].size());
+    for (auto &t : threads)
+        t.join();
+}
+#endif
+
 } // namespace
+
+void setParallelReadingThreshold(std::size_t bytes) { parallelReadingBytes = bytes; }
 
 XbmDigits parseXbmText(std::string_view text) {
     XbmDigits result;
     const xbm::Header header = xbm::readHeader(text);
     result.width = header.width;
-    if (header.hasData())
-        decodeData(text.substr(header.dataStart), result.digits);
+    if (!header.hasData())
+        return result;
+    const std::string_view data = text.substr(header.dataStart);
+#ifdef QUIVENTA_READ_IN_PARALLEL
+    if (data.size() >= parallelReadingBytes && std::thread::hardware_concurrency() > 1) {
+        decodeDataInParallel(data, result.digits);
+        return result;
+    }
+#endif
+    decodeData(data, result.digits);
     return result;
 }
 

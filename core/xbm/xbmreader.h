@@ -7,6 +7,7 @@
 // decide what a given paste shows, so they are kept exactly, quirks included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ inline constexpr std::int32_t kMaxWidth = INT32_MAX;
 
 // Decodes the pasted text (UTF-8; only ASCII characters mean anything).
 // Lines end at CR LF only; a lone CR or LF is an ordinary character.
+// A data part of at least this many bytes is read on several cores, cut
+// at commas into parts that are read alone (the removals work on each
+// comma-separated piece by itself, so the digits are the same). Smaller
+// texts are read faster on one core. Tests lower it to take the parallel
+// path on small texts.
+inline constexpr std::size_t kParallelReadingBytes = std::size_t{64} << 20;
+void setParallelReadingThreshold(std::size_t bytes);
+
 XbmDigits parseXbmText(std::string_view text);
 
 // "0".."F" (exactly one upper-case character) to its four-bit text such as
