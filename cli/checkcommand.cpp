@@ -10,10 +10,13 @@
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +26,9 @@ namespace quiventa {
 namespace {
 
 constexpr int kUsageError = 64;
+// EX_CANTCREAT of <sysexits.h>, as 64 is its EX_USAGE: a picture or the
+// report on standard output could not be written.
+constexpr int kCannotWrite = 73;
 
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
@@ -41,10 +47,35 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
     "one prints differently (or --render paints nothing), 2 when a file cannot be\n"
-    "read.\n";
+    "read (or changed while it was read), 64 for a wrong command line, 73 when the\n"
+    "picture or the report could not be written.\n";
+
+// Standard output, whose first failure is kept: a report that did not
+// reach it is an error, not a success (as coreutils' tools do).
+int outputError = 0;
+
+void writeOut(std::string_view text) {
+    if (outputError)
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno ? errno : EIO;
+}
+
+// Flushes standard output; on a failure says so and gives kCannotWrite
+// in place of `status`.
+int finishOutput(int status) {
+    errno = 0;
+    if (!outputError && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        outputError = errno ? errno : EIO;
+    if (!outputError)
+        return status;
+    std::fprintf(stderr, "quiventa-check: write error: %s\n", std::strerror(outputError));
+    return kCannotWrite;
+}
 
 void printVersion() {
-    std::printf("quiventa-check %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionRevision);
+    writeOut("quiventa-check " + std::to_string(kVersionMajor) + "." +
+             std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + "\n");
 }
 
 int usageError(const std::string &message) {
@@ -64,24 +95,30 @@ int render(const std::string &out, const std::string &file) {
         return static_cast<int>(Verdict::Unreadable);
     }
     Picture picture = renderXbmFile(mapped.bytes());
-    mapped.close();
+    mapped.unmap();
+    if (mapped.changedSinceOpened()) {
+        std::fprintf(stderr, "quiventa-check: %s changed while it was read; %s not written\n",
+                     file.c_str(), out.c_str());
+        return static_cast<int>(Verdict::Unreadable);
+    }
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",
                      file.c_str(), out.c_str());
         return static_cast<int>(Verdict::Differs);
     }
-    if (const auto error = savePicture(picture, out, *format)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->c_str());
-        return static_cast<int>(Verdict::Unreadable);
+    SafeWriteOptions options;
+    options.inputs = {file};
+    if (const auto error = savePicture(picture, out, *format, options)) {
+        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+        return kCannotWrite;
     }
     return 0;
 }
 
 // Writes one file's report; returns its exit status.
 int writeReport(const CheckReport &r, bool json) {
-    const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    writeOut(json ? formatReportJson(r) + "\n" : formatReportText(r));
     if (r.fileError)
         std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
     return static_cast<int>(r.verdict);
@@ -94,9 +131,7 @@ int writeReport(const CheckReport &r, bool json) {
 // stdio's per-character locking (see StandardReader).
 int check(const std::vector<std::string> &files, bool json) {
     if (files.size() == 1) {
-        const int status = writeReport(checkXbmFile(files.front()), json);
-        std::fflush(stdout);
-        return status;
+        return writeReport(checkMappedFile(files.front()), json);
     }
     std::vector<CheckReport> reports(files.size());
     std::vector<std::atomic<bool>> done(files.size());
@@ -107,7 +142,7 @@ int check(const std::vector<std::string> &files, bool json) {
     for (std::size_t w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             for (std::size_t i; (i = next++) < files.size();) {
-                reports[i] = checkXbmFile(files[i]);
+                reports[i] = checkMappedFile(files[i]);
                 done[i].store(true, std::memory_order_release);
                 done[i].notify_all();
             }
@@ -120,13 +155,10 @@ int check(const std::vector<std::string> &files, bool json) {
     }
     for (auto &t : threads)
         t.join();
-    std::fflush(stdout);
     return status;
 }
 
-} // namespace
-
-int runCheckCommand(int argc, char **argv) {
+int runCommand(int argc, char **argv) {
     std::vector<std::string> files;
     std::string renderOut;
     bool json = false;
@@ -138,7 +170,7 @@ int runCheckCommand(int argc, char **argv) {
         } else if (arg == "--") {
             optionsEnd = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
             return 0;
         } else if (arg == "--version" || arg == "-v") {
             printVersion();
@@ -179,5 +211,36 @@ int runCheckCommand(int argc, char **argv) {
         return usageError("no FILE given");
     return check(files, json);
 }
+
+} // namespace
+
+CheckReport checkMappedFile(const std::string &path, const std::function<void()> &afterRead) {
+    const auto unreadable = [&](FileError error) {
+        CheckReport report;
+        report.name = path;
+        report.fileError = std::move(error);
+        report.verdict = Verdict::Unreadable;
+        return report;
+    };
+    MappedFile mapped;
+    guardAgainstShrinking(path);
+    if (auto error = mapped.open(path))
+        return unreadable(std::move(*error));
+    // Xlib reads in a helper process while the text is made (see
+    // StandardReader).
+    StandardReader standard;
+    standard.begin(mapped.bytes());
+    const std::string text = textAsPasted(mapped.bytes());
+    CheckReport report =
+        checkXbmText(path, text, standard.finish(), WorkProgress::none(), mapped.bytes());
+    mapped.unmap();
+    if (afterRead)
+        afterRead();
+    if (mapped.changedSinceOpened())
+        return unreadable(FileError{FileError::Kind::ReadFailed, path, kChangedWhileRead});
+    return report;
+}
+
+int runCheckCommand(int argc, char **argv) { return finishOutput(runCommand(argc, argv)); }
 
 } // namespace quiventa

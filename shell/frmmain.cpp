@@ -4,14 +4,17 @@
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
 #include "core/text/textfile.h"
+#include "core/text/xbmtextbuffer.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "core/xlib/standardreader.h"
+#include "shell/backgroundwork.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/xbmtextbox.h"
@@ -44,8 +47,8 @@ namespace {
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
 
-// The busy pointer while a large text is read in or checked, which takes
-// up to a second.
+// The busy pointer while a text is read in or checked on the window's
+// thread (texts too small for BackgroundWork).
 class BusyCursor {
 public:
     BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -101,6 +104,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 
     canvas_->setPaintHandler([this] { paintBackground(); });
 
+    work_ = new BackgroundWork(this);
     createActions();
     // Files dropped on the window or on Text1 are opened; Text1 still
     // inserts dropped text itself.
@@ -126,8 +130,11 @@ void frmMain::Command1_Click() {
     }
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
-    lastImage_ = {};
-    quiventa::XbmDigits image = quiventa::parseXbmText(*pastedText);
+    lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    drawDecoded(quiventa::parseXbmText(*pastedText));
+}
+
+void frmMain::drawDecoded(quiventa::XbmDigits image) {
     canvas_->usePixels();
     penX = 0;
     penY = 0;
@@ -137,9 +144,9 @@ void frmMain::Command1_Click() {
     // row leaves it to the right.
     lastImageSize_ = QSize(image.width, penY + (penX > 0 ? 1 : 0));
     // Kept for Save and Copy; a move, so the click costs nothing more.
-    lastImage_ = std::move(image);
+    lastImage_ = std::make_shared<const quiventa::XbmDigits>(std::move(image));
     // Every digit paints four pixels, so any digit gives a picture.
-    const bool painted = !lastImage_.digits.empty();
+    const bool painted = !lastImage_->digits.empty();
     saveAction_->setEnabled(painted);
     copyAction_->setEnabled(painted);
     QAccessibleEvent described(canvas_, QAccessible::DescriptionChanged);
@@ -333,9 +340,49 @@ void frmMain::openFileWhenActive(const QString &path) {
         startFile_ = path;
 }
 
+struct frmMain::OpenedText {
+    std::optional<quiventa::FileError> error;
+    std::string stored; // in Text1's own form
+    quiventa::XbmDigits image;
+};
+
+// One long request at a time: Check..., Open and Save wait for none, and
+// are refused while another (of any size) is still being worked on.
+bool frmMain::refusedWhileBusy() const {
+    if (!work_->waiting() && !work_->running())
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 bool frmMain::openFile(const QString &path) {
+    if (refusedWhileBusy())
+        return false;
+    const QFileInfo info(path);
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+        const std::string name = nativefilename::toNativeString(path);
+        const bool started = work_->start<OpenedText>(
+            tr("Opening %1...").arg(info.fileName()),
+            [name](const quiventa::WorkProgress &progress) {
+                OpenedText opened;
+                quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
+                if (file.error) {
+                    opened.error = std::move(file.error);
+                    return opened;
+                }
+                // Already Text1's form (readTextFile converts as a paste
+                // does), and what "Draw Image" would decode from it.
+                opened.stored = std::move(file.text);
+                progress.checkpoint(8, 10);
+                opened.image = quiventa::parseXbmText(opened.stored);
+                progress.checkpoint(10, 10);
+                return opened;
+            },
+            [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
+        return started;
+    }
     std::optional<BusyCursor> busy(std::in_place);
-    quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error) {
         busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
@@ -349,6 +396,25 @@ bool frmMain::openFile(const QString &path) {
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
+}
+
+void frmMain::showOpened(const QString &path, OpenedText &&opened) {
+    if (opened.error) {
+        showFileError(tr("Cannot Open File"), fileerrortext::message(*opened.error, path));
+        return;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+    Text1->setStoredText(std::move(opened.stored));
+    openedFile_ = path;
+    textIsOpenedFile_ = true;
+    // As if the user had pressed "Draw Image" now, with the decoding done.
+    pastedText = Text1->sharedText();
+    if (pastedText->empty()) {
+        Command1_Click(); // its message
+        return;
+    }
+    lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    drawDecoded(std::move(opened.image));
 }
 
 void frmMain::showFileError(const QString &title, const QString &message) {
@@ -368,7 +434,7 @@ void frmMain::openWithDialog() {
 }
 
 void frmMain::saveImageAs() {
-    if (lastImage_.digits.empty())
+    if (lastImage_->digits.empty() || refusedWhileBusy())
         return;
     QFileDialog dialog(this, tr("Save Image As"), lastFolder_);
     dialog.setObjectName("saveDialog");
@@ -383,16 +449,33 @@ void frmMain::saveImageAs() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    const auto failed = [this, path](const QString &error) {
+        if (!error.isEmpty())
+            showFileError(tr("Cannot Save Image"),
+                          tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
+    };
+    // Each digit paints four pixels; a picture of a few megabytes' digits
+    // takes a while to paint again and to write.
+    if (lastImage_->digits.size() >= BackgroundWork::kLargeBytes) {
+        work_->start<QString>(
+            tr("Saving %1...").arg(QFileInfo(path).fileName()),
+            [image = lastImage_, path](const quiventa::WorkProgress &progress) {
+                QString error;
+                pictureexport::save(*image, path, error, progress);
+                return error;
+            },
+            failed);
+        return;
+    }
     QString error;
-    if (!pictureexport::save(lastImage_, path, error))
-        showFileError(tr("Cannot Save Image"),
-                      tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
+    pictureexport::save(*lastImage_, path, error);
+    failed(error);
 }
 
 void frmMain::copyImage() {
-    if (lastImage_.digits.empty())
+    if (lastImage_->digits.empty())
         return;
-    const QImage picture = pictureexport::toImage(lastImage_);
+    const QImage picture = pictureexport::toImage(*lastImage_);
     if (picture.isNull()) {
         // Only a picture too large for the memory at hand gives none.
         showFileError(tr("Cannot Copy Image"), tr("The picture is too large to copy."));
@@ -404,17 +487,29 @@ void frmMain::copyImage() {
 // The report names the opened file while Text1 still holds its text
 // unchanged, and Text1 otherwise.
 void frmMain::showCheck() {
-    std::optional<BusyCursor> busy(std::in_place);
-    std::string text;
-    Text1->readTextWithCrLf(text);
+    if (refusedWhileBusy())
+        return;
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-    const quiventa::CheckReport report =
-        quiventa::checkXbmText(name.toStdString(), text, quiventa::readStandardXbm(text));
-    const std::string reportText = quiventa::formatReportText(report);
+    // The text as it is now; editing it meanwhile does not change the check.
+    std::shared_ptr<const std::string> text = Text1->sharedText();
+    const auto check = [name, text](const quiventa::WorkProgress &progress) {
+        const quiventa::CheckReport report = quiventa::checkXbmText(
+            name.toStdString(), *text, quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
+            progress.part(0.5, 1.0));
+        return QString::fromStdString(quiventa::formatReportText(report));
+    };
+    const auto show = [this, name](QString &&reportText) {
+        if (!checkWindow_)
+            checkWindow_ = std::make_unique<CheckWindow>();
+        checkWindow_->showReport(tr("Check of %1").arg(name), reportText, *this);
+    };
+    if (text->size() >= BackgroundWork::kLargeBytes) {
+        work_->start<QString>(tr("Checking %1...").arg(name), check, show);
+        return;
+    }
+    std::optional<BusyCursor> busy(std::in_place);
+    QString reportText = check(quiventa::WorkProgress::none());
     busy.reset();
-    if (!checkWindow_)
-        checkWindow_ = std::make_unique<CheckWindow>();
-    checkWindow_->showReport(tr("Check of %1").arg(name), QString::fromStdString(reportText),
-                             *this);
+    show(std::move(reportText));
 }

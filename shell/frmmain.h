@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class BackgroundWork;
 class Canvas;
 class CheckWindow;
 class QAction;
@@ -32,7 +33,7 @@ public:
     Canvas &canvas() { return *canvas_; }
     const std::string &lastText() const { return *pastedText; }
     // The image that "Draw Image" decoded and painted last (empty before).
-    const quiventa::XbmDigits &lastImage() const { return lastImage_; }
+    const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
 
@@ -42,8 +43,14 @@ public:
     void openFileWhenActive(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read gives
-    // a message naming it and the reason, and changes nothing.
+    // a message naming it and the reason, and changes nothing. A large file
+    // is read and decoded off the window's thread (see BackgroundWork): the
+    // call then returns true at once and the text arrives later, unless
+    // the work is cancelled; false when another long work still runs.
     bool openFile(const QString &path);
+
+    // The long work of Check..., opening and saving, for tests.
+    BackgroundWork &backgroundWork() { return *work_; }
 
     // The picture area above the controls, where images are drawn, and
     // what assistive technology says of it: its name, and the size of the
@@ -67,6 +74,12 @@ private:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    // The part of "Draw Image" after the text was read and decoded.
+    void drawDecoded(quiventa::XbmDigits image);
+    // A file's text and its decoding, made off the window's thread.
+    struct OpenedText;
+    void showOpened(const QString &path, OpenedText &&opened);
+    bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
     bool anyControlCanTakeFocus() const;
@@ -102,7 +115,9 @@ private:
 
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
-    quiventa::XbmDigits lastImage_;
+    // Shared with a save that runs off the window's thread meanwhile.
+    std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
+        std::make_shared<const quiventa::XbmDigits>();
     QString startFile_;
     QString openedFile_;
     // Whether Text1 holds the opened file's text unchanged, for the check
@@ -115,4 +130,5 @@ private:
     QAction *checkAction_;
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
+    BackgroundWork *work_;
 };

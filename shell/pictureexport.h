@@ -2,6 +2,7 @@
 // decoded image, for saving and for the clipboard.
 #pragma once
 
+#include "core/work/workprogress.h"
 #include "core/xbm/xbmreader.h"
 
 #include <QImage>
@@ -15,6 +16,9 @@ QImage toImage(const quiventa::XbmDigits &image);
 
 // Writes the picture as PNG or PBM by the extension of `path`; on failure
 // returns false with the reason in `error`, and no file is left behind.
-bool save(const quiventa::XbmDigits &image, const QString &path, QString &error);
+// `progress` can stop the saving (WorkCancelled) until the picture has been
+// painted; once writing has begun the file is written to its end.
+bool save(const quiventa::XbmDigits &image, const QString &path, QString &error,
+          const quiventa::WorkProgress &progress = quiventa::WorkProgress::none());
 
 } // namespace pictureexport

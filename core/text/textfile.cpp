@@ -151,7 +151,11 @@ OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
     return file;
 }
 
-FileRead readFileBytes(const std::string &path, std::size_t limit) {
+// The most read in one call, so that a stop is seen within a few
+// milliseconds of a large file's reading.
+constexpr std::size_t kReadPiece = std::size_t{16} << 20;
+
+FileRead readFileBytes(const std::string &path, std::size_t limit, const WorkProgress &progress) {
     FileRead result;
     const auto fail = [&](FileError error) {
         FileBytesAccess::clear(result.bytes);
@@ -179,8 +183,9 @@ FileRead readFileBytes(const std::string &path, std::size_t limit) {
             if (!FileBytesAccess::reserve(result.bytes, capacity))
                 return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
         }
-        const long long got =
-            readSome(fd, FileBytesAccess::data(result.bytes) + used, capacity - used);
+        progress.checkpoint(used, opened.size);
+        const long long got = readSome(fd, FileBytesAccess::data(result.bytes) + used,
+                                       std::min(capacity - used, kReadPiece));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -196,12 +201,15 @@ FileRead readFileBytes(const std::string &path, std::size_t limit) {
     return result;
 }
 
-TextFile readTextFile(const std::string &path) {
+TextFile readTextFile(const std::string &path, const WorkProgress &progress) {
     TextFile file;
-    FileRead read = readFileBytes(path);
+    FileRead read = readFileBytes(path, kMaxTextBytes, progress.part(0.0, 0.9));
     file.error = std::move(read.error);
-    if (!file.error)
+    if (!file.error) {
+        progress.checkpoint(9, 10);
         textAsPasted(read.bytes.view(), file.text);
+        progress.checkpoint(10, 10);
+    }
     return file;
 }
 

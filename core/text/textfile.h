@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/text/textlimit.h"
+#include "core/work/workprogress.h"
 
 #include <cstddef>
 #include <memory>
@@ -60,7 +61,10 @@ struct FileRead {
 
 // The file's bytes, at most `limit` of them; a file that is larger (as it
 // is opened, or as it grows while it is read) is refused as TooLarge.
-FileRead readFileBytes(const std::string &path, std::size_t limit = kMaxTextBytes);
+// `progress` learns how many of the bytes have been read, and can stop the
+// reading (WorkCancelled) between two pieces of a few megabytes.
+FileRead readFileBytes(const std::string &path, std::size_t limit = kMaxTextBytes,
+                       const WorkProgress &progress = WorkProgress::none());
 
 // A regular file within the limit, opened for reading (O_NONBLOCK,
 // O_CLOEXEC) for a reader of its own, such as a mapping; refused as
@@ -81,6 +85,7 @@ struct TextFile {
     std::string text;
     std::optional<FileError> error;
 };
-TextFile readTextFile(const std::string &path);
+// Reading takes the first nine tenths of `progress`, the conversion the rest.
+TextFile readTextFile(const std::string &path, const WorkProgress &progress = WorkProgress::none());
 
 } // namespace quiventa

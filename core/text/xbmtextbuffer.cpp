@@ -49,7 +49,8 @@ std::string convert(std::size_t inputSize, ConvertBlock convertBlock) {
 
 } // namespace
 
-XbmTextBuffer::XbmTextBuffer() : text_(std::make_shared<std::string>()) {}
+XbmTextBuffer::XbmTextBuffer(std::size_t undoBudget)
+    : text_(std::make_shared<std::string>()), undoBudget_(undoBudget) {}
 
 std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
     const char16_t *const end = p + units;
@@ -101,7 +102,7 @@ std::string &XbmTextBuffer::writable() {
 void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored, Merge merge) {
     to = std::min(to, size());
     from = std::min(from, to);
-    steps_.resize(done_); // what could be redone is gone
+    dropRedoSteps(); // what could be redone is gone
     const bool insertion = from == to;
     const bool deletion = stored.empty();
     if (mergeable_ && done_ > 0 && merge != Merge::None && steps_.back().merge == merge) {
@@ -109,17 +110,22 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         if (merge == Merge::Typing && insertion && from == last.at + last.inside) {
             writable().insert(from, stored);
             last.inside += stored.size();
+            keepWithinBudget();
             return;
         }
         if (merge == Merge::DeleteBack && deletion && last.inside == 0 && to == last.at) {
             last.outside.insert(0, text().substr(from, to - from));
+            historyBytes_ += to - from;
             writable().erase(from, to - from);
             last.at = from;
+            keepWithinBudget();
             return;
         }
         if (merge == Merge::DeleteForward && deletion && last.inside == 0 && from == last.at) {
             last.outside += text().substr(from, to - from);
+            historyBytes_ += to - from;
             writable().erase(from, to - from);
+            keepWithinBudget();
             return;
         }
     }
@@ -133,13 +139,36 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     } else {
         writable().replace(from, to - from, stored);
     }
+    historyBytes_ += cost(step);
     steps_.push_back(std::move(step));
     done_ = steps_.size();
     mergeable_ = merge != Merge::None;
+    keepWithinBudget();
+}
+
+void XbmTextBuffer::dropRedoSteps() {
+    while (steps_.size() > done_) {
+        historyBytes_ -= cost(steps_.back());
+        steps_.pop_back();
+    }
+}
+
+// Only a new edit grows the history: undo and redo exchange a step's text
+// with the buffer's, so they move bytes between the two without adding any.
+void XbmTextBuffer::keepWithinBudget() {
+    const std::size_t budget = std::max(undoBudget_, size());
+    while (done_ > 0 && (historyBytes_ > budget || done_ > kMostSteps)) {
+        historyBytes_ -= cost(steps_.front());
+        steps_.pop_front();
+        --done_;
+    }
+    if (done_ == 0)
+        mergeable_ = false; // the step that an edit would join is gone
 }
 
 void XbmTextBuffer::reset(std::string stored) {
     steps_.clear();
+    historyBytes_ = 0;
     done_ = 0;
     mergeable_ = false;
     if (text_.use_count() > 1)
@@ -153,6 +182,8 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     std::string &text = writable();
     std::string inside = text.substr(step.at, step.inside);
     text.replace(step.at, step.inside, step.outside);
+    historyBytes_ += inside.size();
+    historyBytes_ -= step.outside.size();
     step.inside = step.outside.size();
     step.outside = std::move(inside);
     mergeable_ = false;

@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 class XbmTextBuffer {
 public:
@@ -19,7 +19,16 @@ public:
     // one after the other undo together, as in any text box.
     enum class Merge { None, Typing, DeleteBack, DeleteForward };
 
-    XbmTextBuffer();
+    // The undo history holds at most this many bytes, or the text's own
+    // size when that is larger: the oldest steps are let go first, so that
+    // pasting large texts again and again keeps the memory flat. A single
+    // step larger than that (replacing a large text with a small one) is
+    // not kept at all.
+    static constexpr std::size_t kUndoBudget = std::size_t{64} << 20;
+    // And at most this many steps, whatever their size.
+    static constexpr std::size_t kMostSteps = std::size_t{1} << 16;
+
+    explicit XbmTextBuffer(std::size_t undoBudget = kUndoBudget);
 
     // Converts UTF-16 text (as Qt holds it) to the stored form: every line
     // break (CR LF, a lone LF or CR, and the box's own, utf8rules.h)
@@ -42,6 +51,10 @@ public:
     void reset(std::string stored);
 
     bool canUndo() const { return done_ > 0; }
+    // The steps that can be undone, and the bytes of text that the whole
+    // history (undo and redo) holds.
+    std::size_t undoSteps() const { return done_; }
+    std::size_t historyBytes() const { return historyBytes_; }
     bool canRedo() const { return done_ < steps_.size(); }
     // Undo or redo the last step; return the caret position after it.
     std::size_t undo();
@@ -75,9 +88,15 @@ private:
                    : std::pair{size(), size()};
     }
     std::size_t swap(Step &step);
+    static std::size_t cost(const Step &step) { return step.outside.size(); }
+    void dropRedoSteps();
+    // Lets the oldest steps go until the history is within its budget.
+    void keepWithinBudget();
 
     std::shared_ptr<std::string> text_;
-    std::vector<Step> steps_;
+    std::deque<Step> steps_;
+    std::size_t undoBudget_;
+    std::size_t historyBytes_ = 0;
     std::size_t done_ = 0;
     bool mergeable_ = false;
 };

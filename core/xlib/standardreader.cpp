@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <stop_token>
 
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,12 @@ public:
     MemoryFile &operator=(const MemoryFile &) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    // Cuts the file to nothing: a reader of it meets its end at once.
+    // A failure leaves the reading as it is, which then ends on its own.
+    void cutToNothing() const {
+        if (::ftruncate(fd_, 0) != 0)
+            return;
+    }
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 private:
@@ -146,14 +153,22 @@ std::string refusalBeforeReading(std::string_view bytes) {
 // characters, a digit and the delimiter after it, so such a size shows no
 // picture either). Otherwise `copy` fills the picture's bytes.
 template <typename Copy>
-StandardReading readingOf(const XlibOutcome &outcome, std::size_t textBytes, Copy copy) {
+StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Copy copy) {
     StandardReading reading;
     if (outcome.status != BitmapSuccess) {
         reading.failure = failureText(outcome.status);
+        // Where and why, as Xlib's reading of the header and the values
+        // tells it.
+        if (outcome.status == BitmapFileInvalid) {
+            if (const auto refusal = xlibRefusal(bytes)) {
+                reading.failure = refusal->reason;
+                reading.failureOffset = refusal->offset;
+            }
+        }
         return reading;
     }
     const std::uint64_t size = pictureBytes(outcome.width, outcome.height);
-    if (!xlibCountHolds(outcome.width, outcome.height) || size > textBytes) {
+    if (!xlibCountHolds(outcome.width, outcome.height) || size > bytes.size()) {
         reading.failure = "the standard XBM reader reports a size of " +
                           std::to_string(outcome.width) + " x " + std::to_string(outcome.height) +
                           " that the text cannot hold";
@@ -245,7 +260,8 @@ void closeFd(int &fd) {
 
 } // namespace
 
-StandardReading readStandardXbm(std::string_view bytes) {
+StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &progress) {
+    progress.checkpoint(0, 1);
     StandardReading reading;
     const Xlib &x = xlib();
     if (!x.failure.empty()) {
@@ -264,13 +280,23 @@ StandardReading readStandardXbm(std::string_view bytes) {
     }
     XlibOutcome outcome;
     unsigned char *data = nullptr;
-    outcome.status = x.readBitmapFileData(file.path().c_str(), &outcome.width, &outcome.height,
-                                          &data, &outcome.xHot, &outcome.yHot);
-    reading = readingOf(outcome, bytes.size(), [&](std::uint8_t *to, std::size_t size) {
+    {
+        const std::stop_callback stopReading(progress.stopToken(),
+                                             [&file] { file.cutToNothing(); });
+        outcome.status = x.readBitmapFileData(file.path().c_str(), &outcome.width, &outcome.height,
+                                              &data, &outcome.xHot, &outcome.yHot);
+    }
+    if (progress.stopRequested()) {
+        if (outcome.status == BitmapSuccess)
+            x.free(data);
+        throw WorkCancelled{};
+    }
+    progress.checkpoint(1, 1);
+    reading = readingOf(outcome, bytes, [&](std::uint8_t *to, std::size_t size) {
         std::memcpy(to, data, size);
         return true;
     });
-    if (data)
+    if (outcome.status == BitmapSuccess)
         x.free(data);
     return reading;
 }
@@ -320,7 +346,7 @@ StandardReading StandardReader::finish() {
     StandardReading reading;
     XlibOutcome outcome;
     if (readAll(resultFd_, &outcome, sizeof outcome))
-        reading = readingOf(outcome, bytes_.size(), [&](std::uint8_t *to, std::size_t size) {
+        reading = readingOf(outcome, bytes_, [&](std::uint8_t *to, std::size_t size) {
             return readAll(resultFd_, to, size);
         });
     else

@@ -4,6 +4,7 @@
 // time, when the first file is checked), so that the core needs no X.
 #pragma once
 
+#include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
 #include <string_view>
@@ -14,7 +15,12 @@ namespace quiventa {
 // handed to Xlib through an anonymous in-memory file, so that what Xlib
 // reads is exactly what was checked (a file that changes meanwhile cannot
 // give two readings) and no path is opened twice.
-StandardReading readStandardXbm(std::string_view bytes);
+//
+// A stop requested through `progress` while Xlib reads empties the
+// in-memory file, so that Xlib comes to its end at once; the reading then
+// ends in WorkCancelled.
+StandardReading readStandardXbm(std::string_view bytes,
+                                const WorkProgress &progress = WorkProgress::none());
 
 // The same reading in a helper process of its own, while the caller goes
 // on with other work. glibc's getc, which Xlib reads with, takes the stdio

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,7 +47,16 @@ struct Outcome {
 // Runs the program with no DISPLAY and no QT_QPA_PLATFORM, standard input
 // from /dev/null, and a bound on the time: a program that hangs (on a FIFO,
 // on /dev/zero) is killed and fails the test.
-Outcome run(const std::vector<std::string> &args) {
+// Where its standard output goes, when not to the test: a file (such as
+// /dev/full), or a pipe whose reader has gone, with SIGPIPE as a shell
+// leaves it or ignored.
+struct Output {
+    std::string file;
+    bool closedPipe = false;
+    bool ignoreSigpipe = false;
+};
+
+Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string_view v = *e;
@@ -58,7 +68,11 @@ Outcome run(const std::vector<std::string> &args) {
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    // An ignored signal stays ignored through exec: sh ignores it, then
+    // becomes the program.
     std::vector<std::string> all = {kProgram};
+    if (output.ignoreSigpipe)
+        all = {"/bin/sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\"", kProgram};
     all.insert(all.end(), args.begin(), args.end());
     for (auto &a : all)
         argv.push_back(a.data());
@@ -70,12 +84,36 @@ Outcome run(const std::vector<std::string> &args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    int gone[2] = {-1, -1};
+    if (!output.file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (output.closedPipe) {
+        if (::pipe2(gone, O_CLOEXEC))
+            return {};
+        ::close(gone[0]);
+        posix_spawn_file_actions_adddup2(&actions, gone[1], 1);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // The signals as a terminal's shell leaves them, whatever the test's
+    // own parent ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, all.front().c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (gone[1] >= 0)
+        ::close(gone[1]);
     ::close(out[1]);
     ::close(err[1]);
     Outcome result;
@@ -160,7 +198,11 @@ TEST_F(QuiventaCheckTest, ReportNamesWhatTheRulesReadDifferently) {
     const std::string name = file("tabs-after-commas.xbm");
     EXPECT_NE(r.out.find("declared width x height: 8 x 3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("bytes decoded: 3"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(name + ":4:9: a tab stays in the entry"), std::string::npos) << r.out;
+    // Unindented, in the form editors read, the edit first.
+    EXPECT_NE(r.out.find("\n" + name +
+                         ":4:9: warning: write 0xab for \"\\t0xab\": a tab stays in the entry"),
+              std::string::npos)
+        << r.out;
 }
 
 // One JSON object a line, in the order given, whatever the file.
@@ -323,6 +365,259 @@ TEST_F(QuiventaCheckTest, RenderFailuresLeaveNoFile) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "kept");
+}
+
+std::string contentOf(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a folder that are not `keep`: what a run left behind.
+std::vector<std::string> leftIn(const fs::path &folder, const std::vector<std::string> &keep) {
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(keep.begin(), keep.end(), name) == keep.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+// `--render same.pbm same.pbm` once replaced the XBM file by its picture.
+TEST_F(QuiventaCheckTest, RenderNeverReplacesItsInput) {
+    const fs::path input = dir / "same.pbm";
+    fs::copy_file(file("standard.xbm"), input);
+    const std::string original = contentOf(input);
+    fs::create_hard_link(input, dir / "hard.pbm");
+    fs::create_symlink("same.pbm", dir / "soft.png");
+    for (const char *target : {"same.pbm", "hard.pbm", "soft.png"}) {
+        const Outcome r = run({"--render", (dir / target).string(), input.string()});
+        EXPECT_EQ(r.status, 73) << target << ": " << r.err;
+        EXPECT_NE(r.err.find("it is the file being read"), std::string::npos) << r.err;
+        EXPECT_EQ(contentOf(input), original) << target;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "soft.png"));
+    EXPECT_TRUE(leftIn(dir, {"same.pbm", "hard.pbm", "soft.png"}).empty());
+}
+
+// Over a 0600 file the picture stays 0600; over a link the link stays and
+// its target gets the picture; a read-only file and a folder are refused
+// with status 73.
+TEST_F(QuiventaCheckTest, RenderKeepsWhatItReplaces) {
+    const std::string source = file("standard.xbm");
+    const fs::path secret = dir / "secret.png";
+    { std::ofstream(secret) << "old"; }
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"--render", secret.string(), source}).status, 0);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(contentOf(secret).substr(1, 3), "PNG");
+
+    fs::create_directories(dir / "pictures");
+    fs::create_directories(dir / "folder.png");
+    fs::create_symlink("pictures/real.pbm", dir / "link.pbm");
+    ASSERT_EQ(run({"--render", (dir / "link.pbm").string(), source}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pbm"));
+    EXPECT_EQ(contentOf(dir / "pictures" / "real.pbm").substr(0, 2), "P4");
+
+    const fs::path readOnly = dir / "read-only.pbm";
+    { std::ofstream(readOnly) << "kept"; }
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        std::string target, reason;
+    } refused[] = {
+        {readOnly.string(), "it is read-only"},
+        {(dir / "folder.png").string(), "it is a folder"},
+        {(dir / "missing" / "out.png").string(), "No such file or directory"},
+    };
+    for (const auto &c : refused) {
+        const Outcome r = run({"--render", c.target, source});
+        EXPECT_EQ(r.status, 73) << c.target << ": " << r.err;
+        EXPECT_NE(r.err.find("Cannot write " + c.target + ": " + c.reason), std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(contentOf(readOnly), "kept");
+    EXPECT_TRUE(
+        leftIn(dir, {"secret.png", "pictures", "folder.png", "link.pbm", "read-only.pbm"}).empty());
+    EXPECT_TRUE(leftIn(dir / "pictures", {"real.pbm"}).empty());
+}
+
+// A report that does not reach standard output is an error with a message,
+// never status 0; a pipe whose reader has gone ends the program by SIGPIPE
+// as for any tool, or, with SIGPIPE ignored, is a write error too.
+TEST_F(QuiventaCheckTest, LostOutputIsAnError) {
+    const std::string standard = file("standard.xbm");
+    const struct {
+        std::vector<std::string> args;
+        Output output;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{standard}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{file("hot-spot.xbm")}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--format", "json", standard}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--help"}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--version"}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{standard}, {"", true, true}, 73, "write error: Broken pipe"},
+        {{standard}, {"", true, false}, 128 + SIGPIPE, ""},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = run(c.args, c.output);
+        EXPECT_EQ(r.status, c.status) << c.args.front() << " " << c.output.file << ": " << r.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find("quiventa-check: " + c.message), std::string::npos) << r.err;
+        }
+    }
+    // The same runs with somewhere to write: status as before.
+    EXPECT_EQ(run({standard}, {(dir / "report.txt").string()}).status, 0);
+}
+
+// SIGINT while a large picture is written: no temporary file is left, and
+// the program ends by the signal. The render must still be writing when
+// the signal comes: its temporary file is watched for.
+TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
+    const fs::path source = dir / "large.xbm";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "#define large_width 16000\n#define large_height 2500\nstatic char large_bits[] = "
+               "{\n";
+        constexpr char kHex[] = "0123456789abcdef";
+        std::string entries;
+        for (unsigned i = 0; i < 16000u / 8 * 2500u; ++i) {
+            const unsigned v = (i * 2654435761u) >> 24;
+            entries += {'0', 'x', kHex[v >> 4], kHex[v & 15], ','};
+        }
+        out << entries << "};\n";
+    }
+    const fs::path target = dir / "out.png";
+    const std::string program = kProgram, renderOption = "--render", targetName = target.string(),
+                      sourceName = source.string();
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(renderOption.c_str()),
+                    const_cast<char *>(targetName.c_str()), const_cast<char *>(sourceName.c_str()),
+                    nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ), 0);
+    posix_spawnattr_destroy(&attributes);
+    bool seen = false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        for (const auto &e : fs::directory_iterator(dir))
+            seen = seen || e.path().extension() == ".tmp";
+        if (seen)
+            ::kill(pid, SIGINT);
+    }
+    if (!seen)
+        ::kill(pid, SIGKILL);
+    if (seen || ::waitpid(pid, &status, WNOHANG) == 0)
+        ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(leftIn(dir, {"large.xbm", "out.png"}).empty());
+    if (!seen)
+        GTEST_SKIP() << "the render ended before its temporary file was seen";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        GTEST_SKIP() << "the render was done when the signal came";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A name that is not UTF-8, or that holds a line break: the file is read,
+// the text report keeps each name on its line, the JSON report gives the
+// bytes back in "file_bytes".
+TEST_F(QuiventaCheckTest, NamesAreBytes) {
+    const std::string bad = (dir / "bad\xff\xfename.xbm").string();
+    const std::string twoLines = (dir / "two\nlines.xbm").string();
+    fs::copy_file(file("hot-spot.xbm"), bad);
+    fs::copy_file(file("hot-spot.xbm"), twoLines);
+    const Outcome text = run({bad, twoLines});
+    EXPECT_EQ(text.status, 1) << text.err;
+    std::istringstream lines(text.out);
+    std::size_t headers = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("  ") || line.starts_with(dir.string() + "/")) << line;
+        headers += line == bad + ":" || line == (dir / "two\\nlines.xbm:").string();
+    }
+    EXPECT_EQ(headers, 2u) << text.out;
+    EXPECT_NE(text.out.find((dir / "two\\nlines.xbm:4:1:").string()), std::string::npos)
+        << text.out;
+
+    const Outcome json = run({"--format", "json", bad, twoLines});
+    std::istringstream objects(json.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(objects, line));
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["file"], (dir / "bad\xef\xbf\xbd\xef\xbf\xbdname.xbm").string());
+    const std::string escaped = first["file_bytes"];
+    std::string decoded;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && escaped[i + 1] == 'x') {
+            decoded += static_cast<char>(std::stoi(escaped.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            decoded += escaped[i] == '\\' ? escaped[++i] : escaped[i];
+        }
+    }
+    EXPECT_EQ(decoded, bad);
+    ASSERT_TRUE(std::getline(objects, line));
+    const auto second = nlohmann::json::parse(line);
+    EXPECT_EQ(second["file"], twoLines) << "UTF-8 as it is";
+    EXPECT_FALSE(second.contains("file_bytes"));
+}
+
+// A crash right after the render must not leave an empty picture: the data
+// reaches the disk (fsync) before the rename, and the rename itself (the
+// folder's fsync) before the program ends. Watched with strace.
+TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing (scripts/packages/test.txt)";
+    const fs::path out = dir / "out.png", log = dir / "calls.log";
+    // LeakSanitizer, in a sanitizer build, cannot run under a tracer.
+    const fs::path err = dir / "err.txt";
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+        log.string() + "' '" + kProgram + "' --render '" + out.string() + "' '" +
+        file("standard.xbm") + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    if (!fs::exists(log) || fs::file_size(log) == 0)
+        GTEST_SKIP() << "strace cannot trace here (status " << status << "): " << contentOf(err);
+    ASSERT_EQ(status, 0) << contentOf(err);
+    // The descriptor of the temporary file, its fsync, the rename, then an
+    // fsync of the folder opened after it.
+    std::ifstream in(log);
+    std::string temporaryFd, folderFd;
+    int step = 0; // 0 opened?, 1 temporary open, 2 synced, 3 renamed, 4 folder open, 5 synced
+    for (std::string line; std::getline(in, line);) {
+        const auto fdOf = [&] { return line.substr(line.rfind("= ") + 2); };
+        if (step == 0 && line.find("openat(") != std::string::npos &&
+            line.find(".tmp\"") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+            temporaryFd = fdOf();
+            step = 1;
+        } else if (step == 1 && line.find("fsync(" + temporaryFd + ")") != std::string::npos) {
+            step = 2;
+        } else if (step == 2 && line.find("rename") != std::string::npos &&
+                   line.find(out.string() + "\"") != std::string::npos) {
+            step = 3;
+        } else if (step == 3 && line.find("openat(") != std::string::npos &&
+                   line.find("O_DIRECTORY") != std::string::npos) {
+            folderFd = fdOf();
+            step = 4;
+        } else if (step == 4 && line.find("fsync(" + folderFd + ")") != std::string::npos) {
+            step = 5;
+        }
+    }
+    EXPECT_EQ(step, 5) << "1: temporary file opened, 2: synced, 3: renamed, 4: folder opened, "
+                          "5: folder synced\n"
+                       << contentOf(log);
 }
 
 } // namespace

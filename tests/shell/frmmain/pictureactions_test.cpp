@@ -3,6 +3,7 @@
 #include "tests/support/viewerfiles.h"
 
 #include "shell/checkwindow.h"
+#include "shell/pictureexport.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -168,6 +169,51 @@ private slots:
             boxes[0].text,
             QStringLiteral("Cannot save \"%1\": the name must end in .png or .pbm.").arg(file));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // Save Image As... writes through the program's one writer: a 0600
+    // file stays 0600, a link stays a link, and a read-only file or a
+    // folder is refused with the reason, and left as it was.
+    void saveKeepsOrRefusesWhatItWouldReplace() {
+        const auto window = shownWindow();
+        draw(*window, kPartlyFilledRow);
+        const QString secret = folder.filePath("secret.png");
+        const QString real = folder.filePath("real.pbm");
+        const QString link = folder.filePath("link.pbm");
+        const QString readOnly = folder.filePath("read-only.png");
+        const QString folderName = folder.filePath("folder.png");
+        for (const QString &name : {secret, real, readOnly}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::link("real.pbm", link));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        QVERIFY(QDir(folder.path()).mkdir("folder.png"));
+        QString error;
+        QVERIFY2(pictureexport::save(window->lastImage(), secret, error), qPrintable(error));
+        QCOMPARE(QFile::permissions(secret), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QVERIFY2(pictureexport::save(window->lastImage(), link, error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile written(real);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("P4"));
+        const struct {
+            QString name, reason;
+        } refused[] = {{readOnly, "it is read-only"},
+                       {folderName, "it is a folder or a device, not a file"}};
+        for (const auto &c : refused) {
+            QVERIFY(!pictureexport::save(window->lastImage(), c.name, error));
+            QCOMPARE(error, c.reason);
+        }
+        QFile kept(readOnly);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void contextMenuOffersTheActionsOnThePictureArea() {

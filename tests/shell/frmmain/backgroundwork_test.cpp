@@ -1,0 +1,219 @@
+// Long work off the window's thread: the window keeps handling events
+// while it runs, the busy pointer and the progress dialog show, Cancel and
+// Escape give the window back as it was, the result is shown when the work
+// is not cancelled, and a second request while one runs is refused.
+#include "tests/support/viewerfiles.h"
+
+#include "core/check/checkreport.h"
+#include "core/check/reportformat.h"
+#include "core/text/pastedtext.h"
+#include "core/xlib/standardreader.h"
+#include "shell/backgroundwork.h"
+#include "shell/checkwindow.h"
+
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace viewertest;
+
+namespace {
+
+// Large enough for BackgroundWork: about 8 MB, 1,024 pixels wide.
+std::string largeXbm(int rows = 10'000) {
+    std::string text = "#define big_width 1024\r\n#define big_height " + std::to_string(rows) +
+                       "\r\nstatic char big_bits[] = {\r\n";
+    std::string row;
+    for (int i = 0; i < 128; ++i)
+        row += i % 12 == 0 ? "\r\n   0x5a," : " 0x5a,";
+    for (int r = 0; r < rows; ++r)
+        text += row;
+    text += " 0x00 };\r\n";
+    return text;
+}
+
+CheckWindow *visibleCheckWindow() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "checkWindow" && w->isVisible())
+            return qobject_cast<CheckWindow *>(w);
+    return nullptr;
+}
+
+// A work that runs until the test lets it go, or until it is stopped.
+struct HeldWork {
+    std::atomic<bool> release{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> rounds{0};
+    int operator()(const quiventa::WorkProgress &progress) {
+        try {
+            while (!release.load()) {
+                progress.checkpoint(std::min(++rounds, 900), 1000);
+                std::this_thread::yield();
+            }
+        } catch (const quiventa::WorkCancelled &) {
+            stopped = true;
+            throw;
+        }
+        return 42;
+    }
+};
+
+constexpr int kWorkTimeoutMs = 60'000;
+
+} // namespace
+
+class BackgroundWorkTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    // While the work runs the window's thread handles timers and repaints,
+    // the busy pointer and then the progress dialog show; the result is
+    // handed over once the work ends.
+    void theWindowKeepsRunningAndTheResultArrives() {
+        QWidget window;
+        window.show();
+        BackgroundWork work(&window);
+        HeldWork held;
+        int result = 0;
+        QSignalSpy finished(&work, &BackgroundWork::finished);
+        QVERIFY(work.start<int>(
+            "Held", [&](const quiventa::WorkProgress &p) { return held(p); },
+            [&](int &&value) { result = value; }));
+        QVERIFY(work.waiting());
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, kWorkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(work.progressDialog() && work.progressDialog()->isVisible(),
+                                 kWorkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(work.progressDialog()->value() > 1, kWorkTimeoutMs);
+        QVERIFY(work.waiting());
+        QCOMPARE(result, 0);
+        held.release = true;
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWorkTimeoutMs);
+        QCOMPARE(result, 42);
+        QVERIFY(!work.waiting());
+        QVERIFY(!work.progressDialog()->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!held.stopped);
+    }
+
+    // Escape in the progress dialog, or its Cancel button, stops the work
+    // in the core and gives the window back at once; nothing is handed
+    // over. Until the work's thread has ended a new request is refused.
+    void cancelStopsTheWorkAndNothingIsHandedOver() {
+        for (const bool escape : {true, false}) {
+            QWidget window;
+            window.show();
+            BackgroundWork work(&window);
+            HeldWork held;
+            bool handedOver = false;
+            QSignalSpy cancelled(&work, &BackgroundWork::cancelled);
+            QVERIFY(work.start<int>(
+                "Held", [&](const quiventa::WorkProgress &p) { return held(p); },
+                [&](int &&) { handedOver = true; }));
+            QTRY_VERIFY_WITH_TIMEOUT(work.progressDialog()->isVisible(), kWorkTimeoutMs);
+            // A second request while the first runs is refused.
+            QVERIFY(!work.start<int>(
+                "Second", [](const quiventa::WorkProgress &) { return 1; },
+                [&](int &&) { handedOver = true; }));
+            if (escape)
+                QTest::keyClick(work.progressDialog(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(work.progressDialog()->findChild<QPushButton *>(),
+                                  Qt::LeftButton);
+            QCOMPARE(cancelled.count(), 1);
+            QVERIFY(!work.waiting());
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QTRY_VERIFY_WITH_TIMEOUT(!work.running(), kWorkTimeoutMs);
+            QVERIFY(held.stopped);
+            QVERIFY(!handedOver);
+            // Once it has ended, the next request runs.
+            int result = 0;
+            QVERIFY(work.start<int>(
+                "Third", [](const quiventa::WorkProgress &) { return 7; },
+                [&](int &&value) { result = value; }));
+            QTRY_COMPARE_WITH_TIMEOUT(result, 7, kWorkTimeoutMs);
+        }
+    }
+
+    // Check... of a large text runs off the window's thread and shows the
+    // same report as the check itself gives; Text1 is not touched.
+    void checkOfALargeTextShowsItsReport() {
+        const auto window = shownWindow();
+        const std::string text = largeXbm();
+        text1(*window)->setXbmText(text);
+        const std::string expected = quiventa::formatReportText(
+            quiventa::checkXbmText("Text1", text, quiventa::readStandardXbm(text)));
+        action(*window, "checkAction")->trigger();
+        QVERIFY(window->backgroundWork().waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
+        QCOMPARE(visibleCheckWindow()->reportText(), QString::fromStdString(expected));
+        QCOMPARE(text1(*window)->textWithCrLf(), text);
+        visibleCheckWindow()->close();
+    }
+
+    // Opening a large file: cancelled, the window, Text1 and the picture
+    // stay as they were; not cancelled, Text1 holds the file's text and
+    // the picture is what "Draw Image" paints of it. A Check... asked for
+    // while the file is opened is refused.
+    void openingALargeFileCanBeCancelled() {
+        const QString path = folder.filePath("large.xbm");
+        const std::string text = largeXbm();
+        writeFile(path, QByteArray::fromStdString(text));
+        const Pasted small = pasteAndDraw(samples()[0].bytes);
+        const auto window = shownWindow();
+        quiventa::testing::pasteInto(text1(*window), QString::fromUtf8(samples()[0].bytes));
+        quiventa::testing::button(*window, "Command1")->click();
+        const QImage before = window->canvas().image();
+        QCOMPARE(before, small.canvas);
+        const quiventa::XbmDigits imageBefore = window->lastImage();
+
+        BackgroundWork &work = window->backgroundWork();
+        QVERIFY(window->openFile(path));
+        QVERIFY(work.waiting());
+        work.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!work.running(), kWorkTimeoutMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(text1(*window)->textWithCrLf(), small.text);
+        QCOMPARE(window->canvas().image(), before);
+        QVERIFY(window->lastImage() == imageBefore);
+
+        QSignalSpy finished(&work, &BackgroundWork::finished);
+        QVERIFY(window->openFile(path));
+        action(*window, "checkAction")->trigger(); // refused meanwhile
+        QVERIFY(!window->openFile(path));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWorkTimeoutMs);
+        QVERIFY(!visibleCheckWindow());
+        QCOMPARE(text1(*window)->textWithCrLf(), quiventa::textAsPasted(text));
+        QVERIFY(window->lastImage() == quiventa::parseXbmText(window->lastText()));
+        QCOMPARE(window->lastImage().width, 1024);
+        QVERIFY(window->canvas().image() != before);
+    }
+
+    // Check... cancelled while it runs leaves no report and no check window.
+    void checkCanBeCancelled() {
+        const auto window = shownWindow();
+        const std::string text = largeXbm();
+        text1(*window)->setXbmText(text);
+        action(*window, "checkAction")->trigger();
+        BackgroundWork &work = window->backgroundWork();
+        QVERIFY(work.waiting());
+        work.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!work.running(), kWorkTimeoutMs);
+        QCoreApplication::processEvents();
+        QVERIFY(!visibleCheckWindow());
+        QCOMPARE(text1(*window)->textWithCrLf(), text);
+    }
+};
+
+QTEST_MAIN(BackgroundWorkTest)
+#include "backgroundwork_test.moc"
