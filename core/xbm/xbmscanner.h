@@ -144,22 +144,6 @@ public:
     // entries at all.
     bool next(Entry &entry);
 
-    // Where the scanner stands (before an entry), to go on from there
-    // later with resume().
-    struct Place {
-        std::size_t pos = 0;
-        int line = 0;
-        std::size_t lineStart = 0;
-        bool done = true;
-    };
-    Place place() const { return {pos_, line_, lineStart_, done_}; }
-    void resume(const Place &place) {
-        pos_ = place.pos;
-        line_ = place.line;
-        lineStart_ = place.lineStart;
-        done_ = place.done;
-    }
-
 private:
     std::string_view text_;
     Header header_;

@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The file's check reads through the helper; its report is the one of its
-// text. A difference late in a large text names the entry it comes from,
-// found again from the walk's checkpoints.
+// text. A difference late in a large text names the entry it comes from.
 TEST(StandardReaderCheck, FileCheckedAsItsText) {
     std::string late = xbm(512, 512);
     const std::size_t at = late.find(" 0x", late.size() - 4000);
@@ -101,8 +100,8 @@ TEST(StandardReaderCheck, FileCheckedAsItsText) {
         std::ofstream(path, std::ios::binary) << file;
         const CheckReport fromFile = checkXbmFile(path.string());
         std::filesystem::remove(path);
-        const CheckReport fromText =
-            checkXbmText(path.string(), textAsPasted(file), readStandardXbm(file));
+        const CheckReport fromText = checkXbmText(
+            path.string(), textAsPasted(file), readStandardXbm(file), WorkProgress::none(), file);
         EXPECT_EQ(formatReportText(fromFile), formatReportText(fromText));
         EXPECT_EQ(fromFile.verdict, fromText.verdict);
         if (file == late) {
