@@ -154,7 +154,7 @@ const std::string &hugeText() {
 void BM_ParseHugeText(benchmark::State &state) {
     const std::string &input = hugeText();
     const bool oneCore = state.range(0) == 1;
-    quiventa::setParallelReadingThreshold(oneCore ? SIZE_MAX : quiventa::kParallelReadingBytes);
+    quiventa::setParallelReadingThreshold(oneCore ? SIZE_MAX : std::size_t{64} << 20);
     for (auto _ : state) {
         quiventa::XbmDigits image = quiventa::parseXbmText(input);
         benchmark::DoNotOptimize(image.digits.data());
