@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "core/check/checkedtext.h"
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
@@ -17,6 +18,8 @@
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
+#include "shell/textfix.h"
+#include "shell/xbmfilefilter.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -102,7 +105,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
-    canvas_->setPaintHandler([this] { paintBackground(); });
+    // Paint: the window system exposes the window.
+    canvas_->setPaintHandler([this] {
+        paintBackground();
+        onExposed();
+    });
 
     work_ = new BackgroundWork(this);
     createActions();
@@ -225,13 +232,13 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         if (lastActiveForm_ != Form::Main) {
             lastActiveForm_ = Form::Main;
             paintBackground();
-            // The command line's file is drawn after this first background,
-            // once the activation has been handled, so the start-up repaints
-            // do not cover it.
-            if (!startFile_.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, file = std::exchange(startFile_, {})] { openFile(file); },
-                    Qt::QueuedConnection);
+            // The first activation's background covers the command line's
+            // picture if that was drawn already: it is drawn again after it,
+            // once the activation has been handled.
+            if (!std::exchange(activatedOnce_, true) && startFile_ == StartFile::Drawn) {
+                startFile_ = StartFile::DrawQueued;
+                QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
+            }
         }
         return;
     }
@@ -254,6 +261,7 @@ void frmMain::createActions() {
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
     checkAction_ = addAction("checkAction", tr("C&heck..."),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
+    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"), QKeySequence(), &frmMain::fixText);
     // Nothing has been drawn yet.
     saveAction_->setEnabled(false);
     copyAction_->setEnabled(false);
@@ -266,6 +274,7 @@ void frmMain::createActions() {
     pictureMenu_->addAction(copyAction_);
     pictureMenu_->addSeparator();
     pictureMenu_->addAction(checkAction_);
+    pictureMenu_->addAction(fixTextAction_);
 }
 
 QAction *frmMain::addAction(const char *name, const QString &text, const QKeySequence &shortcut,
@@ -306,6 +315,12 @@ void frmMain::dropEvent(QDropEvent *event) {
 // here before the text box would insert its URL as text; text goes on to
 // the text box.
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    // After the user's first input, exposures cover the command line's
+    // picture as they cover any other.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        redrawOnExposure_ = false;
+        qApp->removeEventFilter(this);
+    }
     if (watched == Text1) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -332,12 +347,67 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::openFileWhenActive(const QString &path) {
-    if (lastActiveForm_ == Form::Main)
+// The text is there when the window first shows; the picture waits for the
+// exposure only, since a window that is never activated (Wayland without an
+// activation token, X11 without a window manager or with focus-stealing
+// prevention) must show it too.
+void frmMain::openStartFile(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+        largeStartFile_ = path;
+    } else {
+        startFileError_ = loadFile(path);
+        startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
+        if (!startFileError_)
+            qApp->installEventFilter(this);
+    }
+    if (windowHandle() && windowHandle()->isExposed())
+        onExposed();
+}
+
+// After the exposure's background, once the exposures that the window
+// system delivers together with it have been handled, so that none of them
+// covers the picture.
+void frmMain::onExposed() {
+    if (startFileError_)
         QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
-    else
-        startFile_ = path;
+            this,
+            [this, message = *std::exchange(startFileError_, std::nullopt)] {
+                showFileError(tr("Cannot Open File"), message);
+            },
+            Qt::QueuedConnection);
+    if (!largeStartFile_.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, file = std::exchange(largeStartFile_, {})] { openFile(file); },
+            Qt::QueuedConnection);
+    // Also after a later exposure of the start (the window system may send
+    // a second one on mapping, some time after the first), until the first
+    // activation or the user's first input.
+    if (startFile_ == StartFile::WaitingForExposure ||
+        (startFile_ == StartFile::Drawn && !activatedOnce_ && redrawOnExposure_)) {
+        startFile_ = StartFile::DrawQueued;
+        QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
+    }
+}
+
+// As if the user pressed "Draw Image"; not when the text is no longer the
+// opened file's (the user edited it in between).
+void frmMain::drawStartFile() {
+    startFile_ = activatedOnce_ || !textIsOpenedFile_ ? StartFile::None : StartFile::Drawn;
+    if (textIsOpenedFile_)
+        Command1_Click();
+}
+
+std::optional<QString> frmMain::loadFile(const QString &path) {
+    const BusyCursor busy;
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
+    if (file.error)
+        return fileerrortext::message(*file.error, path);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
+    openedFile_ = path;
+    textIsOpenedFile_ = true;
+    return std::nullopt;
 }
 
 struct frmMain::OpenedText {
@@ -358,6 +428,21 @@ bool frmMain::refusedWhileBusy() const {
 bool frmMain::openFile(const QString &path) {
     if (refusedWhileBusy())
         return false;
+    // A PNG or PNM picture fills Text1 with the XBM text made of it.
+    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
+        if (picture->text.empty()) {
+            showFileError(
+                tr("Cannot Open File"),
+                tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), picture->error));
+            return false;
+        }
+        lastFolder_ = QFileInfo(path).absolutePath();
+        Text1->setXbmText(picture->text);
+        openedFile_ = path;
+        textIsOpenedFile_ = false; // the text is made, not the file's
+        Command1_Click();
+        return true;
+    }
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
         const std::string name = nativefilename::toNativeString(path);
@@ -381,18 +466,10 @@ bool frmMain::openFile(const QString &path) {
             [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
         return started;
     }
-    std::optional<BusyCursor> busy(std::in_place);
-    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
-    if (file.error) {
-        busy.reset();
-        showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
+    if (const std::optional<QString> error = loadFile(path)) {
+        showFileError(tr("Cannot Open File"), *error);
         return false;
     }
-    lastFolder_ = QFileInfo(path).absolutePath();
-    Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
-    openedFile_ = path;
-    textIsOpenedFile_ = true;
-    busy.reset(); // "Draw Image" may show its message
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
@@ -427,7 +504,13 @@ void frmMain::openWithDialog() {
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"), tr("All files (*)")});
+    const QString xbmImages = tr("XBM images (*.xbm *.bm)");
+    dialog.setNameFilters(
+        {xbmImages, tr("Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"), tr("All files (*)")});
+    // Qt's own dialog, whose list XbmFileFilter can extend: XBM files
+    // without an extension are listed under the XBM filter too.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    XbmFileFilter::install(dialog, xbmImages);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openFile(dialog.selectedFiles().constFirst());
@@ -491,25 +574,71 @@ void frmMain::showCheck() {
         return;
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-    // The text as it is now; editing it meanwhile does not change the check.
+    // The text as it is now, shared without a copy; editing it meanwhile
+    // does not change the check. The findings' offsets and the pictures'
+    // entries are places in it.
     std::shared_ptr<const std::string> text = Text1->sharedText();
-    const auto check = [name, text](const quiventa::WorkProgress &progress) {
-        const quiventa::CheckReport report = quiventa::checkXbmText(
-            name.toStdString(), *text, quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
-            progress.part(0.5, 1.0));
-        return QString::fromStdString(quiventa::formatReportText(report));
+    struct Checked {
+        std::shared_ptr<const quiventa::CheckedText> checked;
+        QString report;
     };
-    const auto show = [this, name](QString &&reportText) {
-        if (!checkWindow_)
+    const auto check = [name, text](const quiventa::WorkProgress &progress) {
+        auto checked = std::make_shared<const quiventa::CheckedText>(
+            quiventa::checkText(name.toStdString(), text, progress));
+        const QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
+        return Checked{std::move(checked), report};
+    };
+    const auto show = [this, name](Checked &&result) {
+        if (!checkWindow_) {
             checkWindow_ = std::make_unique<CheckWindow>();
-        checkWindow_->showReport(tr("Check of %1").arg(name), reportText, *this);
+            connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
+        }
+        checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
+                                result.report, *this);
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
-        work_->start<QString>(tr("Checking %1...").arg(name), check, show);
+        work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
         return;
     }
     std::optional<BusyCursor> busy(std::in_place);
-    QString reportText = check(quiventa::WorkProgress::none());
+    Checked result = check(quiventa::WorkProgress::none());
     busy.reset();
-    show(std::move(reportText));
+    show(std::move(result));
+}
+
+// Selects a range of Text1 (a finding's place), scrolled into view from its
+// start, while Text1 still holds the text checked. The main window is not
+// activated: the Check window keeps the focus, and Text1 shows the
+// selection meanwhile.
+void frmMain::selectInText(qulonglong offset, qulonglong length) {
+    if (Text1->sharedText() != checkWindow_->checkedText()) {
+        checkWindow_->showTextChanged();
+        return;
+    }
+    const auto start = static_cast<std::size_t>(offset);
+    Text1->setCursorPosition(start + static_cast<std::size_t>(length));
+    Text1->setCursorPosition(start, true);
+}
+
+// Text1's text replaced, as one edit that Undo takes back, by a text that
+// prints as a standard XBM reader shows it. The picture keeps the text's
+// own name, else the opened file's.
+void frmMain::fixText() {
+    if (refusedWhileBusy())
+        return;
+    std::optional<BusyCursor> busy(std::in_place);
+    std::string text;
+    Text1->readTextWithCrLf(text);
+    const std::string stem =
+        openedFile_.isEmpty()
+            ? std::string("image")
+            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
+    const textfix::Outcome fixed = textfix::fixText(text, stem);
+    busy.reset();
+    if (fixed.text.empty()) {
+        showFileError(tr("Cannot Fix Text"), tr("The text cannot be fixed: %1").arg(fixed.error));
+        return;
+    }
+    if (fixed.text != text) // a fixed text stays as it is, with nothing to undo
+        Text1->replaceRange(0, text.size(), QString::fromStdString(fixed.text));
 }

@@ -45,7 +45,7 @@ struct Outcome {
 };
 
 // Runs the program with no DISPLAY and no QT_QPA_PLATFORM, standard input
-// from /dev/null, and a bound on the time: a program that hangs (on a FIFO,
+// from /dev/null (or `input`), and a bound on the time: a program that hangs (on a FIFO,
 // on /dev/zero) is killed and fails the test.
 // Where its standard output goes, when not to the test: a file (such as
 // /dev/full), or a pipe whose reader has gone, with SIGPIPE as a shell
@@ -54,6 +54,8 @@ struct Output {
     std::string file;
     bool closedPipe = false;
     bool ignoreSigpipe = false;
+    // Standard input: a file, /dev/null by default.
+    std::string input = "/dev/null";
 };
 
 Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
@@ -83,7 +85,7 @@ Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, output.input.c_str(), O_RDONLY, 0);
     int gone[2] = {-1, -1};
     if (!output.file.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, output.file.c_str(),
@@ -370,6 +372,210 @@ TEST_F(QuiventaCheckTest, RenderFailuresLeaveNoFile) {
 std::string contentOf(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Output fromFile(const std::string &path) {
+    Output output;
+    output.input = path;
+    return output;
+}
+
+// --fix on the crafted files: a text whose verdict is 0, the notes and the
+// refusals, nothing written on a refusal; fixing the fixed text gives the
+// same bytes.
+TEST_F(QuiventaCheckTest, FixWritesATextThatChecksToZero) {
+    const std::tuple<const char *, int, const char *> cases[] = {
+        {"standard.xbm", 0, nullptr},
+        {"standard-crlf.xbm", 0, nullptr},
+        {"hot-spot.xbm", 0, "note: the hot-spot lines are left out"},
+        {"capital-x-prefix.xbm", 0, nullptr},
+        {"tabs-after-commas.xbm", 0, nullptr},
+        {"black-padding.xbm", 0, nullptr},
+        {"one-line.xbm", 2, "standard XBM reader"},
+        {"not-xbm.xbm", 2, "there is no picture to keep"},
+        {"missing.xbm", 2, "Cannot open"},
+    };
+    for (const auto &[name, status, message] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir / (std::string("fixed-") + name);
+        const Outcome r = run({"--fix", out.string(), file(name)});
+        EXPECT_EQ(r.status, status) << r.err;
+        if (message) {
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+        if (status != 0) {
+            if (std::string_view(name) != "missing.xbm") {
+                EXPECT_NE(r.err.find(out.string() + " not written"), std::string::npos) << r.err;
+            }
+            EXPECT_FALSE(fs::exists(out));
+            continue;
+        }
+        const Outcome check = run({out.string()});
+        EXPECT_EQ(check.status, 0) << check.out;
+        const std::string fixed = contentOf(out);
+        const bool crlf = contentOf(file(name)).find("\r\n") != std::string::npos;
+        EXPECT_EQ(fixed.find("\r\n") != std::string::npos, crlf) << "line ends kept";
+        const Outcome again = run({"--fix", "-", out.string()});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out, fixed) << "a fixed text is fixed as it is";
+        EXPECT_EQ(again.err, "");
+    }
+}
+
+// "-" as FILE and as OUT, --type, and the command lines that are refused.
+TEST_F(QuiventaCheckTest, StandardInputAndOutput) {
+    const std::string source = file("hot-spot.xbm");
+    const fs::path fixedFile = dir / "fixed.xbm", rendered = dir / "r.pbm";
+    ASSERT_EQ(run({"--fix", fixedFile.string(), source}).status, 0);
+    ASSERT_EQ(run({"--render", rendered.string(), source}).status, 0);
+
+    const Outcome fixed = run({"--fix", "-", "-"}, fromFile(source));
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(fixed.out, contentOf(fixedFile)) << "the same text, named by the file's own #define";
+    const Outcome pbm = run({"--render", "-", "--type", "pbm", "-"}, fromFile(source));
+    EXPECT_EQ(pbm.status, 0) << pbm.err;
+    EXPECT_EQ(pbm.out, contentOf(rendered));
+    const Outcome png = run({"--render=-", "--type=png", source});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_TRUE(png.out.starts_with("\x89PNG")) << "--type wins over a missing name";
+    const Outcome check = run({"-"}, fromFile(source));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("-: verdict: "), std::string::npos) << check.out;
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--render", "-", source},                // no format for standard output
+        {"--fix", "-", "--type", "png", source},  // --fix writes XBM
+        {"--diff", "-", "--type", "pbm", source}, // --diff writes PNG
+        {"--render", "-", "--type", "xbm", source},
+        {"--type", "gif", "--fix", "-", source},
+        {"--type", "png", source}, // --type without an output
+        {"--fix", "-", "--diff", "-", source},
+        {"--fix", "-", "-", "-"}, // standard input twice
+        {"--fix", "-"},
+    };
+    for (const auto &args : refused) {
+        const Outcome r = run(args, fromFile(source));
+        EXPECT_EQ(r.status, 64) << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A write error on standard output is an error with a message (status
+// 73), whether the disk is full or the pipe is closed (with SIGPIPE
+// ignored; as a shell leaves it, SIGPIPE ends the program, as any tool).
+TEST_F(QuiventaCheckTest, WriteErrorsOnStandardOutputOfFixDiffAndRender) {
+    Output full;
+    full.file = "/dev/full";
+    Output gone;
+    gone.closedPipe = true;
+    gone.ignoreSigpipe = true;
+    Output goneSignalled;
+    goneSignalled.closedPipe = true;
+    const std::tuple<Output, int, const char *> outputs[] = {
+        {full, 73, "quiventa-check: write error: No space left on device"},
+        {gone, 73, "quiventa-check: write error: Broken pipe"},
+        {goneSignalled, 128 + SIGPIPE, ""},
+    };
+    for (const auto &[output, status, message] : outputs) {
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"--fix", "-", file("standard.xbm")},
+              std::vector<std::string>{"--diff", "-", file("standard.xbm")},
+              std::vector<std::string>{"--render", "-", "--type", "pbm", file("standard.xbm")}}) {
+            const Outcome r = run(args, output);
+            EXPECT_EQ(r.status, status) << output.file << " " << args[0] << ": " << r.err;
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+    }
+}
+
+// RGBA pixels of a PNG file through libpng.
+std::vector<std::uint8_t> readRgba(const std::string &bytes, int &w, int &h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> data(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, data.data(), 0, nullptr))
+        return {};
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return data;
+}
+
+// --diff: black and white where both readings agree, red where the
+// printing product prints black that the standard reader does not show;
+// exit 1 then, 0 when nothing differs, 2 when there is no standard reading.
+TEST_F(QuiventaCheckTest, DiffMarksThePixelsThatDiffer) {
+    const fs::path out = dir / "diff.png";
+    const Outcome same = run({"--diff", out.string(), file("standard.xbm")});
+    EXPECT_EQ(same.status, 0) << same.err;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba = readRgba(contentOf(out), w, h);
+    ASSERT_FALSE(rgba.empty());
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const bool blackOrWhite = rgba[i] == rgba[i + 1] && rgba[i + 1] == rgba[i + 2] &&
+                                  (rgba[i] == 0 || rgba[i] == 255);
+        ASSERT_TRUE(blackOrWhite || rgba[i + 3] == 0) << "pixel " << i / 4;
+    }
+
+    const Outcome differs = run({"--diff", "-", file("black-padding.xbm")});
+    EXPECT_EQ(differs.status, 1) << differs.err;
+    rgba = readRgba(differs.out, w, h);
+    ASSERT_FALSE(rgba.empty());
+    std::size_t red = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        red += rgba[i] == 255 && rgba[i + 1] == 0 && rgba[i + 2] == 0 && rgba[i + 3] == 255;
+    EXPECT_GT(red, 0u) << "black padding printed: red";
+
+    const Outcome none = run({"--diff", out.string() + "2", file("not-xbm.xbm")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no picture to compare with"), std::string::npos) << none.err;
+    EXPECT_FALSE(fs::exists(out.string() + "2"));
+}
+
+// A PNG and a PBM picture fixed into XBM text, which --render paints as
+// the picture (the padding of each row white).
+TEST_F(QuiventaCheckTest, PicturesFixedIntoTextRenderAsThePicture) {
+    const int w = 11, h = 5;
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grey[static_cast<std::size_t>(y * w + x)] = (x * 7 + y * 3) % 5 < 2 ? 20 : 230;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_GRAY;
+    const fs::path png = dir / "pic.png";
+    ASSERT_TRUE(png_image_write_to_file(&image, png.c_str(), 0, grey.data(), 0, nullptr));
+    std::string pbm = "P1\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+    for (std::uint8_t g : grey)
+        pbm += g < 128 ? "1 " : "0 ";
+    const fs::path pbmFile = dir / "pic.pbm";
+    { std::ofstream(pbmFile, std::ios::binary) << pbm; }
+
+    for (const fs::path &picture : {png, pbmFile}) {
+        SCOPED_TRACE(picture.string());
+        const fs::path xbm = dir / (picture.filename().string() + ".xbm");
+        const Outcome fixed = run({"--fix", xbm.string(), picture.string()});
+        ASSERT_EQ(fixed.status, 0) << fixed.err;
+        EXPECT_TRUE(contentOf(xbm).starts_with("#define pic_width 11\n#define pic_height 5\n"));
+        EXPECT_EQ(run({xbm.string()}).status, 0);
+        const fs::path back = dir / "back.pbm";
+        ASSERT_EQ(run({"--render", back.string(), xbm.string()}).status, 0);
+        int rw = 0, rh = 0;
+        const std::vector<Pixel> pixels = readPbm(back.string(), rw, rh);
+        ASSERT_EQ(rw, 16);
+        ASSERT_EQ(rh, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < rw; ++x) {
+                const bool black = x < w && grey[static_cast<std::size_t>(y * w + x)] < 128;
+                EXPECT_EQ(pixels[static_cast<std::size_t>(y * rw + x)],
+                          black ? Pixel::Black : Pixel::White)
+                    << x << ", " << y;
+            }
+    }
 }
 
 // The names in a folder that are not `keep`: what a run left behind.
