@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -584,6 +585,54 @@ void BM_KeysInLongLine(benchmark::State &state) {
         static_cast<double>(std::size(keys) * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_KeysInLongLine)->Unit(benchmark::kMillisecond);
+
+// A screen reader's queries in the middle of one 50 MB line of Text1: the
+// character, word, row and paragraph at an offset, the row before and after
+// it, its place on screen. Each query reads one row or piece, never the
+// line; the target is under 10 ms a query (`query_s` below 0.01).
+void BM_AccessibleQueriesInLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() + 6 <= bytes)
+        line += "0x5a, ";
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setXbmText(line);
+    box->setCursorPosition(line.size() / 2);
+    QApplication::processEvents();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
+    if (!text) {
+        state.SkipWithError("Text1 has no accessible text");
+        return;
+    }
+    int offset = text->characterCount() / 2;
+    std::size_t answered = 0, queries = 0;
+    for (auto _ : state) {
+        int start = 0, end = 0;
+        for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            answered +=
+                static_cast<std::size_t>(text->textAtOffset(offset, type, &start, &end).size());
+            ++queries;
+        }
+        answered += static_cast<std::size_t>(
+            text->textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end).size());
+        answered += static_cast<std::size_t>(
+            text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end).size());
+        benchmark::DoNotOptimize(text->characterRect(offset));
+        queries += 3;
+        // The next offset a row on, as a reader going down the line asks.
+        offset = end > offset ? end : offset + 1;
+    }
+    if (answered == 0)
+        state.SkipWithError("the queries answered nothing");
+    // Seconds a query.
+    state.counters["query_s"] = benchmark::Counter(
+        static_cast<double>(queries), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AccessibleQueriesInLongLine)->Unit(benchmark::kMillisecond);
 
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.

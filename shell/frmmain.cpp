@@ -118,7 +118,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
-    connect(Text1, &XbmTextBox::textChanged, this, [this] { textIsOpenedFile_ = false; });
+    connect(Text1, &XbmTextBox::textChanged, this,
+            [this] { textIsOpenedFile_ = textIsOpened_ = false; });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -353,7 +354,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 // prevention) must show it too.
 void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
-    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
+        !textfix::mayBePictureFile(path)) {
         largeStartFile_ = path;
     } else {
         startFileError_ = loadFile(path);
@@ -393,20 +395,32 @@ void frmMain::onExposed() {
 // As if the user pressed "Draw Image"; not when the text is no longer the
 // opened file's (the user edited it in between).
 void frmMain::drawStartFile() {
-    startFile_ = activatedOnce_ || !textIsOpenedFile_ ? StartFile::None : StartFile::Drawn;
-    if (textIsOpenedFile_)
+    startFile_ = activatedOnce_ || !textIsOpened_ ? StartFile::None : StartFile::Drawn;
+    if (textIsOpened_)
         Command1_Click();
 }
 
 std::optional<QString> frmMain::loadFile(const QString &path) {
     const BusyCursor busy;
+    // A PNG or PNM picture fills Text1 with the XBM text made of it.
+    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
+        if (picture->text.empty())
+            return tr("Cannot open \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), picture->error);
+        lastFolder_ = QFileInfo(path).absolutePath();
+        Text1->setXbmText(picture->text);
+        openedFile_ = path;
+        textIsOpenedFile_ = false; // the text is made, not the file's
+        textIsOpened_ = true;
+        return std::nullopt;
+    }
     quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
     openedFile_ = path;
-    textIsOpenedFile_ = true;
+    textIsOpenedFile_ = textIsOpened_ = true;
     return std::nullopt;
 }
 
@@ -428,23 +442,11 @@ bool frmMain::refusedWhileBusy() const {
 bool frmMain::openFile(const QString &path) {
     if (refusedWhileBusy())
         return false;
-    // A PNG or PNM picture fills Text1 with the XBM text made of it.
-    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
-        if (picture->text.empty()) {
-            showFileError(
-                tr("Cannot Open File"),
-                tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), picture->error));
-            return false;
-        }
-        lastFolder_ = QFileInfo(path).absolutePath();
-        Text1->setXbmText(picture->text);
-        openedFile_ = path;
-        textIsOpenedFile_ = false; // the text is made, not the file's
-        Command1_Click();
-        return true;
-    }
+    // A large text is read off the window's thread; a picture (whose text
+    // is small beside it) is made at once.
     const QFileInfo info(path);
-    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
+        !textfix::mayBePictureFile(path)) {
         const std::string name = nativefilename::toNativeString(path);
         const bool started = work_->start<OpenedText>(
             tr("Opening %1...").arg(info.fileName()),
@@ -483,7 +485,7 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(opened.stored));
     openedFile_ = path;
-    textIsOpenedFile_ = true;
+    textIsOpenedFile_ = textIsOpened_ = true;
     // As if the user had pressed "Draw Image" now, with the decoding done.
     pastedText = Text1->sharedText();
     if (pastedText->empty()) {

@@ -191,6 +191,7 @@ void XbmTextBox::resetText(std::string text) {
     column_ = -1;
     layout_.setText(&buffer_.text());
     restartBlink();
+    notifySelection();
     update();
     announce(before, 0, buffer_.size());
     emit textChanged();
@@ -271,6 +272,7 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     column_ = -1;
     ensureCaretVisible();
     restartBlink();
+    notifySelection();
     update();
     emit textChanged();
     emit cursorPositionChanged();
@@ -380,6 +382,7 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
         emit cursorPositionChanged();
     }
     if (selectionBefore || hasSelection()) {
+        notifySelection();
         emit selectionChanged();
         // Offered once the selection settles, not at every step of a drag.
         if (hasSelection() && QApplication::clipboard()->supportsSelection())
@@ -394,6 +397,19 @@ void XbmTextBox::offerPrimarySelection() {
     QApplication::clipboard()->setMimeData(
         new SelectionData(buffer_.text().substr(from, std::max(caret_, anchor_) - from)),
         QClipboard::Selection);
+}
+
+void XbmTextBox::notifySelection() {
+    const std::pair selection{std::min(caret_, anchor_), std::max(caret_, anchor_)};
+    const bool changed =
+        selection != selectionTold_ &&
+        (selection.first != selection.second || selectionTold_.first != selectionTold_.second);
+    selectionTold_ = selection;
+    if (!changed || !QAccessible::isActive())
+        return;
+    const int from = plainOffset(selection.first);
+    QAccessibleTextSelectionEvent event(this, from, plainOffset(selection.second));
+    QAccessible::updateAccessibility(&event);
 }
 
 void XbmTextBox::notifyCaret() {
@@ -548,9 +564,11 @@ std::size_t XbmTextBox::rowEdge(bool end) {
     if (!end)
         return laid.posOf(line.textStart());
     int index = line.textStart() + line.textLength();
-    // A wrapped row ends before the space it was wrapped at; the position
-    // after it is the next row's start.
-    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart())
+    // A row wrapped at a space ends before it; the position after it is the
+    // next row's start. A row wrapped inside a word ends where the next
+    // begins, as in Qt's boxes.
+    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart() &&
+        laid.layout.text().at(index - 1).isSpace())
         index = laid.layout.previousCursorPosition(index);
     return laid.posOf(index);
 }

@@ -139,6 +139,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // It finds rows, words and characters as the box's own keys do.
+    friend class XbmTextBoxAccessible;
+
     // What a screen reader is told of an edit: taken before it, sent after.
     struct Announcement {
         bool active = false;
@@ -171,6 +174,10 @@ private:
     void restartBlink();
     void offerPrimarySelection();
     void notifyCaret();
+    // Tells a screen reader of a new selection (also one made empty).
+    void notifySelection();
+    // The selection as last told, bytes [first, second).
+    std::pair<std::size_t, std::size_t> selectionTold_;
 
     XbmTextBuffer buffer_;
     XbmTextLayout layout_;

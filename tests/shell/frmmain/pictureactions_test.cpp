@@ -345,15 +345,20 @@ private slots:
         QCOMPARE(box->textWithCrLf(), before);
     }
 
-    // Open... of a PNG or PBM picture fills Text1 with its XBM text and
-    // draws it: the same as pasting that text.
+    // Open... of a PNG or PBM picture, or the picture named on the command
+    // line, fills Text1 with its XBM text and draws it: the same as pasting
+    // that text.
     void openedPictureFillsText1WithItsText_data() {
         QTest::addColumn<QString>("format");
-        QTest::newRow("png") << "png";
-        QTest::newRow("pbm") << "pbm";
+        QTest::addColumn<bool>("onCommandLine");
+        QTest::newRow("png") << "png" << false;
+        QTest::newRow("pbm") << "pbm" << false;
+        QTest::newRow("png on the command line") << "png" << true;
+        QTest::newRow("pbm on the command line") << "pbm" << true;
     }
     void openedPictureFillsText1WithItsText() {
         QFETCH(QString, format);
+        QFETCH(bool, onCommandLine);
         QImage picture(10, 2, QImage::Format_RGB32);
         picture.fill(Qt::white);
         picture.setPixel(0, 0, qRgb(0, 0, 0));
@@ -365,6 +370,13 @@ private slots:
                                     "static unsigned char pic_bits[] = {\n"
                                     "   0x01, 0x02, 0x08, 0x00 };\n";
         const Pasted pasted = pasteAndDraw(expected);
+        if (onCommandLine) {
+            const auto window = shownWindow([&](frmMain &w) { w.openStartFile(file); });
+            QTRY_VERIFY(!window->lastImage().digits.empty());
+            QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
+            QCOMPARE(window->canvas().image(), pasted.canvas);
+            return;
+        }
         const auto window = shownWindow();
         QVERIFY(withModal<QFileDialog>([&] { action(*window, "openAction")->trigger(); },
                                        [&](QFileDialog *dialog) {
