@@ -144,6 +144,48 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
 
+// The 212 MB text (16384 x 16384; QUIVENTA_BENCH_SIDE x 4 on a side), read
+// on several cores as parseXbmText does, and on one core as before, in the
+// same run: the ratio of the two is the parallel reading's gain.
+const std::string &hugeText() {
+    static const std::string text = [] {
+        quiventa::bench::XbmTextShape shape = largeShape();
+        shape.width *= 4;
+        shape.height *= 4;
+        return quiventa::bench::makeXbmText(shape);
+    }();
+    return text;
+}
+void BM_ParseHugeText(benchmark::State &state) {
+    const std::string &input = hugeText();
+    const bool oneCore = state.range(0) == 1;
+    quiventa::setParallelReadingThreshold(oneCore ? SIZE_MAX : std::size_t{64} << 20);
+    for (auto _ : state) {
+        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        benchmark::DoNotOptimize(image.digits.data());
+    }
+    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_ParseHugeText)
+    ->ArgName("one_core")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+// The 13 MB text on one core, beside the default above.
+void BM_ParseLargeTextOneCore(benchmark::State &state) {
+    const std::string &input = largeText();
+    quiventa::setParallelReadingThreshold(SIZE_MAX);
+    for (auto _ : state) {
+        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        benchmark::DoNotOptimize(image.digits.data());
+    }
+    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+    setBytes(state, input.size());
+}
+BENCHMARK(BM_ParseLargeTextOneCore)->Unit(benchmark::kMillisecond);
+
 // The renderer on the same text: decoding straight to the picture's rows,
 // as quiventa-check --render and the check do.
 void BM_RenderXbmText(benchmark::State &state) {

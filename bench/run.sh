@@ -18,7 +18,7 @@ runs=${RUNS:-21}
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput quiventa-check \
-    quiventa_clickpeak quiventa_x11probe quiventa >/dev/null
+    quiventa_clickpeak quiventa_x11probe quiventa quiventa_xlibread quiventa_qtpng >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -141,6 +141,8 @@ summary() {
         -v parse_ms="$(field BM_ParseXbmText/large_4096x4096 real_time)" \
         -v parse="$(field BM_ParseXbmText/large_4096x4096 bytes_per_second)" \
         -v memchr_ms="$(field BM_MemchrFloor real_time)" \
+        -v huge_one="$(field BM_ParseHugeText/one_core:1/iterations:5 real_time)" \
+        -v huge_many="$(field BM_ParseHugeText/one_core:0/iterations:5 real_time)" \
         -v parse_cold="$(field BM_ParseXbmTextFromMemory/iterations:10 real_time)" \
         -v memchr_cold="$(field BM_MemchrFloorFromMemory/iterations:10 real_time)" \
         -v qt="$(field BM_QtXbmReader/manual_time times_faster)" \
@@ -197,6 +199,9 @@ summary() {
             info("  a copy of the text (the click shares it instead)", readback, "ms")
             row("quiventa FILE until its image shows", open_file, "s", "<=", 0.4)
             row("parseXbmText / one memchr pass (both in cache)", parse_ms / memchr_ms, "x", "<=", 2)
+            row("parseXbmText 212 MB: one core / several", huge_one / huge_many, "x", ">=", 2)
+            info("  several cores (BM_ParseHugeText/one_core:0)", huge_many, "ms")
+            info("  one core, as before (BM_ParseHugeText/one_core:1)", huge_one, "ms")
             info("  parseXbmText", parse_ms, "ms")
             info("  memchr over the same text", memchr_ms, "ms")
             info("  the same two from memory: parseXbmText", parse_cold, "ms")
@@ -271,3 +276,9 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
 # 212 MB one, with a table of its targets; kept apart from the table above.
 echo
 "$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true
+
+# ------------------------------------ the command line against its peers
+# quiventa-check FILE against Xlib alone, --render OUT.png against Qt, with
+# hyperfine (bench/cliratios.sh prints the command of each figure).
+echo
+"$top/bench/cliratios.sh" "$build" "$runs" 3 | tee "$data/cliratios.txt" || true

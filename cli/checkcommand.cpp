@@ -169,6 +169,14 @@ int render(const std::string &out, const std::string &file, std::optional<Pictur
     return 0;
 }
 
+// Writes one file's report; returns its exit status.
+int writeReport(const CheckReport &r, bool json) {
+    writeOut(json ? formatReportJson(r) + "\n" : formatReportText(r));
+    if (r.fileError)
+        std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
+    return static_cast<int>(r.verdict);
+}
+
 // The report of standard input, read whole.
 CheckReport checkStandardInput() {
     InputBytes input = readInput("-");
@@ -185,8 +193,14 @@ CheckReport checkStandardInput() {
 
 // Checks the files on all cores, each report written as soon as it and
 // every report before it are done, so that the output keeps the order of
-// the command line.
+// the command line. One file is checked in this thread: a process that has
+// never had a second thread has Xlib read in a helper process without
+// stdio's per-character locking (see StandardReader).
 int check(const std::vector<std::string> &files, bool json) {
+    if (files.size() == 1) {
+        return writeReport(
+            files.front() == "-" ? checkStandardInput() : checkMappedFile(files.front()), json);
+    }
     std::vector<CheckReport> reports(files.size());
     std::vector<std::atomic<bool>> done(files.size());
     std::atomic<std::size_t> next{0};
@@ -204,12 +218,7 @@ int check(const std::vector<std::string> &files, bool json) {
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         done[i].wait(false, std::memory_order_acquire);
-        const CheckReport &r = reports[i];
-        const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
-        writeOut(out);
-        if (r.fileError)
-            std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
-        status = std::max(status, static_cast<int>(r.verdict));
+        status = std::max(status, writeReport(reports[i], json));
         reports[i] = CheckReport(); // its memory back while the others run
     }
     for (auto &t : threads)
@@ -320,9 +329,13 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     guardAgainstShrinking(path);
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
+    // Xlib reads in a helper process while the text is made (see
+    // StandardReader).
+    StandardReader standard;
+    standard.begin(mapped.bytes());
+    const std::string text = textAsPasted(mapped.bytes());
     CheckReport report =
-        checkXbmText(path, textAsPasted(mapped.bytes()), readStandardXbm(mapped.bytes()),
-                     WorkProgress::none(), mapped.bytes());
+        checkXbmText(path, text, standard.finish(), WorkProgress::none(), mapped.bytes());
     mapped.unmap();
     if (afterRead)
         afterRead();

@@ -1090,9 +1090,12 @@ CheckReport checkXbmFile(const std::string &path) {
         report.verdict = Verdict::Unreadable;
         return report;
     }
+    // Xlib reads in a helper process while the text is made (see
+    // StandardReader).
+    StandardReader standard;
+    standard.begin(read.bytes.view());
     const std::string text = textAsPasted(read.bytes.view());
-    return checkXbmText(path, text, readStandardXbm(read.bytes.view()), WorkProgress::none(),
-                        read.bytes.view());
+    return checkXbmText(path, text, standard.finish(), WorkProgress::none(), read.bytes.view());
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

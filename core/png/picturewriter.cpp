@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -53,12 +54,35 @@ bool writePbm(const Picture &picture, WriteSink &out) {
 
 // PNG: a palette of two bits a pixel, 0 transparent (unpainted), 1 white,
 // 2 black; four pixels a byte, the leftmost in the top two bits.
+//
+// For each byte of the black plane (eight pixels, the leftmost in the top
+// bit), its eight painted pixels as two bytes of the PNG row.
+constexpr std::array<std::array<png_byte, 2>, 256> makePaintedPairs() {
+    std::array<std::array<png_byte, 2>, 256> pairs{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i) {
+            const unsigned value = (b >> (7 - i)) & 1 ? 2 : 1;
+            pairs[b][i / 4] = static_cast<png_byte>(pairs[b][i / 4] | value << (6 - 2 * (i % 4)));
+        }
+    return pairs;
+}
+constexpr auto kPaintedPairs = makePaintedPairs();
+
 void packRow(const Picture &picture, int y, std::vector<png_byte> &row) {
     std::fill(row.begin(), row.end(), png_byte{0});
     const std::uint8_t *black = picture.blackRow(y);
     const int end = picture.paintedAsPrefixes() ? std::min(picture.paintedEnd(y), picture.width())
                                                 : picture.width();
-    for (int x = 0; x < end; ++x) {
+    int x = 0;
+    if (picture.paintedAsPrefixes()) {
+        // Whole bytes of painted pixels through the table.
+        for (; x + 8 <= end; x += 8) {
+            const auto &pair = kPaintedPairs[black[x / 8]];
+            row[static_cast<std::size_t>(x) / 4] = pair[0];
+            row[static_cast<std::size_t>(x) / 4 + 1] = pair[1];
+        }
+    }
+    for (; x < end; ++x) {
         if (!picture.paintedAsPrefixes() && !picture.isPainted(x, y))
             continue;
         const unsigned value = (black[x / 8] >> (7 - x % 8)) & 1 ? 2 : 1;
@@ -80,6 +104,10 @@ bool writePngRows(png_structp png, png_infop info, const Picture &picture, Write
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, pngWrite, pngFlush);
+    // zlib's fastest level: on two-bit rows it compresses nearly as well as
+    // the default (level 6) at several times the speed. The rows are not
+    // filtered (libpng's default for a palette).
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
                  static_cast<png_uint_32>(picture.height()), 2, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -6,9 +6,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+// Threads where the standard library has them (not in a MinGW build with
+// Windows threads).
+#if !defined(_WIN32) || defined(_GLIBCXX_HAS_GTHREADS)
+#define QUIVENTA_READ_IN_PARALLEL 1
+#include <thread>
+#endif
 
 namespace quiventa {
 namespace {
@@ -262,9 +271,12 @@ const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) 
     return decodeCommonEntriesPlain(sink, p, end);
 }
 
-void decodeData(std::string_view data, std::string &digits) {
-    // A usual entry such as " 0xab," is six characters and gives two digits.
-    DigitSink sink(digits, data.size() / 3 + 2);
+// `expected` is the room for digits made at first (grown when needed); by
+// default that of usual entries such as " 0xab,", six characters giving
+// two digits.
+void decodeData(std::string_view data, std::string &digits,
+                std::size_t expected = std::string::npos) {
+    DigitSink sink(digits, expected == std::string::npos ? data.size() / 3 + 2 : expected);
     std::string scratch;
     const char *p = data.data();
     const char *const end = p + data.size();
@@ -283,14 +295,86 @@ void decodeData(std::string_view data, std::string &digits) {
     }
 }
 
+std::atomic<std::size_t> parallelReadingBytes{kParallelReadingBytes};
+
+#ifdef QUIVENTA_READ_IN_PARALLEL
+
+// The data cut after commas into about equal parts, one a core (at most
+// eight: past that, memory is the limit), each decoded by decodeData in a
+// thread of its own and the digits then joined.
+void decodeDataInParallel(std::string_view data, std::string &digits) {
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t from = std::max(cuts.back(), data.size() / parts * i);
+        const void *comma = std::memchr(data.data() + from, ',', data.size() - from);
+        if (!comma)
+            break;
+        cuts.push_back(static_cast<std::size_t>(static_cast<const char *>(comma) - data.data()) +
+                       1);
+    }
+    cuts.push_back(data.size());
+    const std::size_t n = cuts.size() - 1;
+    const auto part = [&](std::size_t i) { return data.substr(cuts[i], cuts[i + 1] - cuts[i]); };
+    const auto onAllParts = [&](const auto &work) {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < n; ++i)
+            threads.emplace_back(work, i);
+        work(0);
+        for (auto &t : threads)
+            t.join();
+    };
+    // The most digits each part can give, two an entry. Data denser in
+    // entries than usual (one-character entries, runs of commas) is read on
+    // one core: its parts' room would not fit within the one-core reading's.
+    std::vector<std::size_t> room(n);
+    onAllParts([&](std::size_t i) {
+        const std::string_view p = part(i);
+        room[i] = 2 * (static_cast<std::size_t>(std::count(p.begin(), p.end(), ',')) + 1);
+    });
+    std::size_t most = 0;
+    for (const std::size_t r : room)
+        most += r;
+    if (most > data.size() / 3 + 2 * n) {
+        decodeData(data, digits);
+        return;
+    }
+    // Each part gets room for exactly that many, so that none grows (and
+    // copies) its digits.
+    std::vector<std::string> pieces(n);
+    onAllParts([&](std::size_t i) { decodeData(part(i), pieces[i], room[i]); });
+    // Joined one part after the other, each freed once copied, so that the
+    // digits are held about once (the string is reserved, not filled).
+    std::size_t total = 0;
+    for (const std::string &piece : pieces)
+        total += piece.size();
+    digits.clear();
+    digits.reserve(total);
+    for (std::string &piece : pieces) {
+        digits.append(piece);
+        std::string().swap(piece);
+    }
+}
+#endif
+
 } // namespace
+
+void setParallelReadingThreshold(std::size_t bytes) { parallelReadingBytes = bytes; }
 
 XbmDigits parseXbmText(std::string_view text) {
     XbmDigits result;
     const xbm::Header header = xbm::readHeader(text);
     result.width = header.width;
-    if (header.hasData())
-        decodeData(text.substr(header.dataStart), result.digits);
+    if (!header.hasData())
+        return result;
+    const std::string_view data = text.substr(header.dataStart);
+#ifdef QUIVENTA_READ_IN_PARALLEL
+    if (data.size() >= parallelReadingBytes && std::thread::hardware_concurrency() > 1) {
+        decodeDataInParallel(data, result.digits);
+        return result;
+    }
+#endif
+    decodeData(data, result.digits);
     return result;
 }
 

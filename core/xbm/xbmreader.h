@@ -7,6 +7,7 @@
 // decide what a given paste shows, so they are kept exactly, quirks included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ inline constexpr std::int32_t kMaxWidth = INT32_MAX;
 
 // Decodes the pasted text (UTF-8; only ASCII characters mean anything).
 // Lines end at CR LF only; a lone CR or LF is an ordinary character.
+// A data part of at least this many bytes can be read on several cores,
+// cut at commas into parts that are read alone (the removals work on each
+// comma-separated piece by itself, so the digits are the same). Off by
+// default: on the shared machine it was measured on it was not faster, and
+// joining the parts holds the digits twice for a moment. Tests and
+// benchmarks set a threshold to take it.
+inline constexpr std::size_t kParallelReadingBytes = SIZE_MAX;
+void setParallelReadingThreshold(std::size_t bytes);
+
 XbmDigits parseXbmText(std::string_view text);
 
 // "0".."F" (exactly one upper-case character) to its four-bit text such as

@@ -112,6 +112,20 @@ int entryByte(const EntryEnds &ends) {
     return -1;
 }
 
+std::size_t usualEntryDigits(std::string_view raw) {
+    std::size_t i = 0;
+    while (i < raw.size() &&
+           (raw[i] == ' ' || (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')))
+        i += raw[i] == ' ' ? 1 : 2;
+    if (raw.size() - i < 4 || raw[i] != '0' || raw[i + 1] != 'x' || digitValue(raw[i + 2]) < 0 ||
+        digitValue(raw[i + 3]) < 0)
+        return std::string_view::npos;
+    for (std::size_t j = i + 4; j < raw.size(); ++j)
+        if (raw[j] != ' ')
+            return std::string_view::npos;
+    return i + 2;
+}
+
 Scanner::Scanner(std::string_view text) : text_(text), header_(readHeader(text)) {
     if (!header_.hasData() || header_.dataStart == text.size()) {
         done_ = true;
@@ -129,23 +143,35 @@ Scanner::Scanner(std::string_view text, const ScanPlace &at)
 bool Scanner::next(Entry &entry) {
     if (done_)
         return false;
-    const void *comma = std::memchr(text_.data() + pos_, ',', text_.size() - pos_);
-    const std::size_t end =
-        comma ? static_cast<std::size_t>(static_cast<const char *>(comma) - text_.data())
-              : text_.size();
     entry.offset = pos_;
     entry.line = line_;
     entry.column = static_cast<int>(pos_ - lineStart_) + 1;
+    // The entry runs to the next comma; the lines that it passes are
+    // counted on the way (a line break never holds a comma). Entries are
+    // short, so one loop does both faster than a search for each.
+    const char *const p = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t end = pos_;
+    for (; end < n && p[end] != ','; ++end) {
+        if (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') {
+            ++line_;
+            lineStart_ = end + kLineBreakLength;
+            ++end;
+        }
+    }
     entry.raw = text_.substr(pos_, end - pos_);
-    entry.lastInData = comma == nullptr;
-    scratch_.assign(entry.raw);
-    applyRemovals(scratch_);
-    entry.ends = entryEnds(scratch_);
-    // The lines that the entry passes: a line break never holds a comma.
-    for (std::size_t b = findLineBreak(text_.substr(0, end), pos_); b != std::string_view::npos;
-         b = findLineBreak(text_.substr(0, end), b + kLineBreakLength)) {
-        ++line_;
-        lineStart_ = b + kLineBreakLength;
+    entry.lastInData = end == n;
+    // The removals leave a usual entry's two digits, and nothing else: the
+    // joined line breaks form no new pair, and the digits after "0x" (a
+    // letter x is no digit) form no prefix.
+    if (const std::size_t digits = usualEntryDigits(entry.raw); digits != std::string_view::npos) {
+        entry.usual = true;
+        entry.ends = {entry.raw[digits], entry.raw[digits + 1], 2};
+    } else {
+        entry.usual = false;
+        scratch_.assign(entry.raw);
+        applyRemovals(scratch_);
+        entry.ends = entryEnds(scratch_);
     }
     if (entry.lastInData)
         done_ = true;

@@ -124,7 +124,14 @@ struct Entry {
     std::string_view raw;    // the characters between the commas
     EntryEnds ends;          // after the removals
     bool lastInData = false; // no comma follows it
+    // The usual shape: spaces and whole CR LF pairs, "0x", two hexadecimal
+    // digits, spaces. Its removals leave exactly its two digits.
+    bool usual = false;
 };
+
+// Where the two digits of a usual entry (see Entry::usual) start in it, or
+// npos for an entry of another shape.
+std::size_t usualEntryDigits(std::string_view raw);
 
 // Where a scanner stands: the start of the entry that next() gives next,
 // its line and where that line starts. Entries end at commas, which no

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
 #include <stop_token>
 
@@ -20,8 +21,13 @@
 #include <cstring>
 #include <string>
 
+#include <csignal>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <sys/single_threaded.h>
+#endif
 
 namespace quiventa {
 namespace {
@@ -109,6 +115,151 @@ const Xlib &xlib() {
 
 } // namespace
 
+namespace {
+
+// Xlib counts the bytes of the picture in a 32-bit int: for a declared
+// size of 2 GiB or more its count goes negative or wraps, and it reads
+// none of the data or too little, yet reports success with that size.
+bool xlibCountHolds(unsigned width, unsigned height) {
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
+    return width <= INT32_MAX - 16 && height <= INT32_MAX && (rowBytes + 1) * height <= INT32_MAX;
+}
+
+std::uint64_t pictureBytes(unsigned width, unsigned height) {
+    return (static_cast<std::uint64_t>(width) + 7) / 8 * height;
+}
+
+// What Xlib reports, apart from the picture's bytes.
+struct XlibOutcome {
+    int status = BitmapOpenFailed;
+    unsigned width = 0, height = 0;
+    int xHot = -1, yHot = -1;
+};
+
+// A size that the text cannot hold is refused before Xlib would ask
+// malloc for it: the reading would fail (or, past Xlib's count, show
+// nothing) all the same. Empty when Xlib may read.
+std::string refusalBeforeReading(std::string_view bytes) {
+    if (const auto allocation = xlibAllocation(bytes);
+        allocation && (*allocation > INT32_MAX || *allocation > bytes.size()))
+        return "the standard XBM reader would need " + std::to_string(*allocation) +
+               " bytes for the declared size, more than the text holds";
+    return {};
+}
+
+// The reading of Xlib's outcome: refused when Xlib fails, when its count
+// of the bytes went wrong (see xlibCountHolds), or when the size is one
+// that the text cannot hold (every byte read takes at least two
+// characters, a digit and the delimiter after it, so such a size shows no
+// picture either). Otherwise `copy` fills the picture's bytes.
+template <typename Copy>
+StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Copy copy) {
+    StandardReading reading;
+    if (outcome.status != BitmapSuccess) {
+        reading.failure = failureText(outcome.status);
+        // Where and why, as Xlib's reading of the header and the values
+        // tells it.
+        if (outcome.status == BitmapFileInvalid) {
+            if (const auto refusal = xlibRefusal(bytes)) {
+                reading.failure = refusal->reason;
+                reading.failureOffset = refusal->offset;
+            }
+        }
+        return reading;
+    }
+    const std::uint64_t size = pictureBytes(outcome.width, outcome.height);
+    if (!xlibCountHolds(outcome.width, outcome.height) || size > bytes.size()) {
+        reading.failure = "the standard XBM reader reports a size of " +
+                          std::to_string(outcome.width) + " x " + std::to_string(outcome.height) +
+                          " that the text cannot hold";
+        return reading;
+    }
+    reading.data.resize(static_cast<std::size_t>(size));
+    if (!copy(reading.data.data(), reading.data.size())) {
+        reading.data.clear();
+        reading.failure = "the standard XBM reader's helper process ended before its reading";
+        return reading;
+    }
+    reading.ok = true;
+    reading.width = static_cast<int>(outcome.width);
+    reading.height = static_cast<int>(outcome.height);
+    reading.xHot = outcome.xHot;
+    reading.yHot = outcome.yHot;
+    return reading;
+}
+
+bool writeAll(int fd, const void *data, std::size_t size) {
+    const auto *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void *data, std::size_t size) {
+    auto *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void closeFd(int &fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// The helper process: Xlib reads `bytes` from a pipe that a process of
+// its own fills, and the outcome goes to `output`, followed by the
+// picture's bytes when Xlib's count of them holds. It never returns.
+[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int output) {
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        ::_exit(1);
+    // Xlib reads 4 kB at a time; a large pipe lets the writer run ahead, so
+    // that Xlib rarely waits for it (nor wakes it).
+    ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        // Ended by SIGPIPE when Xlib stops before the text's end.
+        ::close(input[0]);
+        ::close(output);
+        ::_exit(writeAll(input[1], bytes.data(), bytes.size()) ? 0 : 1);
+    }
+    ::close(input[1]);
+    if (writer < 0)
+        ::_exit(1);
+    XlibOutcome outcome;
+    unsigned char *data = nullptr;
+    const std::string path = "/proc/self/fd/" + std::to_string(input[0]);
+    outcome.status = x.readBitmapFileData(path.c_str(), &outcome.width, &outcome.height, &data,
+                                          &outcome.xHot, &outcome.yHot);
+    ::close(input[0]);
+    bool ok = writeAll(output, &outcome, sizeof outcome);
+    if (ok && outcome.status == BitmapSuccess && xlibCountHolds(outcome.width, outcome.height))
+        ok = writeAll(output, data,
+                      static_cast<std::size_t>(pictureBytes(outcome.width, outcome.height)));
+    int status = 0;
+    while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+} // namespace
+
 StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &progress) {
     progress.checkpoint(0, 1);
     StandardReading reading;
@@ -117,13 +268,8 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
         reading.failure = x.failure;
         return reading;
     }
-    // A size that the text cannot hold is refused before Xlib would ask
-    // malloc for it: the reading would fail (or, past Xlib's count, show
-    // nothing) all the same.
-    if (const auto allocation = xlibAllocation(bytes);
-        allocation && (*allocation > INT32_MAX || *allocation > bytes.size())) {
-        reading.failure = "the standard XBM reader would need " + std::to_string(*allocation) +
-                          " bytes for the declared size, more than the text holds";
+    if (std::string refusal = refusalBeforeReading(bytes); !refusal.empty()) {
+        reading.failure = std::move(refusal);
         return reading;
     }
     const MemoryFile file(bytes);
@@ -132,55 +278,82 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
             std::string("cannot hand the text to the standard XBM reader: ") + std::strerror(errno);
         return reading;
     }
-    unsigned int width = 0, height = 0;
+    XlibOutcome outcome;
     unsigned char *data = nullptr;
-    int xHot = -1, yHot = -1;
-    int status = BitmapOpenFailed;
     {
         const std::stop_callback stopReading(progress.stopToken(),
                                              [&file] { file.cutToNothing(); });
-        status = x.readBitmapFileData(file.path().c_str(), &width, &height, &data, &xHot, &yHot);
+        outcome.status = x.readBitmapFileData(file.path().c_str(), &outcome.width, &outcome.height,
+                                              &data, &outcome.xHot, &outcome.yHot);
     }
     if (progress.stopRequested()) {
-        if (status == BitmapSuccess)
+        if (outcome.status == BitmapSuccess)
             x.free(data);
         throw WorkCancelled{};
     }
     progress.checkpoint(1, 1);
-    if (status != BitmapSuccess) {
-        reading.failure = failureText(status);
-        // Where and why, as Xlib's reading of the header and the values
-        // tells it.
-        if (status == BitmapFileInvalid) {
-            if (const auto refusal = xlibRefusal(bytes)) {
-                reading.failure = refusal->reason;
-                reading.failureOffset = refusal->offset;
-            }
-        }
-        return reading;
-    }
-    // Xlib counts the bytes of the picture in a 32-bit int: for a declared
-    // size of 2 GiB or more its count goes negative or wraps, and it reads
-    // none of the data or too little, yet reports success with that size.
-    // Every byte it does read takes at least two characters (a digit and
-    // the delimiter after it), so a size that the text cannot hold shows
-    // no picture either. Such readings count as refused.
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 7) / 8;
-    const std::uint64_t size = rowBytes * height;
-    if (width > INT32_MAX - 16 || height > INT32_MAX || (rowBytes + 1) * height > INT32_MAX ||
-        size > bytes.size()) {
+    reading = readingOf(outcome, bytes, [&](std::uint8_t *to, std::size_t size) {
+        std::memcpy(to, data, size);
+        return true;
+    });
+    if (outcome.status == BitmapSuccess)
         x.free(data);
-        reading.failure = "the standard XBM reader reports a size of " + std::to_string(width) +
-                          " x " + std::to_string(height) + " that the text cannot hold";
-        return reading;
+    return reading;
+}
+
+StandardReader::~StandardReader() {
+    // A helper whose reading is not taken ends on SIGPIPE.
+    closeFd(resultFd_);
+    if (pid_ > 0) {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    reading.ok = true;
-    reading.width = static_cast<int>(width);
-    reading.height = static_cast<int>(height);
-    reading.xHot = xHot;
-    reading.yHot = yHot;
-    reading.data.assign(data, data + size);
-    x.free(data);
+}
+
+bool StandardReader::begin(std::string_view bytes) {
+    bytes_ = bytes;
+#if defined(__GLIBC__)
+    if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
+        return false;
+    const Xlib &x = xlib();
+    if (!x.failure.empty())
+        return false;
+    int result[2];
+    if (::pipe2(result, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        runHelper(x, bytes, result[1]);
+    }
+    ::close(result[1]);
+    if (pid < 0) {
+        ::close(result[0]);
+        return false;
+    }
+    pid_ = pid;
+    resultFd_ = result[0];
+    return true;
+#else
+    return false;
+#endif
+}
+
+StandardReading StandardReader::finish() {
+    if (pid_ <= 0)
+        return readStandardXbm(bytes_);
+    StandardReading reading;
+    XlibOutcome outcome;
+    if (readAll(resultFd_, &outcome, sizeof outcome))
+        reading = readingOf(outcome, bytes_, [&](std::uint8_t *to, std::size_t size) {
+            return readAll(resultFd_, to, size);
+        });
+    else
+        reading.failure = "the standard XBM reader's helper process ended before its reading";
+    // The helper may still be writing what is not taken (a refused size):
+    // closing the pipe ends it.
+    closeFd(resultFd_);
     return reading;
 }
 

@@ -22,4 +22,30 @@ namespace quiventa {
 StandardReading readStandardXbm(std::string_view bytes,
                                 const WorkProgress &progress = WorkProgress::none());
 
+// The same reading in a helper process of its own, while the caller goes
+// on with other work. glibc's getc, which Xlib reads with, takes the stdio
+// lock on every character once a process has had a second thread; the
+// helper is forked while this process has only one, and Xlib reads there
+// from a pipe that a second helper fills, so no thread is ever started.
+// In a process that has (had) threads, or where fork fails, finish() reads
+// in the caller's thread instead, as readStandardXbm does.
+class StandardReader {
+public:
+    StandardReader() = default;
+    ~StandardReader();
+    StandardReader(const StandardReader &) = delete;
+    StandardReader &operator=(const StandardReader &) = delete;
+
+    // Hands `bytes` to the reader; they must stay valid until finish().
+    // Returns whether a helper process reads them.
+    bool begin(std::string_view bytes);
+    // The reading, the same as readStandardXbm(bytes) gives; waits for it.
+    StandardReading finish();
+
+private:
+    std::string_view bytes_;
+    int pid_ = -1;
+    int resultFd_ = -1;
+};
+
 } // namespace quiventa

@@ -182,6 +182,40 @@ TEST(ReaderAgreesWithLiteralRules, OnUsualLayoutsWithRandomChanges) {
     }
 }
 
+// The parallel reading, taken on small texts with its threshold lowered:
+// usual layouts with random changes (commas among them, where the parts
+// are cut) read on several cores as on one, and as the literal rules read
+// them. Its parts end right after a comma, so an entry cut there would show.
+TEST(ParallelReading, GivesTheDigitsOfOneCore) {
+    const std::string changes = "0x}; ,,,\r\n\tAbf9Gg";
+    const char *hex = "0123456789abcdefABCDEF";
+    std::mt19937 random(20251224);
+    for (int round = 0; round < 400; ++round) {
+        std::string text =
+            "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+        const std::size_t header = text.size();
+        const int entries = static_cast<int>(random() % 3000);
+        for (int i = 0; i < entries; ++i) {
+            text += i % 12 == 0 ? "   0x" : " 0x";
+            text += hex[random() % 22];
+            text += hex[random() % 22];
+            text += i + 1 == entries ? "};" : (i + 1) % 12 == 0 ? ",\r\n" : ",";
+        }
+        for (int change = static_cast<int>(random() % 30); change > 0; --change) {
+            const std::size_t at = header + random() % (text.size() - header + 1);
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        changes[random() % changes.size()]);
+        }
+        quiventa::setParallelReadingThreshold(1 + random() % 64);
+        const XbmDigits parallel = parseXbmText(text);
+        quiventa::setParallelReadingThreshold(SIZE_MAX);
+        const XbmDigits oneCore = parseXbmText(text);
+        quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+        ASSERT_EQ(parallel, oneCore) << "text: " << text;
+        ASSERT_EQ(parallel.digits, literal::digits(text)) << "text: " << text;
+    }
+}
+
 // Parses a copy held in memory of exactly its size, so that a read past
 // its end is seen by the address sanitizer of the checked build.
 XbmDigits parseExactly(const std::string &text) {
