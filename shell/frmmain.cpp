@@ -370,8 +370,8 @@ bool frmMain::openFile(const QString &path) {
                     return opened;
                 }
                 // Text1's form, and what "Draw Image" would decode from it.
-                opened.stored = XbmTextBuffer::fromUtf8(file.text);
-                file.text = std::string();
+                // readTextFile gives it already in that form.
+                opened.stored = std::move(file.text);
                 progress.checkpoint(8, 10);
                 opened.image = quiventa::parseXbmText(opened.stored);
                 progress.checkpoint(10, 10);

@@ -65,9 +65,6 @@ public:
     void setStoredText(std::string stored);
     // The same from UTF-16 text.
     void setPlainText(const QString &text);
-    // The same with a text already converted (XbmTextBuffer::fromUtf8,
-    // e.g. on another thread): taken as it is, neither converted nor copied.
-    void setStoredText(std::string stored) { resetText(std::move(stored)); }
 
     // The caret and the selection -------------------------------------------
 
