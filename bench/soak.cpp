@@ -27,11 +27,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,11 +63,58 @@ std::string xbmOfSize(std::size_t bytes, std::mt19937 &random) {
     return text;
 }
 
+// Texts and files made ahead on a thread of their own: making 50 MB of
+// random digits is the driver's work, not the program's, and done on the
+// window's thread it would itself hold up the answers to the pings. Each
+// text has its own seed, so a run is the same for the same seed. Given a
+// folder, each text is written to a file of its own there (the program may
+// still be reading an earlier one) and the file's path is handed out.
+class Prepared {
+public:
+    // Texts of `bytes` bytes, or of any size up to it.
+    Prepared(std::size_t bytes, bool anySize, unsigned seed, QString folder = {})
+        : bytes_(bytes), anySize_(anySize), folder_(std::move(folder)) {
+        next(seed);
+    }
+    // The text or path, when it is ready (then the next one is begun), or
+    // nothing.
+    std::optional<QString> take(unsigned nextSeed) {
+        if (ready_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return std::nullopt;
+        QString text = ready_.get();
+        next(nextSeed);
+        return text;
+    }
+
+private:
+    void next(unsigned seed) {
+        ready_ = std::async(std::launch::async, [=, this] {
+            std::mt19937 random(seed);
+            const std::size_t size = anySize_ ? random() % (bytes_ + 1) : bytes_;
+            const QString &folder = folder_;
+            if (folder.isEmpty())
+                return QString::fromStdString(xbmOfSize(size, random));
+            const QString path = QDir(folder).filePath(QString("opened-%1.xbm").arg(seed));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray::fromStdString(xbmOfSize(size, random)));
+            return path;
+        });
+    }
+    std::size_t bytes_;
+    bool anySize_;
+    QString folder_;
+    std::future<QString> ready_;
+};
+
 // Sends _NET_WM_PING to the window from a connection of its own and times
 // the answers, as a window manager does.
 class Pinger {
 public:
-    explicit Pinger(unsigned long window) : window_(window) {
+    // `doing` names the action the window's thread is on, for the message
+    // about a late answer.
+    Pinger(unsigned long window, const std::atomic<const char *> &doing)
+        : window_(window), doing_(doing) {
         thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
     }
     long long pings() const { return pings_; }
@@ -109,8 +162,10 @@ private:
                     slowestMs_ = std::max<long long>(slowestMs_, waited);
                     if (waited > 1000) {
                         ++late_;
-                        std::fprintf(stderr, "soak: ping %ld answered after %lld ms%s\n", serial,
-                                     static_cast<long long>(waited), answered ? "" : " (never)");
+                        std::fprintf(stderr,
+                                     "soak: ping %ld answered after %lld ms%s (during %s)\n",
+                                     serial, static_cast<long long>(waited),
+                                     answered ? "" : " (never)", doing_.load());
                     }
                     break;
                 }
@@ -123,8 +178,34 @@ private:
     }
 
     unsigned long window_;
+    const std::atomic<const char *> &doing_;
     std::atomic<long long> pings_{0}, late_{0}, slowestMs_{0};
     std::atomic<bool> connected_{false};
+    std::jthread thread_;
+};
+
+// Ends the process with a message when the run has not ended by its
+// deadline: the window's thread is then stuck, and a silent hang would only
+// be noticed by an outer time limit.
+class Watchdog {
+public:
+    explicit Watchdog(long long seconds) {
+        thread_ = std::jthread([seconds](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            if (wake.wait_for(lock, stop, std::chrono::seconds(seconds),
+                              [&] { return stop.stop_requested(); }))
+                return;
+            std::fprintf(stderr,
+                         "soak: FAILED: the run did not end %lld s after it began; the "
+                         "window's thread is stuck\n",
+                         seconds);
+            std::abort();
+        });
+    }
+
+private:
     std::jthread thread_;
 };
 
@@ -138,46 +219,79 @@ int main(int argc, char **argv) {
     const long long seconds = std::atoll(argv[1]);
     const std::size_t largest = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 50u << 20;
     const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1u;
+    // How many pastes in a hundred are of the largest size.
+    const unsigned largePercent = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 25u;
     QApplication app(argc, argv);
     QTemporaryDir folder;
     std::mt19937 random(seed);
+    // Should the window's thread stop answering altogether (or the window
+    // not close), the run still ends, with a message, instead of waiting
+    // for an outer time limit.
+    Watchdog watchdog(seconds + 120);
 
     frmMain window;
     window.show();
-    Pinger pinger(window.winId());
+    std::atomic<const char *> doing{"start"};
+    Pinger pinger(window.winId(), doing);
     auto *box = window.findChild<XbmTextBox *>("Text1");
     const auto button = [&](const char *name) { return window.findChild<QPushButton *>(name); };
     const auto action = [&](const char *name) { return window.findChild<QAction *>(name); };
 
-    // Modal boxes ("Missing XBM File", a file error) are closed, and the
-    // save dialog is given a name, as a user would.
-    QTimer modalCloser;
-    QObject::connect(&modalCloser, &QTimer::timeout, [&] {
+    // Modal boxes ("Missing XBM File", a file error, the question whether to
+    // replace a file) are answered, and the save dialog is given a name, as
+    // a user would. Qt never fires a timer again while its own slot still
+    // runs, and answering a dialog can open another one inside it (the save
+    // dialog asks before it replaces a file): so each look is a fresh
+    // single-shot timer, armed before the dialog is answered, and a nested
+    // dialog is answered by the next one.
+    std::function<void()> closeModals;
+    closeModals = [&] {
+        QTimer::singleShot(20, closeModals);
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             dialog->selectFile(folder.filePath(random() % 2 ? "saved.png" : "saved.pbm"));
             static_cast<QDialog *>(dialog)->accept();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            box->accept();
+            // Yes now and then No (the save dialog then asks again).
+            QAbstractButton *answer =
+                box->button(random() % 4 ? QMessageBox::Yes : QMessageBox::No);
+            if (answer)
+                answer->click();
+            else
+                box->accept();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             std::fprintf(stderr, "soak: closing %s\n", qPrintable(dialog->objectName()));
             dialog->reject();
         }
-    });
-    modalCloser.start(20);
+    };
+    QTimer::singleShot(20, closeModals);
 
+    // The end comes from a timer of its own, which no action can hold up:
+    // exit() ends every running loop, a modal one included, and any loop
+    // begun afterwards returns at once.
+    QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
     std::vector<long> largeRss;
-    long long actions = 0;
+    long long actions = 0, notReady = 0;
+    // The largest pastes are of the largest size, the others of any size up
+    // to an eighth of it, the files up to a quarter.
+    Prepared largeTexts(largest, false, random()), smallTexts(largest / 8, true, random()),
+        files(largest / 4, true, random(), folder.path());
+    QStringList opened;
     QElapsedTimer clock;
     clock.start();
+    // A line a minute, so that a long run shows how it goes.
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&] {
+        std::printf("soak: %lld s, %lld actions, %lld pings, %lld late, slowest %lld ms, "
+                    "resident %ld kB\n",
+                    static_cast<long long>(clock.elapsed() / 1000), actions, pinger.pings(),
+                    pinger.late(), pinger.slowestMs(), quiventa::bench::statusKb("VmRSS"));
+        std::fflush(stdout);
+    });
+    report.start(60000);
     QTimer step;
     bool inStep = false; // a message box's own loop runs timers too
     QObject::connect(&step, &QTimer::timeout, [&] {
-        if (clock.elapsed() >= seconds * 1000) {
-            // Every loop ends, a modal one included.
-            QApplication::exit(0);
-            return;
-        }
         if (inStep)
             return;
         inStep = true;
@@ -186,7 +300,12 @@ int main(int argc, char **argv) {
             ~Leave() { flag = false; }
         } leave{inStep};
         ++actions;
-        switch (random() % 11) {
+        const unsigned kind = random() % 11;
+        static const char *const names[] = {"typing",     "typing",        "a paste", "a paste",
+                                            "Draw Image", "Clear Textbox", "About",   "Check...",
+                                            "Open",       "Save Image As", "Undo"};
+        doing = names[kind];
+        switch (kind) {
         case 0:
         case 1: { // typing
             box->setFocus();
@@ -195,12 +314,18 @@ int main(int argc, char **argv) {
             break;
         }
         case 2:
-        case 3: { // a paste, over all or at the caret; every fourth the largest
-            const bool large = random() % 4 == 0;
-            const std::size_t size = large ? largest : random() % (largest / 8 + 1);
-            QApplication::clipboard()->setText(QString::fromStdString(xbmOfSize(size, random)));
+        case 3: { // a paste, over all or at the caret; some of the largest size
+            const bool large = random() % 100 < largePercent;
+            std::optional<QString> text = (large ? largeTexts : smallTexts).take(random());
+            if (!text) {
+                ++notReady;
+                break;
+            }
+            QApplication::clipboard()->setText(*text);
+            text.reset();
             if (large || random() % 2)
                 box->selectAll();
+            doing = large ? "the largest paste" : "a paste";
             box->paste();
             QApplication::clipboard()->clear();
             if (large) {
@@ -229,13 +354,17 @@ int main(int argc, char **argv) {
             action("checkAction")->trigger();
             break;
         case 8: {
-            const QString path = folder.filePath("opened.xbm");
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(
-                    QByteArray::fromStdString(xbmOfSize(random() % (largest / 4 + 1), random)));
-            file.close();
-            window.openFile(path);
+            const std::optional<QString> path = files.take(random());
+            if (!path) {
+                ++notReady;
+                break;
+            }
+            // Files of earlier opens go once no work may still read them.
+            if (!window.backgroundWork().running())
+                for (const QString &old : std::exchange(opened, {}))
+                    QFile::remove(old);
+            opened.push_back(*path);
+            window.openFile(*path);
             break;
         }
         case 9:
@@ -248,13 +377,15 @@ int main(int argc, char **argv) {
         // Now and then a long work is cancelled.
         if (window.backgroundWork().waiting() && random() % 3 == 0)
             window.backgroundWork().cancel();
+        doing = "nothing (between actions)";
     });
     step.start(100);
     app.exec();
 
     bool ok = pinger.connected() && pinger.pings() > 0 && pinger.late() == 0;
-    std::printf("soak: %lld s, %lld actions, %lld pings, %lld late, slowest answer %lld ms\n",
-                seconds, actions, pinger.pings(), pinger.late(), pinger.slowestMs());
+    std::printf("soak: %lld s, %lld actions (%lld skipped: their text was not made yet), %lld "
+                "pings, %lld late, slowest answer %lld ms\n",
+                seconds, actions, notReady, pinger.pings(), pinger.late(), pinger.slowestMs());
     std::printf("soak: resident size after the largest pastes (kB):");
     for (long kb : largeRss)
         std::printf(" %ld", kb);
