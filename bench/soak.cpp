@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +24,18 @@
 #include <QWindow>
 
 #include <X11/Xlib.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIVENTA_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIVENTA_SOAK_ASAN 1
+#endif
+#endif
+#if QUIVENTA_SOAK_ASAN
+// The sanitizer run-time's own; g++ ships no header that declares it.
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +76,17 @@ std::string xbmOfSize(std::size_t bytes, std::mt19937 &random) {
     return text;
 }
 
+// The resident size in kB. A sanitizer build keeps freed memory aside for a
+// while (AddressSanitizer's quarantine, 256 MB by default) to catch late
+// uses of it; that memory is given back first, so that the figure is what
+// the program holds, as in an ordinary build.
+long residentKb() {
+#if QUIVENTA_SOAK_ASAN
+    __sanitizer_purge_allocator();
+#endif
+    return quiventa::bench::statusKb("VmRSS");
+}
+
 // Texts and files made ahead on a thread of their own: making 50 MB of
 // random digits is the driver's work, not the program's, and done on the
 // window's thread it would itself hold up the answers to the pings. Each
@@ -72,24 +96,33 @@ std::string xbmOfSize(std::size_t bytes, std::mt19937 &random) {
 class Prepared {
 public:
     // Texts of `bytes` bytes, or of any size up to it.
-    Prepared(std::size_t bytes, bool anySize, unsigned seed, QString folder = {})
+    Prepared(std::size_t bytes, bool anySize, unsigned long seed, QString folder = {})
         : bytes_(bytes), anySize_(anySize), folder_(std::move(folder)) {
         next(seed);
     }
+    bool ready() {
+        if (!made_ && ready_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            made_ = ready_.get();
+        return made_.has_value();
+    }
     // The text or path, when it is ready (then the next one is begun), or
     // nothing.
-    std::optional<QString> take(unsigned nextSeed) {
-        if (ready_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    std::optional<QString> take(unsigned long nextSeed) {
+        if (!ready())
             return std::nullopt;
-        QString text = ready_.get();
+        std::optional<QString> text = std::exchange(made_, std::nullopt);
         next(nextSeed);
         return text;
     }
+    // The memory that the ready text holds (when it is ready).
+    std::size_t heldBytes() const {
+        return made_ ? static_cast<std::size_t>(made_->capacity()) * sizeof(QChar) : 0;
+    }
 
 private:
-    void next(unsigned seed) {
+    void next(unsigned long seed) {
         ready_ = std::async(std::launch::async, [=, this] {
-            std::mt19937 random(seed);
+            std::mt19937 random(static_cast<unsigned>(seed));
             const std::size_t size = anySize_ ? random() % (bytes_ + 1) : bytes_;
             const QString &folder = folder_;
             if (folder.isEmpty())
@@ -105,6 +138,7 @@ private:
     bool anySize_;
     QString folder_;
     std::future<QString> ready_;
+    std::optional<QString> made_;
 };
 
 // Sends _NET_WM_PING to the window from a connection of its own and times
@@ -120,6 +154,8 @@ public:
     long long pings() const { return pings_; }
     long long late() const { return late_; }
     long long slowestMs() const { return slowestMs_; }
+    // The action the window's thread was on when the slowest answer came.
+    const char *slowestDuring() const { return slowestDuring_; }
     bool connected() const { return connected_; }
 
 private:
@@ -159,7 +195,10 @@ private:
                                         std::chrono::steady_clock::now() - sent)
                                         .count();
                 if (answered || waited > 5000) {
-                    slowestMs_ = std::max<long long>(slowestMs_, waited);
+                    if (waited > slowestMs_) {
+                        slowestMs_ = waited;
+                        slowestDuring_ = doing_.load();
+                    }
                     if (waited > 1000) {
                         ++late_;
                         std::fprintf(stderr,
@@ -181,6 +220,7 @@ private:
     const std::atomic<const char *> &doing_;
     std::atomic<long long> pings_{0}, late_{0}, slowestMs_{0};
     std::atomic<bool> connected_{false};
+    std::atomic<const char *> slowestDuring_{"-"};
     std::jthread thread_;
 };
 
@@ -249,7 +289,15 @@ int main(int argc, char **argv) {
         QTimer::singleShot(20, closeModals);
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(folder.filePath(random() % 2 ? "saved.png" : "saved.pbm"));
+            // selectFile() leaves the name field alone while it has the
+            // focus, as it has once the window manager has activated the
+            // dialog: the name is typed into the field instead.
+            const QString name = random() % 2 ? "saved.png" : "saved.pbm";
+            dialog->setDirectory(folder.path());
+            if (auto *field = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                field->setText(name);
+            else
+                dialog->selectFile(folder.filePath(name));
             static_cast<QDialog *>(dialog)->accept();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             // Yes now and then No (the save dialog then asks again).
@@ -272,9 +320,12 @@ int main(int argc, char **argv) {
     QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
     std::vector<long> largeRss;
     long long actions = 0, notReady = 0;
+    bool measureSoon = false;
     // The largest pastes are of the largest size, the others of any size up
     // to an eighth of it, the files up to a quarter.
-    Prepared largeTexts(largest, false, random()), smallTexts(largest / 8, true, random()),
+    const auto seedOf = [&] { return static_cast<unsigned>(random()); };
+    Prepared largeTexts[2] = {{largest, false, seedOf()}, {largest, false, seedOf()}};
+    Prepared smallTexts(largest / 8, true, random()),
         files(largest / 4, true, random(), folder.path());
     QStringList opened;
     QElapsedTimer clock;
@@ -282,13 +333,17 @@ int main(int argc, char **argv) {
     // A line a minute, so that a long run shows how it goes.
     QTimer report;
     QObject::connect(&report, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
         std::printf("soak: %lld s, %lld actions, %lld pings, %lld late, slowest %lld ms, "
-                    "resident %ld kB\n",
+                    "resident %ld kB; now on %s, modal: %s\n",
                     static_cast<long long>(clock.elapsed() / 1000), actions, pinger.pings(),
-                    pinger.late(), pinger.slowestMs(), quiventa::bench::statusKb("VmRSS"));
+                    pinger.late(), pinger.slowestMs(), residentKb(), doing.load(),
+                    modal ? modal->metaObject()->className() : "none");
         std::fflush(stdout);
     });
-    report.start(60000);
+    report.start(qEnvironmentVariableIsSet("QUIVENTA_SOAK_REPORT_MS")
+                     ? qEnvironmentVariableIntValue("QUIVENTA_SOAK_REPORT_MS")
+                     : 60000);
     QTimer step;
     bool inStep = false; // a message box's own loop runs timers too
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -299,6 +354,22 @@ int main(int argc, char **argv) {
             bool &flag;
             ~Leave() { flag = false; }
         } leave{inStep};
+        // The resident size after a largest paste is taken once the texts
+        // made meanwhile are ready (the driver's own memory, subtracted)
+        // and no long work runs; until then nothing else is done.
+        if (measureSoon) {
+            std::size_t held = smallTexts.heldBytes() + files.heldBytes();
+            bool ready = !window.backgroundWork().running() && smallTexts.ready() && files.ready();
+            for (Prepared &texts : largeTexts) {
+                ready = texts.ready() && ready;
+                held += texts.heldBytes();
+            }
+            if (ready) {
+                largeRss.push_back(residentKb() - static_cast<long>(held / 1024));
+                measureSoon = false;
+            }
+            return;
+        }
         ++actions;
         const unsigned kind = random() % 11;
         static const char *const names[] = {"typing",     "typing",        "a paste", "a paste",
@@ -314,24 +385,46 @@ int main(int argc, char **argv) {
             break;
         }
         case 2:
-        case 3: { // a paste, over all or at the caret; some of the largest size
+        case 3: { // a paste, over all or at the caret
             const bool large = random() % 100 < largePercent;
-            std::optional<QString> text = (large ? largeTexts : smallTexts).take(random());
-            if (!text) {
+            const auto paste = [&](Prepared &texts, bool overAll) {
+                std::optional<QString> text = texts.take(random());
+                if (!text)
+                    return false;
+                QApplication::clipboard()->setText(*text);
+                text.reset();
+                if (overAll)
+                    box->selectAll();
+                box->paste();
+                QApplication::clipboard()->clear();
+                return true;
+            };
+            if (!large) {
+                if (!paste(smallTexts, random() % 2))
+                    ++notReady;
+                break;
+            }
+            // The largest pastes: two over the whole text, then "Draw Image",
+            // at a moment without long work. After it the box holds the
+            // second text, the undo history the first (the most it keeps,
+            // 64 MB, leaves room for little else), the image is decoded
+            // from the second: so every such moment holds about the same,
+            // and memory that grows from one to the next is kept by the
+            // program.
+            if (window.backgroundWork().running() || !largeTexts[0].ready() ||
+                !largeTexts[1].ready()) {
                 ++notReady;
                 break;
             }
-            QApplication::clipboard()->setText(*text);
-            text.reset();
-            if (large || random() % 2)
-                box->selectAll();
-            doing = large ? "the largest paste" : "a paste";
-            box->paste();
-            QApplication::clipboard()->clear();
-            if (large) {
-                QCoreApplication::processEvents();
-                largeRss.push_back(quiventa::bench::statusKb("VmRSS"));
-            }
+            doing = "the largest paste";
+            // The event loop runs between them, as it does between a user's
+            // actions.
+            paste(largeTexts[0], true);
+            QCoreApplication::processEvents();
+            paste(largeTexts[1], true);
+            QCoreApplication::processEvents();
+            button("Command1")->click();
+            measureSoon = true;
             break;
         }
         case 4:
@@ -384,9 +477,10 @@ int main(int argc, char **argv) {
 
     bool ok = pinger.connected() && pinger.pings() > 0 && pinger.late() == 0;
     std::printf("soak: %lld s, %lld actions (%lld skipped: their text was not made yet), %lld "
-                "pings, %lld late, slowest answer %lld ms\n",
-                seconds, actions, notReady, pinger.pings(), pinger.late(), pinger.slowestMs());
-    std::printf("soak: resident size after the largest pastes (kB):");
+                "pings, %lld late, slowest answer %lld ms (during %s)\n",
+                seconds, actions, notReady, pinger.pings(), pinger.late(), pinger.slowestMs(),
+                pinger.slowestDuring());
+    std::printf("soak: resident size after the largest pastes, less the driver's own texts (kB):");
     for (long kb : largeRss)
         std::printf(" %ld", kb);
     std::printf("\n");
