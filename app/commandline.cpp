@@ -2,6 +2,7 @@
 
 #include "app/programtranslations.h"
 #include "core/programidentity.h"
+#include "shell/nativefilename.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -82,6 +83,13 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     return result;
 }
 
+QStringList commandLineArguments(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << nativefilename::fromNative(QByteArray(argv[i]));
+    return arguments;
+}
+
 CommandLine readCommandLine(int argc, char *argv[]) {
     // Named "quiventa" whatever path started it, so that the help's usage
     // line is the same however the program is started.
@@ -91,10 +99,7 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     const QCoreApplication probe(probeArgc, probeArgv);
     // The help and the messages in the user's language, as the windows.
     const ProgramTranslations translations;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine result = parseCommandLine(arguments);
+    const CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
     print(stdout, result.standardOutput);
     print(stderr, result.standardError);
     return result;

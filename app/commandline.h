@@ -23,6 +23,10 @@ struct CommandLine {
 // for the translations of its texts.
 CommandLine parseCommandLine(const QStringList &arguments);
 
+// argv as the strings parseCommandLine reads; a file name keeps its bytes
+// (nativefilename), even those that are not UTF-8.
+QStringList commandLineArguments(int argc, char *argv[]);
+
 // The same for main(): makes a QCoreApplication of its own for the time of
 // the reading, prints what there is to print and returns the result.
 CommandLine readCommandLine(int argc, char *argv[]);

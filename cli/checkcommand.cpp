@@ -1,6 +1,8 @@
 #include "checkcommand.h"
 
+#include "fixcommand.h"
 #include "mappedfile.h"
+#include "streams.h"
 
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
@@ -10,10 +12,13 @@
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
+#include "core/xlib/standardreader.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,10 +28,15 @@ namespace quiventa {
 namespace {
 
 constexpr int kUsageError = 64;
+// EX_CANTCREAT of <sysexits.h>, as 64 is its EX_USAGE: a picture or the
+// report on standard output could not be written.
+constexpr int kCannotWrite = 73;
 
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
     "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
+    "       quiventa-check --fix OUT FILE\n"
+    "       quiventa-check --diff OUT.png FILE\n"
     "\n"
     "Reports, for each XBM file, what the printing product will print and where its\n"
     "reading of the file differs from a standard XBM reader (Xlib's).\n"
@@ -36,15 +46,52 @@ constexpr char kUsage[] =
     "  --render OUT        write the picture the printing product prints to OUT, as PNG\n"
     "                      (unpainted pixels transparent) or PBM (unpainted pixels\n"
     "                      white) by OUT's extension\n"
+    "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
+    "                      XBM reader shows FILE; FILE may also be a PNG, PBM, PGM or\n"
+    "                      PPM picture\n"
+    "  --diff OUT          write to OUT, as PNG, where the printed picture differs from\n"
+    "                      the standard reader's (black and white where they agree;\n"
+    "                      red: printed black, white in the standard picture or outside\n"
+    "                      it; blue: printed white, black in it; magenta and grey: not\n"
+    "                      printed, black or white in it)\n"
+    "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
+    "  -                   as FILE, standard input; as OUT, standard output\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
     "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
-    "one prints differently (or --render paints nothing), 2 when a file cannot be\n"
-    "read.\n";
+    "one prints differently (or --render paints nothing, or --diff finds pixels that\n"
+    "differ), 2 when a file cannot be read (or changed while it was read) or --fix\n"
+    "or --diff has no picture to keep (the standard reader refuses FILE, or it is\n"
+    "beyond the pen's reach), 64 for a wrong command line, 73 when the picture,\n"
+    "the fixed text or the report could not be written.\n";
+
+// Standard output, whose first failure is kept: a report that did not
+// reach it is an error, not a success (as coreutils' tools do).
+int outputError = 0;
+
+void writeOut(std::string_view text) {
+    if (outputError)
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno ? errno : EIO;
+}
+
+// Flushes standard output; on a failure says so and gives kCannotWrite
+// in place of `status`.
+int finishOutput(int status) {
+    errno = 0;
+    if (!outputError && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        outputError = errno ? errno : EIO;
+    if (!outputError)
+        return status;
+    std::fprintf(stderr, "quiventa-check: write error: %s\n", std::strerror(outputError));
+    return kCannotWrite;
+}
 
 void printVersion() {
-    std::printf("quiventa-check %d.%d.%d\n", kVersionMajor, kVersionMinor, kVersionRevision);
+    writeOut("quiventa-check " + std::to_string(kVersionMajor) + "." +
+             std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision) + "\n");
 }
 
 int usageError(const std::string &message) {
@@ -53,10 +100,47 @@ int usageError(const std::string &message) {
     return kUsageError;
 }
 
-int render(const std::string &out, const std::string &file) {
-    const std::optional<PictureFormat> format = pictureFormatForPath(out);
+// --render with standard input or standard output: the picture is made in
+// memory and written in one piece.
+int renderStreams(const std::string &out, const std::string &file, PictureFormat format) {
+    const InputBytes input = readInput(file);
+    if (input.error) {
+        std::fprintf(stderr, "quiventa-check: %s\n", input.error->c_str());
+        return static_cast<int>(Verdict::Unreadable);
+    }
+    const Picture picture = renderXbmFile(input.bytes);
+    if (picture.empty()) {
+        std::fprintf(stderr,
+                     "quiventa-check: %s: the printing product prints nothing; %s not written\n",
+                     file.c_str(), out.c_str());
+        return static_cast<int>(Verdict::Differs);
+    }
+    if (out != "-") {
+        SafeWriteOptions options;
+        options.inputs = {file};
+        if (const auto error = savePicture(picture, out, format, options)) {
+            std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+            return kCannotWrite;
+        }
+        return 0;
+    }
+    if (const auto error = writeOutput(out, encodePicture(picture, format), file)) {
+        std::fprintf(stderr, "quiventa-check: %s\n", error->c_str());
+        return kCannotWrite;
+    }
+    return 0;
+}
+
+// The picture the printing product prints for FILE, written to OUT in the
+// format --type names, else OUT's extension.
+int render(const std::string &out, const std::string &file, std::optional<PictureFormat> format) {
     if (!format)
-        return usageError("cannot tell the format of " + out + ": name it .png or .pbm");
+        format = pictureFormatForPath(out);
+    if (!format)
+        return usageError("cannot tell the format of " + out +
+                          ": name it .png or .pbm, or give --type png or pbm");
+    if (file == "-" || out == "-")
+        return renderStreams(out, file, *format);
     MappedFile mapped;
     guardAgainstShrinking(file);
     if (const auto error = mapped.open(file)) {
@@ -64,18 +148,39 @@ int render(const std::string &out, const std::string &file) {
         return static_cast<int>(Verdict::Unreadable);
     }
     Picture picture = renderXbmFile(mapped.bytes());
-    mapped.close();
+    mapped.unmap();
+    if (mapped.changedSinceOpened()) {
+        std::fprintf(stderr, "quiventa-check: %s changed while it was read; %s not written\n",
+                     file.c_str(), out.c_str());
+        return static_cast<int>(Verdict::Unreadable);
+    }
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",
                      file.c_str(), out.c_str());
         return static_cast<int>(Verdict::Differs);
     }
-    if (const auto error = savePicture(picture, out, *format)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->c_str());
-        return static_cast<int>(Verdict::Unreadable);
+    SafeWriteOptions options;
+    options.inputs = {file};
+    if (const auto error = savePicture(picture, out, *format, options)) {
+        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+        return kCannotWrite;
     }
     return 0;
+}
+
+// The report of standard input, read whole.
+CheckReport checkStandardInput() {
+    InputBytes input = readInput("-");
+    if (input.error) {
+        CheckReport report;
+        report.name = "-";
+        report.fileError = FileError{FileError::Kind::ReadFailed, "standard input", input.reason};
+        report.verdict = Verdict::Unreadable;
+        return report;
+    }
+    const std::string text = textAsPasted(input.bytes);
+    return checkXbmText("-", text, readStandardXbm(input.bytes));
 }
 
 // Checks the files on all cores, each report written as soon as it and
@@ -91,7 +196,7 @@ int check(const std::vector<std::string> &files, bool json) {
     for (std::size_t w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             for (std::size_t i; (i = next++) < files.size();) {
-                reports[i] = checkXbmFile(files[i]);
+                reports[i] = files[i] == "-" ? checkStandardInput() : checkMappedFile(files[i]);
                 done[i].store(true, std::memory_order_release);
                 done[i].notify_all();
             }
@@ -101,7 +206,7 @@ int check(const std::vector<std::string> &files, bool json) {
         done[i].wait(false, std::memory_order_acquire);
         const CheckReport &r = reports[i];
         const std::string out = json ? formatReportJson(r) + "\n" : formatReportText(r);
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        writeOut(out);
         if (r.fileError)
             std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
         status = std::max(status, static_cast<int>(r.verdict));
@@ -109,17 +214,31 @@ int check(const std::vector<std::string> &files, bool json) {
     }
     for (auto &t : threads)
         t.join();
-    std::fflush(stdout);
     return status;
 }
 
-} // namespace
-
-int runCheckCommand(int argc, char **argv) {
+int runCommand(int argc, char **argv) {
     std::vector<std::string> files;
-    std::string renderOut;
+    // The one action that writes OUT, if any: --render, --fix or --diff.
+    std::string action, out;
+    std::string type;
     bool json = false;
     bool optionsEnd = false;
+    // The value of an option given as "--name VALUE" or "--name=VALUE".
+    const auto value = [&](int &i, std::string_view arg, std::string_view name, std::string &into) {
+        if (arg == name) {
+            if (++i == argc)
+                return false;
+            into = argv[i];
+        } else {
+            into = std::string(arg.substr(name.size() + 1));
+        }
+        return true;
+    };
+    const auto is = [](std::string_view arg, std::string_view name) {
+        return arg == name ||
+               (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -127,46 +246,91 @@ int runCheckCommand(int argc, char **argv) {
         } else if (arg == "--") {
             optionsEnd = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
             return 0;
         } else if (arg == "--version" || arg == "-v") {
             printVersion();
             return 0;
-        } else if (arg == "--format" || arg.starts_with("--format=")) {
-            std::string_view value;
-            if (arg == "--format") {
-                if (++i == argc)
-                    return usageError("--format needs a value: text or json");
-                value = argv[i];
-            } else {
-                value = arg.substr(9);
-            }
-            if (value == "json")
+        } else if (is(arg, "--format")) {
+            std::string format;
+            if (!value(i, arg, "--format", format))
+                return usageError("--format needs a value: text or json");
+            if (format == "json")
                 json = true;
-            else if (value == "text")
+            else if (format == "text")
                 json = false;
             else
-                return usageError("unknown format '" + std::string(value) + "': text or json");
-        } else if (arg == "--render" || arg.starts_with("--render=")) {
-            if (arg == "--render") {
-                if (++i == argc)
-                    return usageError("--render needs an output file");
-                renderOut = argv[i];
-            } else {
-                renderOut = std::string(arg.substr(9));
-            }
+                return usageError("unknown format '" + format + "': text or json");
+        } else if (is(arg, "--type")) {
+            if (!value(i, arg, "--type", type))
+                return usageError("--type needs a value: png, pbm or xbm");
+            if (type != "png" && type != "pbm" && type != "xbm")
+                return usageError("unknown type '" + type + "': png, pbm or xbm");
+        } else if (is(arg, "--render") || is(arg, "--fix") || is(arg, "--diff")) {
+            const std::string name(arg.substr(0, arg.find('=')));
+            if (!action.empty() && action != name)
+                return usageError(action + " and " + name + " cannot be given together");
+            action = name;
+            if (!value(i, arg, name, out) || out.empty())
+                return usageError(name + " needs an output file (or - for standard output)");
         } else {
             return usageError("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (!renderOut.empty()) {
+    if (std::count(files.begin(), files.end(), "-") > 1)
+        return usageError("standard input (-) can be read only once");
+    if (!action.empty()) {
         if (files.size() != 1)
-            return usageError("--render takes exactly one FILE");
-        return render(renderOut, files.front());
+            return usageError(action + " takes exactly one FILE");
+        if (action == "--render") {
+            if (type == "xbm")
+                return usageError("--render writes png or pbm, not xbm");
+            std::optional<PictureFormat> format;
+            if (!type.empty())
+                format = type == "png" ? PictureFormat::Png : PictureFormat::Pbm;
+            return render(out, files.front(), format);
+        }
+        if (action == "--fix") {
+            if (!type.empty() && type != "xbm")
+                return usageError("--fix writes xbm, not " + type);
+            return runFix(out, files.front());
+        }
+        if (!type.empty() && type != "png")
+            return usageError("--diff writes png, not " + type);
+        return runDiff(out, files.front());
     }
+    if (!type.empty())
+        return usageError("--type needs --render, --fix or --diff");
     if (files.empty())
         return usageError("no FILE given");
     return check(files, json);
 }
+
+} // namespace
+
+CheckReport checkMappedFile(const std::string &path, const std::function<void()> &afterRead) {
+    const auto unreadable = [&](FileError error) {
+        CheckReport report;
+        report.name = path;
+        report.fileError = std::move(error);
+        report.verdict = Verdict::Unreadable;
+        return report;
+    };
+    MappedFile mapped;
+    guardAgainstShrinking(path);
+    if (auto error = mapped.open(path))
+        return unreadable(std::move(*error));
+    CheckReport report =
+        checkXbmText(path, textAsPasted(mapped.bytes()), readStandardXbm(mapped.bytes()),
+                     WorkProgress::none(), mapped.bytes());
+    mapped.unmap();
+    if (afterRead)
+        afterRead();
+    if (mapped.changedSinceOpened())
+        return unreadable(FileError{FileError::Kind::ReadFailed, path, kChangedWhileRead});
+    return report;
+}
+
+int runCheckCommand(int argc, char **argv) { return finishOutput(runCommand(argc, argv)); }
 
 } // namespace quiventa

@@ -1,7 +1,9 @@
 #include "mappedfile.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,20 +11,42 @@
 namespace quiventa {
 namespace {
 
-// The message, prepared beforehand: a signal handler may only write().
-std::string shrinkMessage;
+// The file each thread reads: SIGBUS goes to the thread that touched the
+// missing page, so its handler names that thread's file.
+thread_local const std::string *fileBeingRead = nullptr;
+
+void writeAll(const char *p, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(2, p, size);
+        if (n <= 0)
+            return;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
 
 extern "C" void onBusError(int) {
-    const ssize_t ignored = ::write(2, shrinkMessage.data(), shrinkMessage.size());
-    (void)ignored;
+    // Only write() and _exit() here: a signal handler may do little else.
+    constexpr char kStart[] = "quiventa-check: ";
+    constexpr char kEnd[] = " changed while it was read\n";
+    writeAll(kStart, sizeof kStart - 1);
+    if (const std::string *path = fileBeingRead)
+        writeAll(path->data(), path->size());
+    else
+        writeAll("a file", 6);
+    writeAll(kEnd, sizeof kEnd - 1);
     ::_exit(2);
+}
+
+bool sameTime(const struct ::timespec &a, const struct ::timespec &b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
 
 MappedFile::~MappedFile() { close(); }
 
-void MappedFile::close() {
+void MappedFile::unmap() {
     if (mapped_)
         ::munmap(const_cast<char *>(data_), size_);
     mapped_ = false;
@@ -31,16 +55,40 @@ void MappedFile::close() {
     fallback_.clear();
 }
 
+void MappedFile::close() {
+    unmap();
+    file_.reset();
+}
+
+bool MappedFile::changedSinceOpened() const {
+    if (!file_ || file_->descriptor < 0)
+        return false;
+    struct ::stat now {};
+    if (::fstat(file_->descriptor, &now) != 0 || now.st_size != opened_.st_size ||
+        !sameTime(now.st_mtim, opened_.st_mtim))
+        return true;
+    // Replaced by another file (renamed over it) or removed.
+    struct ::stat named {};
+    return ::stat(path_.c_str(), &named) != 0 || named.st_dev != opened_.st_dev ||
+           named.st_ino != opened_.st_ino;
+}
+
 std::optional<FileError> MappedFile::open(const std::string &path) {
     close();
-    OpenedFile file = openRegularFile(path);
-    if (file.error)
-        return file.error;
-    if (file.size == 0)
+    path_ = path;
+    file_.emplace(openRegularFile(path));
+    if (file_->error) {
+        std::optional<FileError> error = std::move(file_->error);
+        file_.reset();
+        return error;
+    }
+    if (::fstat(file_->descriptor, &opened_) != 0)
+        return FileError{FileError::Kind::ReadFailed, path, std::strerror(errno)};
+    if (file_->size == 0)
         return std::nullopt; // nothing to map; an empty text
     // Mapped, not read: the page cache's pages are used as they are, with
     // no copy; the file is read once, from its start.
-    void *p = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.descriptor, 0);
+    void *p = ::mmap(nullptr, file_->size, PROT_READ, MAP_PRIVATE, file_->descriptor, 0);
     if (p == MAP_FAILED) {
         // Some file systems cannot map; read the file instead.
         FileRead read = readFileBytes(path);
@@ -51,19 +99,22 @@ std::optional<FileError> MappedFile::open(const std::string &path) {
         size_ = fallback_.size();
         return std::nullopt;
     }
-    ::madvise(p, file.size, MADV_SEQUENTIAL);
+    ::madvise(p, file_->size, MADV_SEQUENTIAL);
     data_ = static_cast<const char *>(p);
-    size_ = file.size;
+    size_ = file_->size;
     mapped_ = true;
     return std::nullopt;
 }
 
 void guardAgainstShrinking(const std::string &path) {
-    shrinkMessage = "quiventa-check: " + path + " changed while it was read\n";
-    struct sigaction action {};
-    action.sa_handler = onBusError;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGBUS, &action, nullptr);
+    fileBeingRead = &path;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = onBusError;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, nullptr);
+    });
 }
 
 } // namespace quiventa

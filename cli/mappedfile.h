@@ -1,8 +1,12 @@
-// A regular file mapped into memory for one render: no copy of its bytes.
+// A regular file mapped into memory for one check or render: no copy of
+// its bytes.
 //
-// A mapped file that is cut short by another program while it is read
-// would raise SIGBUS on the bytes that are gone; quiventa-check then ends
-// with a message and status 2 rather than with the signal (see
+// A file that another program changes while it is read gives a verdict on
+// bytes it no longer holds. The file's size, modification time and
+// identity are kept from the moment it is opened, and changedSinceOpened()
+// tells whether they are still the same. A mapped file cut short while it
+// is read raises SIGBUS on the bytes that are gone; quiventa-check then
+// ends with a message and status 2 rather than by the signal (see
 // guardAgainstShrinking). The window reads files with readFileBytes.
 #pragma once
 
@@ -12,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace quiventa {
 
@@ -25,18 +31,30 @@ public:
     // Maps the file, refused as readFileBytes refuses it.
     std::optional<FileError> open(const std::string &path);
     std::string_view bytes() const { return {data_, size_}; }
-    // Unmaps the file early, once nothing reads it any more.
-    void close();
+    // Unmaps the file early, once nothing reads it any more; the file
+    // stays open for changedSinceOpened().
+    void unmap();
+    // Whether the file opened now has another size or modification time,
+    // or its name now names another file or none.
+    bool changedSinceOpened() const;
 
 private:
+    void close();
+    std::string path_;
+    std::optional<OpenedFile> file_;
+    struct ::stat opened_ {};
     const char *data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
     std::string fallback_; // where mapping is not possible
 };
 
-// From here on, a SIGBUS (a mapped file that shrank) ends the program with
-// "quiventa-check: PATH changed while it was read" and status 2.
+// The reason a report gives for a file that changed while it was read.
+inline constexpr char kChangedWhileRead[] = "it changed while it was read";
+
+// From here on, a SIGBUS (a mapped file that shrank) in this thread ends
+// the program with "quiventa-check: PATH changed while it was read" and
+// status 2. `path` must live as long as the thread reads the file.
 void guardAgainstShrinking(const std::string &path);
 
 } // namespace quiventa

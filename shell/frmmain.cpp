@@ -14,8 +14,10 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
+#include "shell/textfix.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -253,6 +256,7 @@ void frmMain::createActions() {
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
     checkAction_ = addAction("checkAction", tr("C&heck..."),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
+    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"), QKeySequence(), &frmMain::fixText);
     // Nothing has been drawn yet.
     saveAction_->setEnabled(false);
     copyAction_->setEnabled(false);
@@ -265,6 +269,7 @@ void frmMain::createActions() {
     pictureMenu_->addAction(copyAction_);
     pictureMenu_->addSeparator();
     pictureMenu_->addAction(checkAction_);
+    pictureMenu_->addAction(fixTextAction_);
 }
 
 QAction *frmMain::addAction(const char *name, const QString &text, const QKeySequence &shortcut,
@@ -357,9 +362,24 @@ bool frmMain::refusedWhileBusy() const {
 bool frmMain::openFile(const QString &path) {
     if (refusedWhileBusy())
         return false;
+    // A PNG or PNM picture fills Text1 with the XBM text made of it.
+    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
+        if (picture->text.empty()) {
+            showFileError(
+                tr("Cannot Open File"),
+                tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), picture->error));
+            return false;
+        }
+        lastFolder_ = QFileInfo(path).absolutePath();
+        Text1->setXbmText(picture->text);
+        openedFile_ = path;
+        textIsOpenedFile_ = false; // the text is made, not the file's
+        Command1_Click();
+        return true;
+    }
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
-        const std::string name = QFile::encodeName(path).toStdString();
+        const std::string name = nativefilename::toNativeString(path);
         const bool started = work_->start<OpenedText>(
             tr("Opening %1...").arg(info.fileName()),
             [name](const quiventa::WorkProgress &progress) {
@@ -369,8 +389,8 @@ bool frmMain::openFile(const QString &path) {
                     opened.error = std::move(file.error);
                     return opened;
                 }
-                // Text1's form, and what "Draw Image" would decode from it.
-                // readTextFile gives it already in that form.
+                // Already Text1's form (readTextFile converts as a paste
+                // does), and what "Draw Image" would decode from it.
                 opened.stored = std::move(file.text);
                 progress.checkpoint(8, 10);
                 opened.image = quiventa::parseXbmText(opened.stored);
@@ -381,7 +401,7 @@ bool frmMain::openFile(const QString &path) {
         return started;
     }
     std::optional<BusyCursor> busy(std::in_place);
-    quiventa::TextFile file = quiventa::readTextFile(QFile::encodeName(path).toStdString());
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error) {
         busy.reset();
         showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
@@ -426,7 +446,8 @@ void frmMain::openWithDialog() {
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"), tr("All files (*)")});
+    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"),
+                           tr("Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"), tr("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openFile(dialog.selectedFiles().constFirst());
@@ -511,4 +532,27 @@ void frmMain::showCheck() {
     QString reportText = check(quiventa::WorkProgress::none());
     busy.reset();
     show(std::move(reportText));
+}
+
+// Text1's text replaced, as one edit that Undo takes back, by a text that
+// prints as a standard XBM reader shows it. The picture keeps the text's
+// own name, else the opened file's.
+void frmMain::fixText() {
+    if (refusedWhileBusy())
+        return;
+    std::optional<BusyCursor> busy(std::in_place);
+    std::string text;
+    Text1->readTextWithCrLf(text);
+    const std::string stem =
+        openedFile_.isEmpty()
+            ? std::string("image")
+            : QFile::encodeName(QFileInfo(openedFile_).completeBaseName()).toStdString();
+    const textfix::Outcome fixed = textfix::fixText(text, stem);
+    busy.reset();
+    if (fixed.text.empty()) {
+        showFileError(tr("Cannot Fix Text"), tr("The text cannot be fixed: %1").arg(fixed.error));
+        return;
+    }
+    if (fixed.text != text) // a fixed text stays as it is, with nothing to undo
+        Text1->replaceRange(0, text.size(), QString::fromStdString(fixed.text));
 }

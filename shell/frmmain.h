@@ -3,7 +3,8 @@
 //
 // Around it, without changing it: opening a file (command line, drop,
 // Ctrl+O), saving and copying the picture that "Draw Image" painted last,
-// and the check report, all offered by the picture area's context menu.
+// the check report, and the fixed text, all offered by the picture area's
+// context menu.
 #pragma once
 
 #include "core/xbm/xbmreader.h"
@@ -91,6 +92,7 @@ private:
     void saveImageAs();
     void copyImage();
     void showCheck();
+    void fixText();
     void showFileError(const QString &title, const QString &message);
 
     // Which of the program's windows was the active one last; message
@@ -128,6 +130,7 @@ private:
     QAction *saveAction_;
     QAction *copyAction_;
     QAction *checkAction_;
+    QAction *fixTextAction_;
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
     BackgroundWork *work_;

@@ -2,6 +2,7 @@
 
 #include "core/picture/renderpicture.h"
 #include "core/png/picturewriter.h"
+#include "shell/nativefilename.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +34,22 @@ QRgb colourOf(quiventa::Pixel pixel) {
     return kUnpainted;
 }
 
+// Why the file was not written, in the user's language where the writer
+// refused it, in the system's words otherwise.
+QString reasonOf(const quiventa::WriteError &failure) {
+    switch (failure.kind) {
+    case quiventa::WriteError::Kind::SameAsInput:
+        return PictureExport::tr("it is the file being read");
+    case quiventa::WriteError::Kind::NotRegular:
+        return PictureExport::tr("it is a folder or a device, not a file");
+    case quiventa::WriteError::Kind::ReadOnly:
+        return PictureExport::tr("it is read-only");
+    case quiventa::WriteError::Kind::Failed:
+        break;
+    }
+    return QString::fromLocal8Bit(failure.reason.c_str());
+}
+
 } // namespace
 
 QImage toImage(const quiventa::XbmDigits &image) {
@@ -61,7 +78,7 @@ QImage toImage(const quiventa::XbmDigits &image) {
 
 bool save(const quiventa::XbmDigits &image, const QString &path, QString &error,
           const quiventa::WorkProgress &progress) {
-    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string name = nativefilename::toNativeString(path);
     const std::optional<quiventa::PictureFormat> format = quiventa::pictureFormatForPath(name);
     if (!format) {
         error = PictureExport::tr("the name must end in .png or .pbm");
@@ -75,7 +92,7 @@ bool save(const quiventa::XbmDigits &image, const QString &path, QString &error,
         return false;
     }
     if (const auto failure = quiventa::savePicture(picture, name, *format)) {
-        error = QString::fromLocal8Bit(failure->c_str());
+        error = reasonOf(*failure);
         return false;
     }
     return true;

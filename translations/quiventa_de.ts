@@ -76,6 +76,18 @@
         <source>nothing is painted</source>
         <translation>es ist nichts gezeichnet</translation>
     </message>
+    <message>
+        <source>it is the file being read</source>
+        <translation>es ist die Datei, die gelesen wird</translation>
+    </message>
+    <message>
+        <source>it is a folder or a device, not a file</source>
+        <translation>es ist ein Ordner oder ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>sie ist schreibgeschützt</translation>
+    </message>
 </context>
 <context>
     <name>SysInfoMessageDialog</name>
@@ -263,6 +275,26 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Checking %1...</source>
         <translation>%1 wird geprüft...</translation>
+    </message>
+    <message>
+        <source>&amp;Fix Text</source>
+        <translation>Text &amp;reparieren</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: %2.</source>
+        <translation>„%1“ lässt sich nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.pbm *.pgm *.ppm *.pnm)</source>
+        <translation>Bilder (*.png *.pbm *.pgm *.ppm *.pnm)</translation>
+    </message>
+    <message>
+        <source>Cannot Fix Text</source>
+        <translation>Text kann nicht repariert werden</translation>
+    </message>
+    <message>
+        <source>The text cannot be fixed: %1</source>
+        <translation>Der Text kann nicht repariert werden: %1</translation>
     </message>
 </context>
 </TS>

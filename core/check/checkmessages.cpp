@@ -49,6 +49,28 @@ constexpr std::array kTable = {
     Wording{Message::NothingPainted, "the printing product prints nothing"},
     Wording{Message::MoreLikeThis, "... and {0} more like this"},
     Wording{Message::Verbatim, "{0}"},
+
+    Wording{Message::DataFromLine, "the rules read data from line {0} on"},
+    Wording{Message::WidthAndData, "the rules read the width from line 1's last number, {0}, "
+                                   "and data from line {1} on"},
+    Wording{Message::NoWidthAndData,
+            "line 1 holds no number, so the rules read the width as 0, every digit a row of its "
+            "own, and data from line {0} on"},
+    Wording{Message::DataNotRead, "neither the rules nor a standard reader read data on the "
+                                  "line of the array declaration"},
+    Wording{Message::MissingCommas, "no comma at the ends of these lines: each line's last "
+                                    "entry runs into the next line's first"},
+    Wording{Message::Padding, "padding bits beyond the width {0} are black"},
+    Wording{Message::EditsAbove, "the edits above remove them"},
+
+    Wording{Message::EditDeleteLine, "delete line {0} ({1})"},
+    Wording{Message::EditDeleteLines, "delete lines {0}-{1} ({2})"},
+    Wording{Message::EditDeleteAfter, "delete {0} after {1} on line {2}"},
+    Wording{Message::EditBreakLine, "break line {0} after {1}"},
+    Wording{Message::EditWrite, "write {0} for {1}"},
+    Wording{Message::EditDelete, "delete {0}"},
+    Wording{Message::EditPutComma, "put a comma after {0}"},
+    Wording{Message::EditPutCommas, "put a comma at the end of lines {0}-{1}"},
 };
 
 std::string_view textOf(Message message) {

@@ -29,6 +29,25 @@ enum class Message {
     NothingPainted,
     MoreLikeThis, // {0} findings not listed
     Verbatim,     // {0} as it is (the standard reader's own words)
+
+    // Why, where an edit is named first.
+    DataFromLine,   // {0} the data's first line
+    WidthAndData,   // {0} the width read, {1} the data's first line
+    NoWidthAndData, // {0} the data's first line
+    DataNotRead,    // data after the declaration, which neither reader reads
+    MissingCommas,  // the lines' last entries run into the next lines' first
+    Padding,        // {0} the width
+    EditsAbove,     // the summary of what the edits above remove
+
+    // The edits.
+    EditDeleteLine,  // {0} the line, {1} what it holds
+    EditDeleteLines, // {0} the first line, {1} the last, {2} what they hold
+    EditDeleteAfter, // {0} the text, {1} what it follows, {2} the line
+    EditBreakLine,   // {0} the line, {1} after what
+    EditWrite,       // {0} the entry to write, {1} what it replaces
+    EditDelete,      // {0} what to delete
+    EditPutComma,    // {0} the entry it follows
+    EditPutCommas,   // {0} the first line, {1} the last
 };
 
 // The message with its arguments put in. In the table, "{n}" is argument n

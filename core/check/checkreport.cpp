@@ -3,16 +3,19 @@
 #include "core/check/checkmessages.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
+#include "core/text/filepositions.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmscanner.h"
 #include "core/xlib/standardreader.h"
+#include "core/xlib/xlibheader.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 // The check runs in three phases: reading (what the scanner gives for the
 // text, and where the rules read it otherwise than a standard reader),
@@ -30,30 +33,49 @@ constexpr int kListedPerKind = 20;
 // The widest row that the painter completes within its pen's reach.
 constexpr int kMaxRowPixels = kPenLimit - 7;
 
-// A finding before it is worded: its place, its message and the message's
-// arguments.
+constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+// An edit before its offsets are the file's.
+struct PendingEdit {
+    std::size_t begin = 0, end = 0; // in the text
+    std::string text;
+};
+
+// A finding before it is worded: its place in the text, its reason and the
+// edit that removes it, each a message with its arguments. Arguments that
+// are line numbers of the file are filled in when the places are known:
+// `lineRefs` names the edit argument and the text offset whose line it is.
 struct Record {
+    explicit Record(Finding::Kind k) : kind(k) {}
     Finding::Kind kind;
-    int line = 0;
-    int column = 0;
-    Message message;
+    std::size_t offset = kWhole;
+    std::size_t endOffset = kWhole; // the start of a range's last line
+    bool warning = true;
+    Message message = Message::Verbatim;
     std::vector<std::string> args;
+    std::optional<Message> edit;
+    std::vector<std::string> editArgs;
+    std::vector<std::pair<std::size_t, std::size_t>> lineRefs;
+    std::vector<PendingEdit> edits;
 };
 
 // Records, at most kListedPerKind of each kind kept; the rest are counted.
 class RecordList {
 public:
-    void add(Finding::Kind kind, int line, int column, Message message,
-             std::vector<std::string> args = {}) {
-        if (++counts_[static_cast<std::size_t>(kind)] <= kListedPerKind)
-            records_.push_back(Record{kind, line, column, message, std::move(args)});
+    void add(Record record) {
+        if (++counts_[static_cast<std::size_t>(record.kind)] <= kListedPerKind)
+            records_.push_back(std::move(record));
     }
-    void addAt(const TextLayout &layout, Finding::Kind kind, std::size_t offset, Message message,
-               std::vector<std::string> args) {
-        const auto [line, column] = layout.position(offset);
-        add(kind, line, column, message, std::move(args));
+    void add(Finding::Kind kind, std::size_t offset, Message message,
+             std::vector<std::string> args = {}) {
+        Record r(kind);
+        r.offset = offset;
+        r.message = message;
+        r.args = std::move(args);
+        add(std::move(r));
     }
     const std::vector<Record> &records() const { return records_; }
+    std::vector<Record> &records() { return records_; }
     std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
     static constexpr std::size_t kKinds = 32;
 
@@ -112,38 +134,194 @@ bool isClosing(std::string_view piece) {
     return true;
 }
 
-// What a line before the array's brace holds, in a word or two.
-std::string describeLine(std::string_view line, bool isDeclaration) {
+// What a line before the array's brace holds, in a word or two, for one
+// line and for several.
+struct LineKind {
+    const char *one;
+    const char *many;
+};
+LineKind describeLine(std::string_view line, bool isDeclaration) {
     if (line.find_first_not_of(" \t") == std::string_view::npos)
-        return "a blank line";
+        return {"a blank line", "blank lines"};
     if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
-        return "a hot-spot #define";
+        return {"a hot-spot #define", "hot-spot #defines"};
     if (line.find("#define") == 0)
-        return "a #define";
+        return {"a #define", "#defines"};
     if (line.find("/*") != std::string_view::npos || line.find("//") == 0 ||
         line.find("*/") != std::string_view::npos || line.find(" *") == 0)
-        return "a comment";
+        return {"a comment", "comments"};
     if (isDeclaration)
-        return "the array declaration";
-    return "a line";
+        return {"the array declaration", "array declarations"};
+    return {"a line", "lines"};
+}
+
+// What lines first to last hold: "comments and a blank line".
+std::string describeLines(const TextLayout &layout, int first, int last) {
+    std::vector<std::pair<const char *, int>> kinds; // the one-form, with its count
+    std::vector<LineKind> forms;
+    for (int n = first; n <= last; ++n) {
+        const LineKind kind = describeLine(layout.line(n), false);
+        auto it = std::find_if(kinds.begin(), kinds.end(),
+                               [&](const auto &k) { return k.first == kind.one; });
+        if (it == kinds.end()) {
+            kinds.emplace_back(kind.one, 1);
+            forms.push_back(kind);
+        } else {
+            ++it->second;
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == kinds.size() ? " and " : ", ";
+        out += kinds[i].second == 1 ? forms[i].one : forms[i].many;
+    }
+    return out;
+}
+
+// Where the value of "#define NAME VALUE" ends in the line.
+std::size_t defineValueEnd(std::string_view line) {
+    std::size_t p = line.find("#define");
+    if (p == std::string_view::npos)
+        return 0;
+    p += 7;
+    const auto skip = [&](auto keep) {
+        while (p < line.size() && keep(line[p]))
+            ++p;
+    };
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    skip(blank);
+    skip([&](char c) { return !blank(c); });
+    skip(blank);
+    if (p < line.size() && (line[p] == '+' || line[p] == '-'))
+        ++p;
+    skip([](char c) { return c >= '0' && c <= '9'; });
+    return p;
+}
+
+// What the reading of the header needs to know.
+struct HeaderContext {
+    const xbm::Header &header;
+    const TextLayout &layout;
+    const Declarations &declared;
+    const StandardReading &standard;
+    std::string_view lineBreak; // the file's own, for edits that add one
+    bool firstEntryChanged;     // the lines the first entry takes in change its byte
+};
+
+// The lines before the data as a standard reader takes them: the width
+// and the height #defines and the array declaration. Any other line up to
+// the declaration is one line too many for the rules (which read the
+// width from line 1 and the data from line 4), so the edit deletes it,
+// consecutive lines at once; the declaration then stands on line 3. False
+// when the text is not such a header (the standard reader refuses it, or
+// its #defines are not in that order): the findings then name no edit.
+bool planHeader(const HeaderContext &c, RecordList &records) {
+    const int brace = c.declared.braceLine;
+    if (!c.standard.ok || brace < 1 || brace == c.layout.lineCount())
+        return false;
+    int widthLine = 0, heightLine = 0;
+    for (int n = 1; n < brace; ++n) {
+        const std::string_view line = c.layout.line(n);
+        if (!widthLine && definedValue(line, "width") == c.standard.width)
+            widthLine = n;
+        else if (!heightLine && definedValue(line, "height") == c.standard.height)
+            heightLine = n;
+    }
+    if (!widthLine || !heightLine || widthLine > heightLine)
+        return false;
+    const bool widthWrong = c.header.width != c.standard.width;
+    const std::string dataLine = number(c.header.dataLine);
+    for (int n = 1; n < brace;) {
+        if (n == widthLine || n == heightLine) {
+            ++n;
+            continue;
+        }
+        const int first = n;
+        while (n < brace && n != widthLine && n != heightLine)
+            ++n;
+        const int last = n - 1;
+        const bool lineOne = first == 1;
+        Record r(lineOne && c.header.widthDigits.empty() ? Finding::Kind::NoWidth
+                                                         : Finding::Kind::ExtraLines);
+        r.offset = c.layout.lineStart(first);
+        r.endOffset = c.layout.lineStart(last);
+        r.warning = widthWrong || c.firstEntryChanged;
+        if (!lineOne) {
+            r.message = Message::DataFromLine;
+            r.args = {dataLine};
+        } else if (c.header.widthDigits.empty()) {
+            r.message = Message::NoWidthAndData;
+            r.args = {dataLine};
+        } else {
+            r.message = Message::WidthAndData;
+            r.args = {number(c.header.width), dataLine};
+        }
+        const std::size_t end = c.layout.lineStart(last + 1);
+        r.edit = first == last ? Message::EditDeleteLine : Message::EditDeleteLines;
+        r.editArgs = {std::string(), std::string(), describeLines(c.layout, first, last)};
+        if (first == last)
+            r.editArgs.erase(r.editArgs.begin() + 1);
+        r.lineRefs = {{0, r.offset}};
+        if (first != last)
+            r.lineRefs.emplace_back(1, end - 1);
+        r.edits.push_back({r.offset, end, std::string()});
+        records.add(std::move(r));
+    }
+    // Line 1 is the width's #define, with another number after the width.
+    if (widthLine == 1 && widthWrong && !c.header.widthDigits.empty()) {
+        const std::string_view line = c.layout.line(1);
+        const std::size_t valueEnd = defineValueEnd(line);
+        Record r(Finding::Kind::WidthNotDeclared);
+        r.offset = c.header.widthDigits.start;
+        r.message = Message::WidthNotDeclared;
+        r.args = {number(c.header.width), number(c.standard.width)};
+        r.edit = Message::EditDeleteAfter;
+        r.editArgs = {quoted(line.substr(valueEnd)), "the width", "1"};
+        r.edits.push_back({valueEnd, line.size(), std::string()});
+        records.add(std::move(r));
+    }
+    // Entries after the brace: neither reader reads them.
+    const std::string_view braceText = c.layout.line(brace);
+    const std::size_t data = braceText.find_first_not_of(" \t", braceText.find('{') + 1);
+    if (data != std::string_view::npos && !isClosing(braceText.substr(data))) {
+        Record r(Finding::Kind::DataSkipped);
+        r.offset = c.layout.lineStart(brace) + data;
+        r.warning = false;
+        r.message = Message::DataNotRead;
+        r.edit = Message::EditDeleteAfter;
+        r.editArgs = {quoted(braceText.substr(data)), "{", std::string()};
+        r.lineRefs = {{2, r.offset}};
+        r.edits.push_back({r.offset, c.layout.lineStart(brace) + braceText.size(), std::string()});
+        records.add(std::move(r));
+    }
+    return true;
 }
 
 // The header's findings: the width, the lines that are skipped, and the
 // lines before the declaration that join the data. Returns where the
 // first entry, which then holds those lines, ends (0 when there are none).
-std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
-                            const Declarations &declared, int declaredWidth, RecordList &records) {
+std::size_t readHeaderLines(const HeaderContext &c, int declaredWidth, RecordList &records) {
+    const xbm::Header &header = c.header;
+    const TextLayout &layout = c.layout;
+    const Declarations &declared = c.declared;
+    const std::size_t firstEntryEnd =
+        declared.braceLine < header.dataLine
+            ? 0
+            : layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
+    if (planHeader(c, records))
+        return firstEntryEnd;
+
     if (header.widthDigits.empty()) {
-        records.add(Finding::Kind::NoWidth, 1, 1, Message::NoWidth);
+        records.add(Finding::Kind::NoWidth, 0, Message::NoWidth);
     } else if (declaredWidth >= 0 && header.width != declaredWidth) {
-        records.add(Finding::Kind::WidthNotDeclared, 1,
-                    static_cast<int>(header.widthDigits.start) + 1, Message::WidthNotDeclared,
-                    {number(header.width), number(declaredWidth)});
+        records.add(Finding::Kind::WidthNotDeclared, header.widthDigits.start,
+                    Message::WidthNotDeclared, {number(header.width), number(declaredWidth)});
     }
 
     const std::string dataLine = number(header.dataLine);
     if (!header.hasData())
-        records.add(Finding::Kind::DataSkipped, 1, 1, Message::TooFewLines,
+        records.add(Finding::Kind::DataSkipped, 0, Message::TooFewLines,
                     {number(header.lineCount), dataLine});
     for (int i = 0; i < header.lineCount; ++i) {
         const xbm::HeaderLine &line = header.lines[static_cast<std::size_t>(i)];
@@ -155,17 +333,32 @@ std::size_t readHeaderLines(const xbm::Header &header, const TextLayout &layout,
         if (from == std::string_view::npos)
             continue;
         const std::size_t data = line.text.find_first_not_of(" \t", from);
-        if (data != std::string_view::npos && !isClosing(line.text.substr(data)))
-            records.add(Finding::Kind::DataSkipped, line.number, static_cast<int>(data) + 1,
-                        Message::DataOnHeaderLine, {number(line.number), dataLine});
+        if (data == std::string_view::npos || isClosing(line.text.substr(data)))
+            continue;
+        Record r(Finding::Kind::DataSkipped);
+        r.offset = line.offset + data;
+        r.message = Message::DataOnHeaderLine;
+        r.args = {number(line.number), dataLine};
+        // Data a standard reader wants, on the line of the declaration:
+        // the data then starts on a line of its own.
+        if (line.number == declared.braceLine && header.lineCount == xbm::kHeaderLines &&
+            line.number == xbm::kHeaderLines) {
+            r.edit = Message::EditBreakLine;
+            r.editArgs = {std::string(), "{"};
+            r.lineRefs = {{0, r.offset}};
+            r.edits.push_back({line.offset + from, line.offset + data, std::string(c.lineBreak)});
+        }
+        records.add(std::move(r));
     }
 
-    if (declared.braceLine < header.dataLine)
+    if (firstEntryEnd == 0)
         return 0;
-    for (int n = header.dataLine; n <= declared.braceLine; ++n)
-        records.add(Finding::Kind::ExtraLines, n, 1, Message::ExtraLine,
-                    {number(n), describeLine(layout.line(n), n == declared.braceLine), dataLine});
-    return layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
+    for (int n = header.dataLine; n <= declared.braceLine; ++n) {
+        const LineKind kind = describeLine(layout.line(n), n == declared.braceLine);
+        records.add(Finding::Kind::ExtraLines, layout.lineStart(n), Message::ExtraLine,
+                    {number(n), kind.one, dataLine});
+    }
+    return firstEntryEnd;
 }
 
 // Offsets of the entries that give the bytes with the asked indices
@@ -183,72 +376,265 @@ struct ByteLookup {
 // Where a CR LF inside the piece joins two lines' entries into one, or
 // npos.
 std::size_t jointIn(std::string_view piece) {
-    for (std::size_t b = piece.find("\r\n"); b != std::string_view::npos;
-         b = piece.find("\r\n", b + 2)) {
-        const std::string_view before = piece.substr(0, b), after = piece.substr(b + 2);
-        if (before.find_first_not_of(" \r\n") != std::string_view::npos &&
-            after.find_first_not_of(" \r\n") != std::string_view::npos && !isClosing(after))
+    // Something before the break, and after it something that is not the
+    // data's close: found once, so that an entry of many line breaks is
+    // walked once.
+    const std::size_t firstFilled = piece.find_first_not_of(" \r\n");
+    const std::size_t lastOpen = piece.find_last_not_of(" \r\n\t};");
+    if (firstFilled == std::string_view::npos || lastOpen == std::string_view::npos)
+        return std::string_view::npos;
+    for (std::size_t b = piece.find("\r\n", firstFilled);
+         b != std::string_view::npos && b < lastOpen; b = piece.find("\r\n", b + 2)) {
+        if (firstFilled < b && lastOpen >= b + 2)
             return b;
     }
     return std::string_view::npos;
 }
 
-// One entry that the rules read otherwise than its usual meaning.
-void readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
-                  const TextLayout &layout, RecordList &records) {
+// What the reading of the entries needs to know.
+struct EntryContext {
+    std::string_view text;
+    const StandardReading &standard;
+    // The standard reader's values are bytes ("static char"), so an edit
+    // can write the byte it reads.
+    bool valueEdits = false;
+    // Where, in the text, the standard reader starts reading values: the
+    // line after the declaration's.
+    std::size_t standardStart = 0;
+    std::size_t firstEntryEnd = 0;
+};
+
+// The values the standard reader reads in a piece between commas: a run
+// with a hexadecimal digit, ended by a blank, a line break, a comma or a
+// brace (anything else, as the x of 0x, is passed over). Their count, and
+// where each ends.
+std::size_t countStandardValues(std::string_view piece, std::vector<std::size_t> *ends = nullptr) {
+    std::size_t count = 0;
+    bool digits = false;
+    for (std::size_t i = 0; i <= piece.size(); ++i) {
+        const char c = i < piece.size() ? piece[i] : ',';
+        if (isHex(c)) {
+            digits = true;
+        } else if (digits &&
+                   (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '}')) {
+            ++count;
+            if (ends)
+                ends->push_back(i);
+            digits = false;
+        }
+    }
+    return count;
+}
+
+// Whether a line break follows each of the offsets but the last, before
+// anything but blanks.
+bool linesApart(std::string_view text, const std::vector<std::size_t> &ends) {
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        const std::size_t next = text.find_first_not_of(" \t", ends[i]);
+        if (next == std::string_view::npos || text.compare(next, 2, "\r\n") != 0)
+            return false;
+    }
+    return true;
+}
+
+std::string hexByte(unsigned v) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    return std::string("0x") + kDigits[v >> 4 & 15] + kDigits[v & 15];
+}
+
+// Value `index` of the standard reader, its padding bits beyond the width
+// cleared (they are painted when set).
+unsigned standardValue(const StandardReading &standard, std::uint64_t index, bool &padded) {
+    const auto rowBytes = static_cast<std::uint64_t>(standard.width + 7) / 8;
+    const unsigned value = standard.data[static_cast<std::size_t>(index)];
+    const int spare = standard.width % 8;
+    padded = false;
+    if (spare == 0 || rowBytes == 0 || index % rowBytes != rowBytes - 1)
+        return value;
+    const unsigned kept = value & ((1u << spare) - 1);
+    padded = kept != value;
+    return kept;
+}
+
+// The part of an entry to rewrite: from its first character that is not
+// a blank or a line break to its last, the closing brace of the last
+// entry left out.
+std::pair<std::size_t, std::size_t> entryContent(const xbm::Entry &entry, std::size_t entryOffset) {
+    const std::string_view raw = entry.raw;
+    std::size_t end = raw.size();
+    if (entry.lastInData)
+        end = std::min(end, raw.find('}'));
+    while (end > entryOffset - entry.offset &&
+           (raw[end - 1] == ' ' || raw[end - 1] == '\r' || raw[end - 1] == '\n'))
+        --end;
+    return {entryOffset, entry.offset + end};
+}
+
+// What the rules read from an entry written as `written`.
+int rulesByte(std::string written) {
+    xbm::applyRemovals(written);
+    return xbm::entryByte(xbm::entryEnds(written));
+}
+
+// One entry that the rules read otherwise than its usual meaning, and the
+// edit that makes them read the standard reader's values `index` on
+// (`values` of them). False when the rules read it as usual.
+bool readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
+                  const EntryContext &c, std::uint64_t index, std::size_t values,
+                  RecordList &records) {
     const std::string_view piece = entry.raw;
     const std::size_t p = entry.offset;
     const xbm::EntryEnds &ends = entry.ends;
     if (ends.empty() || (entry.lastInData && isClosing(piece)))
-        return; // an empty entry gives nothing, as it gives nothing to a standard reader
+        return true; // an empty entry gives nothing, as it gives nothing to a standard reader
     const std::string reads =
         std::string(1, ends.first) + (ends.length > 1 ? std::string(1, ends.last) : "");
     const std::size_t joint = jointIn(piece);
     const std::size_t capital = piece.find("0X");
     const std::size_t tab = piece.find_first_of("\t\v\f");
+    Record r(Finding::Kind::MissingComma);
+    r.offset = entryOffset;
     if (joint != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::MissingComma, p + joint, Message::MissingComma,
-                      {quoted(piece), quoted(reads)});
+        r.offset = p + joint;
+        r.message = Message::MissingComma;
+        r.args = {quoted(piece), quoted(reads)};
     } else if (capital != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::CapitalXPrefix, p + capital, Message::CapitalXPrefix,
-                      {quoted(piece), quoted(reads)});
+        r.kind = Finding::Kind::CapitalXPrefix;
+        r.offset = p + capital;
+        r.message = Message::CapitalXPrefix;
+        r.args = {quoted(piece), quoted(reads)};
     } else if (tab != std::string_view::npos) {
-        records.addAt(layout, Finding::Kind::TabPrefix, p + tab, Message::TabInEntry,
-                      {quoted(piece), quoted(reads)});
+        r.kind = Finding::Kind::TabPrefix;
+        r.offset = p + tab;
+        r.message = Message::TabInEntry;
+        r.args = {quoted(piece), quoted(reads)};
     } else if (!gives) {
-        records.addAt(layout, Finding::Kind::NoDigits, entryOffset, Message::NoDigits,
-                      {quoted(piece)});
+        r.kind = Finding::Kind::NoDigits;
+        r.message = Message::NoDigits;
+        r.args = {quoted(piece)};
     } else if (ends.length == 1) {
-        records.addAt(layout, Finding::Kind::OneCharacter, entryOffset, Message::OneCharacter,
-                      {quoted(piece)});
+        r.kind = Finding::Kind::OneCharacter;
+        r.message = Message::OneCharacter;
+        r.args = {quoted(piece)};
     } else if (ends.length > 2) {
-        records.addAt(layout, Finding::Kind::MiddleDropped, entryOffset, Message::MiddleDropped,
-                      {quoted(piece), quoted(reads)});
+        r.kind = Finding::Kind::MiddleDropped;
+        r.message = Message::MiddleDropped;
+        r.args = {quoted(piece), quoted(reads)};
+    } else {
+        return false;
     }
+    if (c.valueEdits && index + values <= c.standard.data.size()) {
+        const std::size_t from = std::max(entry.offset, c.standardStart);
+        std::vector<std::size_t> valueEnds;
+        const std::size_t to = p + piece.size();
+        countStandardValues(c.text.substr(from, to - from), &valueEnds);
+        for (std::size_t &end : valueEnds)
+            end += from;
+        if (joint != std::string_view::npos && values >= 2 && valueEnds.size() == values &&
+            linesApart(c.text, valueEnds)) {
+            // Each value but the last ends a line: a comma after it.
+            std::string_view before = piece.substr(0, joint);
+            before.remove_prefix(std::min(before.size(), before.find_first_not_of(" \r\n")));
+            if (values == 2) {
+                r.edit = Message::EditPutComma;
+                r.editArgs = {quoted(before.substr(0, before.find_last_not_of(" ") + 1))};
+            } else {
+                r.edit = Message::EditPutCommas;
+                r.editArgs = {std::string(), std::string()};
+                r.lineRefs = {{0, valueEnds.front()}, {1, valueEnds[values - 2]}};
+                r.endOffset = valueEnds[values - 2];
+            }
+            for (std::size_t i = 0; i + 1 < values; ++i)
+                r.edits.push_back({valueEnds[i], valueEnds[i], ","});
+        } else {
+            const auto [begin, end] = entryContent(entry, entryOffset);
+            std::string written;
+            bool padded = false;
+            for (std::size_t i = 0; i < values; ++i)
+                written += (i ? ", " : "") + hexByte(standardValue(c.standard, index + i, padded));
+            const std::string content(c.text.substr(begin, end - begin));
+            r.edit = values ? Message::EditWrite : Message::EditDelete;
+            r.editArgs = values ? std::vector<std::string>{written, quoted(content)}
+                                : std::vector<std::string>{quoted(content)};
+            r.edits.push_back({begin, end, written});
+            r.warning = values == 1 ? rulesByte(" " + written) != xbm::entryByte(ends)
+                                    : values > 1 || gives;
+        }
+    }
+    records.add(std::move(r));
+    return true;
+}
+
+// A usual entry, read as a standard reader reads it, that sets padding
+// bits beyond the width: the product paints them.
+void readPadding(const xbm::Entry &entry, std::size_t entryOffset, const EntryContext &c,
+                 std::uint64_t index, RecordList &records) {
+    if (!c.valueEdits || index >= c.standard.data.size())
+        return;
+    bool padded = false;
+    const unsigned value = standardValue(c.standard, index, padded);
+    if (!padded)
+        return;
+    const auto [begin, end] = entryContent(entry, entryOffset);
+    Record r(Finding::Kind::BlackPadding);
+    r.offset = entryOffset;
+    r.message = Message::Padding;
+    r.args = {number(c.standard.width)};
+    r.edit = Message::EditWrite;
+    r.editArgs = {hexByte(value), quoted(c.text.substr(begin, end - begin))};
+    r.edits.push_back({begin, end, hexByte(value)});
+    records.add(std::move(r));
+}
+
+// The part of the first entry after the lines before the declaration
+// (reported on their own), read as the entry it is once they are deleted.
+void readFirstEntryTail(const xbm::Entry &entry, const EntryContext &c, std::uint64_t index,
+                        std::size_t values, RecordList &records) {
+    xbm::Entry tail = entry;
+    tail.offset = c.firstEntryEnd;
+    tail.raw = c.text.substr(c.firstEntryEnd, entry.offset + entry.raw.size() - c.firstEntryEnd);
+    std::string removed(tail.raw);
+    xbm::applyRemovals(removed);
+    tail.ends = xbm::entryEnds(removed);
+    std::size_t tailOffset = tail.offset;
+    while (tailOffset < tail.offset + tail.raw.size() &&
+           (c.text[tailOffset] == ' ' || c.text[tailOffset] == '\r' || c.text[tailOffset] == '\n'))
+        ++tailOffset;
+    if (isUsualEntry(tail.raw) ||
+        !readOddEntry(tail, tailOffset, xbm::entryByte(tail.ends) >= 0, c, index, values, records))
+        readPadding(tail, tailOffset, c, index, records);
 }
 
 // Walks the entries of the data as the scanner gives them, reporting the
 // ones that the rules read differently from their usual meaning; returns
 // the bytes they give.
-std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
-                          std::size_t firstEntryEnd, RecordList &records, ByteLookup &lookup) {
-    std::uint64_t bytes = 0;
+std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup &lookup) {
+    std::uint64_t bytes = 0, standardIndex = 0;
     std::size_t next = 0;
     lookup.offsets.assign(lookup.indices.size(), 0);
-    xbm::Scanner scanner(text);
+    xbm::Scanner scanner(c.text);
     xbm::Entry entry;
     while (scanner.next(entry)) {
         std::size_t entryOffset = entry.offset;
-        for (char c : entry.raw) {
-            if (c != ' ' && c != '\r' && c != '\n')
+        for (char ch : entry.raw) {
+            if (ch != ' ' && ch != '\r' && ch != '\n')
                 break;
             ++entryOffset;
         }
         const bool gives = xbm::entryByte(entry.ends) >= 0;
+        const std::size_t end = entry.offset + entry.raw.size();
+        const std::size_t from = std::max(entry.offset, c.standardStart);
+        const std::size_t values =
+            from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
-        if (!isUsualEntry(entry.raw) && entry.offset >= firstEntryEnd)
-            readOddEntry(entry, entryOffset, gives, layout, records);
+        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
+            readFirstEntryTail(entry, c, standardIndex, values, records);
+        if (entry.offset >= c.firstEntryEnd &&
+            (isUsualEntry(entry.raw) ||
+             !readOddEntry(entry, entryOffset, gives, c, standardIndex, values, records)))
+            readPadding(entry, entryOffset, c, standardIndex, records);
+        standardIndex += values;
         if (gives) {
             while (next < lookup.indices.size() && lookup.indices[next] == bytes)
                 lookup.offsets[next++] = entryOffset;
@@ -256,6 +642,20 @@ std::uint64_t readEntries(std::string_view text, const TextLayout &layout,
         }
     }
     return bytes;
+}
+
+// Whether the first entry, holding the lines before the declaration, is
+// read otherwise than its part after them.
+bool firstEntryChanged(std::string_view text, std::size_t firstEntryEnd) {
+    if (firstEntryEnd == 0)
+        return false;
+    xbm::Scanner scanner(text);
+    xbm::Entry entry;
+    if (!scanner.next(entry) || entry.offset + entry.raw.size() <= firstEntryEnd)
+        return false;
+    const std::string_view tail =
+        text.substr(firstEntryEnd, entry.offset + entry.raw.size() - firstEntryEnd);
+    return rulesByte(std::string(tail)) != xbm::entryByte(entry.ends);
 }
 
 // ---------------------------------------------------------------- pixels
@@ -388,56 +788,169 @@ PixelComparison comparePixels(const Picture &picture, const StandardReading &sta
 // what the standard reader shows.
 void comparePicture(const CheckReport &report, const PixelComparison &pixels,
                     const ByteLookup &lookup, std::size_t rowBytes,
-                    const std::function<std::uint64_t(int, int)> &byteOf, const TextLayout &layout,
+                    const std::function<std::uint64_t(int, int)> &byteOf, bool paddingByEntry,
                     bool nothingPainted, RecordList &records) {
     const std::string size =
         report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
                            : std::string();
     if (report.declaredHeight >= 0 && rowBytes > 0 &&
         (report.fullRows != static_cast<std::uint64_t>(report.declaredHeight) || report.partialRow))
-        records.add(Finding::Kind::RowCount, 0, 0,
+        records.add(Finding::Kind::RowCount, kWhole,
                     report.partialRow ? Message::RowCountPartial : Message::RowCount,
                     {number(report.bytesDecoded), number(report.fullRows),
                      number(static_cast<std::uint64_t>(rowBytes)), number(report.declaredHeight)});
-    if (pixels.blackPadding > 0)
-        records.addAt(layout, Finding::Kind::BlackPadding,
-                      lookup.offsetOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
-                      Message::BlackPadding,
-                      {number(report.standard.width), number(pixels.blackPadding),
-                       number(pixels.firstPaddingX), number(pixels.firstPaddingY)});
+    if (pixels.blackPadding > 0 && !paddingByEntry)
+        records.add(Finding::Kind::BlackPadding,
+                    lookup.offsetOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
+                    Message::BlackPadding,
+                    {number(report.standard.width), number(pixels.blackPadding),
+                     number(pixels.firstPaddingX), number(pixels.firstPaddingY)});
     if (!report.standard.ok) {
-        records.add(Finding::Kind::StandardRefuses, 0, 0, Message::Verbatim,
-                    {report.standard.failure});
+        Record r(Finding::Kind::StandardRefuses);
+        r.offset = report.standard.failureOffset;
+        r.message = Message::Verbatim;
+        r.args = {report.standard.failure};
+        records.add(std::move(r));
     } else {
         if (pixels.differing > 0)
-            records.addAt(layout, Finding::Kind::PixelsDiffer,
-                          lookup.offsetOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
-                          Message::PixelsDiffer,
-                          {size, number(pixels.differing), number(pixels.firstDifferX),
-                           number(pixels.firstDifferY)});
+            records.add(Finding::Kind::PixelsDiffer,
+                        lookup.offsetOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
+                        Message::PixelsDiffer,
+                        {size, number(pixels.differing), number(pixels.firstDifferX),
+                         number(pixels.firstDifferY)});
         if (pixels.unpainted > 0)
-            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::PixelsUnpainted,
+            records.add(Finding::Kind::PixelsDiffer, kWhole, Message::PixelsUnpainted,
                         {size, number(pixels.unpainted)});
         if (pixels.blackOutside > pixels.blackPadding)
-            records.add(Finding::Kind::PixelsDiffer, 0, 0, Message::BlackOutside,
+            records.add(Finding::Kind::PixelsDiffer, kWhole, Message::BlackOutside,
                         {size, number(pixels.blackOutside - pixels.blackPadding),
                          number(pixels.firstOutsideX), number(pixels.firstOutsideY)});
     }
     if (nothingPainted)
-        records.add(Finding::Kind::NothingPainted, 0, 0, Message::NothingPainted);
+        records.add(Finding::Kind::NothingPainted, kWhole, Message::NothingPainted);
 }
 
 // ---------------------------------------------------------------- wording
 
-std::vector<Finding> wordFindings(const RecordList &records) {
-    std::vector<Finding> findings;
+// Findings of one kind on consecutive lines, each a comma at a line's end,
+// become one finding with a range of lines.
+void mergeMissingCommas(const TextLayout &layout, RecordList &records) {
+    std::vector<Record> &list = records.records();
+    std::vector<Record> merged;
+    for (Record &r : list) {
+        if (!merged.empty()) {
+            Record &last = merged.back();
+            const bool commas =
+                r.kind == Finding::Kind::MissingComma && last.kind == r.kind &&
+                r.edit == Message::EditPutComma &&
+                (last.edit == Message::EditPutComma || last.edit == Message::EditPutCommas);
+            const int lastLine =
+                layout.position(last.endOffset == kWhole ? last.offset : last.endOffset).first;
+            if (commas && layout.position(r.offset).first == lastLine + 1) {
+                if (last.edit == Message::EditPutComma) {
+                    last.edit = Message::EditPutCommas;
+                    last.editArgs = {std::string(), std::string()};
+                    last.lineRefs = {{0, last.offset}};
+                    last.message = Message::MissingCommas;
+                    last.args.clear();
+                }
+                last.endOffset = r.offset;
+                last.lineRefs.resize(1);
+                last.lineRefs.emplace_back(1, r.offset);
+                last.edits.insert(last.edits.end(), r.edits.begin(), r.edits.end());
+                continue;
+            }
+        }
+        merged.push_back(std::move(r));
+    }
+    list = std::move(merged);
+}
+
+// The records worded, at the file's lines and columns: every text offset
+// they name is mapped to the file's bytes and then to its lines in one
+// pass each.
+std::vector<Finding> wordFindings(const RecordList &records, std::string_view text,
+                                  std::optional<std::string_view> file) {
+    std::vector<std::size_t> offsets;
+    const auto want = [&](std::size_t offset) {
+        if (offset != kWhole)
+            offsets.push_back(offset);
+    };
+    for (const Record &r : records.records()) {
+        if (r.kind != Finding::Kind::StandardRefuses)
+            want(r.offset);
+        want(r.endOffset);
+        for (const auto &ref : r.lineRefs)
+            want(ref.second);
+        for (const PendingEdit &e : r.edits) {
+            want(e.begin);
+            want(e.end);
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<std::size_t> bytes = offsets;
+    const std::string_view source = file ? *file : text;
+    if (file)
+        byteOffsetsOfText(*file, bytes);
+    const std::vector<FilePosition> positions = filePositions(source, bytes);
+    const auto index = [&](std::size_t offset) {
+        return static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) -
+                                        offsets.begin());
+    };
+    const auto at = [&](std::size_t offset) -> const FilePosition & {
+        return positions[index(offset)];
+    };
+
+    bool anyEdit = false;
     for (const Record &r : records.records())
-        findings.push_back(Finding{r.kind, r.line, r.column, wordMessage(r.message, r.args)});
+        anyEdit |= !r.edits.empty();
+    std::vector<Finding> findings;
+    for (const Record &r : records.records()) {
+        Finding f;
+        f.kind = r.kind;
+        f.warning = r.warning;
+        if (r.kind == Finding::Kind::StandardRefuses) {
+            // The standard reader's place is in the bytes it read.
+            if (r.offset != kWhole && r.offset <= source.size()) {
+                const FilePosition p = filePositions(source, {r.offset}).front();
+                f.line = p.line;
+                f.column = p.column;
+            }
+        } else if (r.offset != kWhole) {
+            f.line = at(r.offset).line;
+            f.column = at(r.offset).column;
+            f.textOffset = f.textEnd = r.offset;
+        }
+        f.endLine = r.endOffset != kWhole ? at(r.endOffset).line : f.line;
+        std::vector<std::string> editArgs = r.editArgs;
+        for (const auto &[arg, offset] : r.lineRefs)
+            editArgs[arg] = number(at(offset).line);
+        std::string reason = wordMessage(r.message, r.args);
+        if ((r.kind == Finding::Kind::PixelsDiffer || r.kind == Finding::Kind::RowCount) && anyEdit)
+            reason += "; " + wordMessage(Message::EditsAbove, {});
+        if (r.edit) {
+            f.edit = wordMessage(*r.edit, editArgs);
+            f.message = f.edit + ": " + reason;
+        } else {
+            f.message = std::move(reason);
+        }
+        for (const PendingEdit &e : r.edits) {
+            const FilePosition &b = at(e.begin), &end = at(e.end);
+            f.edits.push_back(Edit{bytes[index(e.begin)], bytes[index(e.end)], b.line, b.column,
+                                   end.line, end.column, e.text});
+            f.textEnd = std::max(f.textEnd == kWhole ? 0 : f.textEnd, e.end);
+        }
+        findings.push_back(std::move(f));
+    }
     for (std::size_t k = 0; k < RecordList::kKinds; ++k)
-        if (records.count(k) > kListedPerKind)
-            findings.push_back(Finding{
-                static_cast<Finding::Kind>(k), 0, 0,
-                wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)})});
+        if (records.count(k) > kListedPerKind) {
+            Finding f;
+            f.kind = static_cast<Finding::Kind>(k);
+            f.message =
+                wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)});
+            findings.push_back(std::move(f));
+        }
     return findings;
 }
 
@@ -480,7 +993,7 @@ const char *findingKindName(Finding::Kind kind) {
 }
 
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress) {
+                         const WorkProgress &progress, std::optional<std::string_view> fileBytes) {
     // The stages, each about as long as the others on a large text.
     constexpr int kStages = 4;
     progress.checkpoint(0, kStages);
@@ -497,8 +1010,18 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     RecordList records;
     const xbm::Header header = xbm::readHeader(text);
     report.rulesWidth = header.width;
-    const std::size_t firstEntryEnd =
-        readHeaderLines(header, layout, declared, report.declaredWidth, records);
+    // Where the standard reader's values start, and whether they are bytes.
+    const XlibHeader standardHeader = xlibReadHeader(text);
+    std::size_t firstEntryEnd = 0;
+    if (declared.braceLine >= header.dataLine)
+        firstEntryEnd =
+            layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
+    const std::string_view lineBreak =
+        !fileBytes || fileBytes->find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const HeaderContext headerContext{header,    layout,
+                                      declared,  report.standard,
+                                      lineBreak, firstEntryChanged(text, firstEntryEnd)};
+    readHeaderLines(headerContext, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.
     const Picture picture = renderXbmText(text);
@@ -529,7 +1052,12 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     if (pixels.firstPaddingX >= 0)
         lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
     std::sort(lookup.indices.begin(), lookup.indices.end());
-    report.bytesDecoded = readEntries(text, layout, firstEntryEnd, records, lookup);
+    EntryContext entries{text, report.standard};
+    entries.valueEdits = report.standard.ok && !standardHeader.shorts &&
+                         standardHeader.stop == XlibHeader::Stop::ArrayFound;
+    entries.standardStart = standardHeader.dataOffset;
+    entries.firstEntryEnd = firstEntryEnd;
+    report.bytesDecoded = readEntries(entries, records, lookup);
     progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
@@ -537,9 +1065,11 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     } else {
         report.fullRows = 2 * report.bytesDecoded;
     }
-    comparePicture(report, pixels, lookup, rowBytes, byteOf, layout, picture.empty(), records);
+    comparePicture(report, pixels, lookup, rowBytes, byteOf, entries.valueEdits, picture.empty(),
+                   records);
 
-    report.findings = wordFindings(records);
+    mergeMissingCommas(layout, records);
+    report.findings = wordFindings(records, text, fileBytes);
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;
@@ -556,7 +1086,8 @@ CheckReport checkXbmFile(const std::string &path) {
         return report;
     }
     const std::string text = textAsPasted(read.bytes.view());
-    return checkXbmText(path, text, readStandardXbm(read.bytes.view()));
+    return checkXbmText(path, text, readStandardXbm(read.bytes.view()), WorkProgress::none(),
+                        read.bytes.view());
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

@@ -6,16 +6,32 @@
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quiventa {
 
+// One change of the file that removes a finding: the bytes [begin, end)
+// replaced by `text` (the text's offsets when there is no file), with the
+// file's line and column of both ends. A finding's edits never overlap
+// each other's or another finding's, so that all of them can be made at
+// once.
+struct Edit {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int line = 0, column = 0;
+    int endLine = 0, endColumn = 0;
+    std::string text;
+};
+
 // Where the printing product's reading differs from the usual reading of
-// the text, at a line and column of the text (both from 1; column in bytes
-// of the line; 0 and 0 for the text as a whole).
+// the text, at a line and column of the file (both from 1, lines as an
+// editor counts them, the column in bytes of the line; 0 and 0 for the
+// file as a whole), and the edit that removes it.
 struct Finding {
     enum class Kind {
         NoWidth,          // line 1 has no number: the width is 0
@@ -34,10 +50,24 @@ struct Finding {
         PixelsDiffer,     // the summary of pixel differences
         NothingPainted,   // the rules paint nothing
     };
-    Kind kind;
+    Kind kind = Kind::PixelsDiffer;
     int line = 0;
     int column = 0;
+    // The last line of a finding about several lines (line otherwise).
+    int endLine = 0;
+    // A warning changes printed pixels; a note does not.
+    bool warning = true;
+    // The edit in words ("delete lines 3-4 (hot-spot #defines)"), then
+    // ": " and why; the edit's words alone; and the edit itself (empty when
+    // the finding names no change of its own, as the summary of the pixels
+    // does).
     std::string message;
+    std::string edit;
+    std::vector<Edit> edits;
+    // The place in the checked text (not the file): an offset and the end
+    // of the range it names, npos for the text as a whole.
+    std::size_t textOffset = static_cast<std::size_t>(-1);
+    std::size_t textEnd = static_cast<std::size_t>(-1);
 };
 
 // Short stable names for the kinds, as JSON gives them ("no-width", ...).
@@ -83,9 +113,11 @@ struct CheckReport {
 // Checks `text` (as textAsPasted gives it) against `standard`, the
 // reference reader's reading of the same file (see readStandardXbm).
 // `progress` hears of each stage done and can stop the check between two
-// of them (WorkCancelled).
+// of them (WorkCancelled). Given the file's bytes, the findings' lines,
+// columns and edits are the file's; otherwise they are the text's.
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress = WorkProgress::none());
+                         const WorkProgress &progress = WorkProgress::none(),
+                         std::optional<std::string_view> fileBytes = std::nullopt);
 
 // Reads the file and checks it; a file that cannot be read gives a report
 // with fileError set and the verdict Unreadable.

@@ -1,5 +1,7 @@
 #include "reportformat.h"
 
+#include "core/files/filename.h"
+
 namespace quiventa {
 namespace {
 
@@ -19,10 +21,20 @@ std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_s
 
 } // namespace
 
+std::string formatFindingLine(const std::string &name, const Finding &f) {
+    std::string out = name + ":";
+    if (f.line > 0)
+        out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
+    out += f.warning ? " warning: " : " note: ";
+    return out + f.message + "\n";
+}
+
 std::string formatReportText(const CheckReport &r) {
+    // A name with a line break or a control character stays on its line.
+    const std::string name = fileNameForLine(r.name);
     if (r.fileError)
-        return r.name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
-    std::string out = r.name + ":\n";
+        return name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
+    std::string out = name + ":\n";
     out += "  declared width x height: " + orUnknown(r.declaredWidth) + " x " +
            orUnknown(r.declaredHeight) + "\n";
     out += "  width the rules read (line 1's last number): " + std::to_string(r.rulesWidth) + "\n";
@@ -41,13 +53,9 @@ std::string formatReportText(const CheckReport &r) {
     } else {
         out += "  standard reader: refuses the file\n";
     }
-    for (const Finding &f : r.findings) {
-        out += "  " + r.name + ":";
-        if (f.line > 0)
-            out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
-        out += " " + f.message + "\n";
-    }
-    out += r.name + ": verdict: " + verdictText(r.verdict);
+    for (const Finding &f : r.findings)
+        out += formatFindingLine(name, f);
+    out += name + ": verdict: " + verdictText(r.verdict);
     if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
         out += " (the differences in reading above change no pixel)";
     return out + "\n";

@@ -7,8 +7,14 @@
 
 namespace quiventa {
 
-// Several lines, each finding as "NAME:LINE:COLUMN: message", then the
-// verdict; ends with a line break.
+// One finding in the form compilers write and editors read:
+// "NAME:LINE:COLUMN: warning: message" for what changes printed pixels,
+// "note:" in place of "warning:" for what does not, and "NAME: warning:
+// message" for the file as a whole. Ends with a line break.
+std::string formatFindingLine(const std::string &name, const Finding &finding);
+
+// The summary lines (indented), each finding's line, then the verdict;
+// ends with a line break.
 std::string formatReportText(const CheckReport &report);
 
 } // namespace quiventa

@@ -32,8 +32,6 @@ std::pair<int, int> TextLayout::position(std::size_t offset) const {
     return {static_cast<int>(index) + 1, static_cast<int>(offset - starts_[index]) + 1};
 }
 
-namespace {
-
 // "#define NAME VALUE" with NAME ending in `suffix`: VALUE, or -1.
 int definedValue(std::string_view line, std::string_view suffix) {
     const auto skipBlank = [&](std::size_t p) {
@@ -58,8 +56,6 @@ int definedValue(std::string_view line, std::string_view suffix) {
         return -1;
     return value;
 }
-
-} // namespace
 
 Declarations findDeclarations(std::string_view text, const TextLayout &layout) {
     Declarations d;

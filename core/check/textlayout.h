@@ -25,6 +25,10 @@ private:
     std::vector<std::size_t> starts_;
 };
 
+// VALUE of "#define NAME VALUE" (blanks before and between) with NAME
+// ending in `suffix`, or -1.
+int definedValue(std::string_view line, std::string_view suffix);
+
 struct Declarations {
     // From "#define NAME_width N" and "#define NAME_height N" before the
     // array; -1 when missing.

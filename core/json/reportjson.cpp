@@ -1,5 +1,7 @@
 #include "reportjson.h"
 
+#include "core/files/filename.h"
+
 #include <nlohmann/json.hpp>
 
 namespace quiventa {
@@ -21,7 +23,9 @@ const char *verdictName(Verdict v) {
 
 std::string formatReportJson(const CheckReport &r) {
     nlohmann::ordered_json j;
-    j["file"] = r.name;
+    j["file"] = r.name; // a byte that is not UTF-8 becomes U+FFFD here...
+    if (!isValidUtf8(r.name))
+        j["file_bytes"] = fileNameEscaped(r.name); // ...and stays itself here
     j["verdict"] = verdictName(r.verdict);
     j["status"] = static_cast<int>(r.verdict);
     if (r.fileError) {
@@ -58,9 +62,25 @@ std::string formatReportJson(const CheckReport &r) {
     for (const Finding &f : r.findings) {
         nlohmann::ordered_json o;
         o["kind"] = findingKindName(f.kind);
+        o["severity"] = f.warning ? "warning" : "note";
         o["line"] = f.line;
         o["column"] = f.column;
+        o["endLine"] = f.endLine;
         o["message"] = f.message;
+        o["edit"] = f.edit;
+        nlohmann::ordered_json edits = nlohmann::ordered_json::array();
+        for (const Edit &e : f.edits) {
+            nlohmann::ordered_json edit;
+            edit["line"] = e.line;
+            edit["column"] = e.column;
+            edit["endLine"] = e.endLine;
+            edit["endColumn"] = e.endColumn;
+            edit["offset"] = e.begin;
+            edit["length"] = e.end - e.begin;
+            edit["text"] = e.text;
+            edits.push_back(std::move(edit));
+        }
+        o["edits"] = std::move(edits);
         findings.push_back(std::move(o));
     }
     j["findings"] = std::move(findings);

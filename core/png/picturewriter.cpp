@@ -2,49 +2,12 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <random>
 #include <vector>
 
 namespace quiventa {
 namespace {
-
-#if defined(_WIN32)
-int createFile(const std::string &path) {
-    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
-}
-long long writeSome(int fd, const char *p, std::size_t size) {
-    return ::_write(fd, p, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-}
-int closeFile(int fd) { return ::_close(fd); }
-// Windows does not replace a file by renaming over it.
-int replaceFile(const std::string &from, const std::string &to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
-}
-#else
-int createFile(const std::string &path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-long long writeSome(int fd, const char *p, std::size_t size) { return ::write(fd, p, size); }
-int closeFile(int fd) { return ::close(fd); }
-int replaceFile(const std::string &from, const std::string &to) {
-    return std::rename(from.c_str(), to.c_str());
-}
-#endif
 
 std::string lowerExtension(const std::string &path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -58,14 +21,8 @@ std::string lowerExtension(const std::string &path) {
     return ext;
 }
 
-// Where the encoded bytes go: a string in memory, or a file.
-class Output {
-public:
-    virtual ~Output() = default;
-    virtual bool write(const void *data, std::size_t size) = 0;
-};
-
-class StringOutput final : public Output {
+// The bytes of encodePicture, in memory.
+class StringOutput final : public WriteSink {
 public:
     explicit StringOutput(std::string &s) : s_(s) {}
     bool write(const void *data, std::size_t size) override {
@@ -77,48 +34,9 @@ private:
     std::string &s_;
 };
 
-// A new file, written through a buffer of its own; large writes (the
-// rows of a PBM) go to the file at once.
-class FileOutput final : public Output {
-public:
-    explicit FileOutput(int fd) : fd_(fd), buffer_(new char[kBuffer]) {}
-    bool write(const void *data, std::size_t size) override {
-        if (used_ + size > kBuffer && !flush())
-            return false;
-        if (size >= kBuffer)
-            return writeAll(static_cast<const char *>(data), size);
-        std::memcpy(buffer_.get() + used_, data, size);
-        used_ += size;
-        return true;
-    }
-    bool flush() {
-        const bool ok = writeAll(buffer_.get(), used_);
-        used_ = 0;
-        return ok;
-    }
-
-private:
-    static constexpr std::size_t kBuffer = 1 << 16;
-    bool writeAll(const char *p, std::size_t size) {
-        while (size > 0) {
-            const long long n = writeSome(fd_, p, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    int fd_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
-};
-
 // P4: a row of (width + 7) / 8 bytes, a set bit black. Unpainted pixels
 // are clear in the black plane, so they come out white.
-bool writePbm(const Picture &picture, Output &out) {
+bool writePbm(const Picture &picture, WriteSink &out) {
     const std::string header =
         "P4\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n";
     if (!out.write(header.data(), header.size()))
@@ -149,7 +67,7 @@ void packRow(const Picture &picture, int y, std::vector<png_byte> &row) {
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t size) {
-    auto *out = static_cast<Output *>(png_get_io_ptr(png));
+    auto *out = static_cast<WriteSink *>(png_get_io_ptr(png));
     if (!out->write(data, size))
         png_error(png, "write failed");
 }
@@ -157,7 +75,7 @@ void pngFlush(png_structp) {}
 
 // The libpng calls, apart from anything with a destructor: a write error
 // returns here through longjmp.
-bool writePngRows(png_structp png, png_infop info, const Picture &picture, Output &out,
+bool writePngRows(png_structp png, png_infop info, const Picture &picture, WriteSink &out,
                   std::vector<png_byte> &row) {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -178,7 +96,7 @@ bool writePngRows(png_structp png, png_infop info, const Picture &picture, Outpu
     return true;
 }
 
-bool writePng(const Picture &picture, Output &out) {
+bool writePng(const Picture &picture, WriteSink &out) {
     if (picture.empty())
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -195,15 +113,8 @@ bool writePng(const Picture &picture, Output &out) {
     return written;
 }
 
-bool encodeTo(const Picture &picture, PictureFormat format, Output &out) {
+bool encodeTo(const Picture &picture, PictureFormat format, WriteSink &out) {
     return format == PictureFormat::Pbm ? writePbm(picture, out) : writePng(picture, out);
-}
-
-std::string temporaryNameBeside(const std::string &path) {
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    return path + suffix;
 }
 
 } // namespace
@@ -225,30 +136,13 @@ std::string encodePicture(const Picture &picture, PictureFormat format) {
     return bytes;
 }
 
-std::optional<std::string> savePicture(const Picture &picture, const std::string &path,
-                                       PictureFormat format) {
+std::optional<WriteError> savePicture(const Picture &picture, const std::string &path,
+                                      PictureFormat format, const SafeWriteOptions &options) {
     if (format == PictureFormat::Png && picture.empty())
-        return "Cannot write " + path + ": the picture is empty";
-    // The temporary file is created anew (O_EXCL), never one that exists.
-    const std::string temporary = temporaryNameBeside(path);
-    const int fd = createFile(temporary);
-    if (fd < 0)
-        return "Cannot write " + path + ": " + std::strerror(errno);
-    FileOutput out(fd);
-    errno = 0;
-    bool written = encodeTo(picture, format, out) && out.flush();
-    const int writeError = errno;
-    written = (closeFile(fd) == 0) && written;
-    if (!written) {
-        std::remove(temporary.c_str());
-        return "Cannot write " + path + ": " + std::strerror(writeError ? writeError : EIO);
-    }
-    if (replaceFile(temporary, path) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        return "Cannot write " + path + ": " + std::strerror(error);
-    }
-    return std::nullopt;
+        return WriteError{WriteError::Kind::Failed, path, "the picture is empty"};
+    return writeFileSafely(
+        path, [&](WriteSink &out) { return encodeTo(picture, format, out); }, options,
+        "the picture could not be encoded");
 }
 
 } // namespace quiventa

@@ -2,6 +2,7 @@
 // pixels transparent, through libpng).
 #pragma once
 
+#include "core/files/safewriter.h"
 #include "core/picture/picture.h"
 
 #include <optional>
@@ -20,10 +21,9 @@ std::optional<PictureFormat> pictureFormatForPath(const std::string &path);
 // pixel, so check empty() first.
 std::string encodePicture(const Picture &picture, PictureFormat format);
 
-// Writes the picture to `path` through a temporary file beside it that is
-// renamed over `path` only when it is complete, so that a failure leaves
-// no partial file. Returns the reason of a failure (naming the file).
-std::optional<std::string> savePicture(const Picture &picture, const std::string &path,
-                                       PictureFormat format);
+// Writes the picture to `path` through writeFileSafely: complete or not at
+// all, never over one of `options.inputs`. Returns why it failed.
+std::optional<WriteError> savePicture(const Picture &picture, const std::string &path,
+                                      PictureFormat format, const SafeWriteOptions &options = {});
 
 } // namespace quiventa

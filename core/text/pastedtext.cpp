@@ -167,6 +167,50 @@ std::size_t afterLineBreaks(std::string_view bytes, int count) {
     return std::string_view::npos;
 }
 
+void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto end = begin + bytes.size();
+    const unsigned char *p = begin;
+    std::size_t text = 0; // the text offset of p
+    std::size_t next = 0; // the first offset not yet mapped
+    // Offsets below `text + (q - p)` for q up to the next change lie in a
+    // stretch that the text holds unchanged.
+    const auto mapUnchanged = [&](const unsigned char *until) {
+        const std::size_t stretchEnd = text + static_cast<std::size_t>(until - p);
+        for (; next < offsets.size() && offsets[next] < stretchEnd; ++next)
+            offsets[next] = static_cast<std::size_t>(p - begin) + (offsets[next] - text);
+        text = stretchEnd;
+        p = until;
+    };
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3; // the byte-order mark gives no text
+    while (p < end && next < offsets.size()) {
+        mapUnchanged(nextSpecial(p, end));
+        if (p == end)
+            break;
+        std::size_t length = 1, made = 0;
+        if (*p == '\r' || *p == '\n') {
+            length = (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            made = 2;
+        } else {
+            std::uint32_t cp = 0;
+            length = decodeSequence(p, end, cp);
+            if (length == 0) {
+                length = 1;
+                made = 3;
+            } else {
+                made = isBoxLineBreak(cp) ? 2 : length;
+            }
+        }
+        for (; next < offsets.size() && offsets[next] < text + made; ++next)
+            offsets[next] = static_cast<std::size_t>(p - begin);
+        text += made;
+        p += length;
+    }
+    for (; next < offsets.size(); ++next)
+        offsets[next] = bytes.size();
+}
+
 std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = begin + bytes.size();

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quiventa {
 
@@ -38,6 +39,14 @@ std::string_view textAsPastedView(std::string_view bytes, std::string &storage);
 // The text of a file is that of its first part joined with this of the
 // rest.
 void textAsPastedContinued(std::string_view bytes, std::string &text);
+
+// Where each of the text offsets lies in the bytes the text was made of:
+// `offsets` (sorted, ascending) of textAsPasted(bytes) become offsets in
+// `bytes`. An offset inside what one change made (the U+FFFD of an invalid
+// byte, the CR LF of a lone CR) becomes the start of the bytes it came
+// from; the text's end becomes the bytes' end. One pass over the bytes,
+// however many offsets.
+void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets);
 
 // Where, in `bytes`, the text's first `count` lines end: the offset just
 // after the count-th line break, or npos when the text has fewer.

@@ -149,6 +149,14 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
     progress.checkpoint(1, 1);
     if (status != BitmapSuccess) {
         reading.failure = failureText(status);
+        // Where and why, as Xlib's reading of the header and the values
+        // tells it.
+        if (status == BitmapFileInvalid) {
+            if (const auto refusal = xlibRefusal(bytes)) {
+                reading.failure = refusal->reason;
+                reading.failureOffset = refusal->offset;
+            }
+        }
         return reading;
     }
     // Xlib counts the bytes of the picture in a 32-bit int: for a declared

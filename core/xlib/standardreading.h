@@ -2,6 +2,7 @@
 // of an XBM file: the picture a standard XBM tool shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct StandardReading {
     bool ok = false;
     // Why the reader refused the file, when !ok.
     std::string failure;
+    // Where in the bytes the reader stopped, when that is known (npos
+    // otherwise): the start of the line it refused, or the end.
+    std::size_t failureOffset = static_cast<std::size_t>(-1);
     int width = 0;
     int height = 0;
     // -1 when the file has no hot spot.

@@ -99,8 +99,8 @@ bool isArrayLine(std::string_view line, bool &shorts) {
 
 } // namespace
 
-std::optional<std::uint64_t> xlibAllocation(std::string_view bytes) {
-    unsigned int ww = 0, hh = 0;
+XlibHeader xlibReadHeader(std::string_view bytes) {
+    XlibHeader h;
     std::size_t at = 0;
     while (at < bytes.size()) {
         // fgets: up to a line feed (kept) or 254 characters.
@@ -110,11 +110,14 @@ std::optional<std::uint64_t> xlibAllocation(std::string_view bytes) {
         if (end < bytes.size() && bytes[end] == '\n' && end - at < kMaxSize - 1)
             ++end;
         std::string_view line = bytes.substr(at, end - at);
+        h.lineOffset = at;
         at = end;
         // The C functions see the line up to its first NUL.
         line = line.substr(0, std::min(line.size(), line.find('\0')));
-        if (line.size() == kMaxSize - 1)
-            return std::nullopt; // Xlib: invalid
+        if (line.size() == kMaxSize - 1) {
+            h.stop = XlibHeader::Stop::LineTooLong;
+            return h;
+        }
         std::size_t p = 0;
         std::string_view name;
         int value = 0;
@@ -124,19 +127,102 @@ std::optional<std::uint64_t> xlibAllocation(std::string_view bytes) {
             const std::string_view type =
                 underscore == std::string_view::npos ? name : name.substr(underscore + 1);
             if (type == "width")
-                ww = static_cast<unsigned int>(value);
+                h.width = static_cast<unsigned int>(value);
             if (type == "height")
-                hh = static_cast<unsigned int>(value);
+                h.height = static_cast<unsigned int>(value);
             continue;
         }
-        bool shorts = false;
-        if (!isArrayLine(line, shorts))
+        if (!isArrayLine(line, h.shorts))
             continue;
-        if (!ww || !hh)
-            return std::nullopt;
-        const unsigned int padding = (ww % 16) && (ww % 16) < 9 && shorts ? 1 : 0;
-        const unsigned int bytesPerLine = (ww + 7) / 8 + padding; // wraps as Xlib's does
-        return static_cast<std::uint64_t>(bytesPerLine) * hh;
+        h.dataOffset = at;
+        if (!h.width || !h.height) {
+            h.stop = XlibHeader::Stop::NoSize;
+            return h;
+        }
+        h.stop = XlibHeader::Stop::ArrayFound;
+        const unsigned int padding = (h.width % 16) && (h.width % 16) < 9 && h.shorts ? 1 : 0;
+        const unsigned int bytesPerLine = (h.width + 7) / 8 + padding; // wraps as Xlib's does
+        h.allocation = static_cast<std::uint64_t>(bytesPerLine) * h.height;
+        return h;
+    }
+    h.lineOffset = bytes.size();
+    return h;
+}
+
+std::optional<std::uint64_t> xlibAllocation(std::string_view bytes) {
+    const XlibHeader h = xlibReadHeader(bytes);
+    if (h.stop != XlibHeader::Stop::ArrayFound)
+        return std::nullopt;
+    return h.allocation;
+}
+
+namespace {
+
+// Xlib's reading of a value: hexadecimal digits accumulate; a space, tab,
+// line feed, comma or closing brace ends a value that has a digit; any
+// other byte (the x of 0x, a CR) is passed over. Returns the offset after
+// the value, or npos when the bytes end first.
+std::size_t nextValue(std::string_view bytes, std::size_t p) {
+    bool digits = false;
+    for (; p < bytes.size(); ++p) {
+        const char c = bytes[p];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hex)
+            digits = true;
+        else if (digits && (c == ' ' || c == '\t' || c == '\n' || c == ',' || c == '}'))
+            return p;
+    }
+    return std::string_view::npos;
+}
+
+std::string lineWord(std::size_t n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+std::optional<XlibRefusal> xlibRefusal(std::string_view bytes) {
+    const XlibHeader h = xlibReadHeader(bytes);
+    switch (h.stop) {
+    case XlibHeader::Stop::LineTooLong:
+        return XlibRefusal{h.lineOffset, "the standard XBM reader refuses a line of " +
+                                             std::to_string(kMaxSize - 1) +
+                                             " characters or more before the data"};
+    case XlibHeader::Stop::NoSize:
+        return XlibRefusal{h.lineOffset,
+                           std::string("the standard XBM reader expects '#define NAME_") +
+                               (h.width ? "height" : "width") +
+                               " N' (N above 0) before the array declaration on this line"};
+    case XlibHeader::Stop::NoArray:
+        if (bytes.find('\n') == std::string_view::npos &&
+            bytes.find('\r') != std::string_view::npos)
+            return XlibRefusal{h.lineOffset, "the standard XBM reader ends lines at line feeds "
+                                             "only: for it the text is one line, with no array "
+                                             "declaration after its #define"};
+        return XlibRefusal{h.lineOffset,
+                           h.width && h.height
+                               ? "the standard XBM reader expects the array declaration "
+                                 "'static char NAME_bits[] = {' after the #define lines"
+                               : "the standard XBM reader expects '#define NAME_width N', "
+                                 "'#define NAME_height N' and 'static char NAME_bits[] = {'"};
+    case XlibHeader::Stop::ArrayFound:
+        break;
+    }
+    // The values, each a byte (or two for "static short"), until the
+    // allocation is filled; a text that ends before is refused.
+    const std::uint64_t needed = h.shorts ? (h.allocation + 1) / 2 : h.allocation;
+    if (needed > bytes.size())
+        return std::nullopt; // refused before reading (see readStandardXbm)
+    std::size_t p = h.dataOffset;
+    for (std::uint64_t got = 0; got < needed; ++got) {
+        const std::size_t after = nextValue(bytes, p);
+        if (after == std::string_view::npos)
+            return XlibRefusal{bytes.size(),
+                               "the standard XBM reader expects " +
+                                   lineWord(needed, "value", "values") + " for " +
+                                   std::to_string(h.width) + " x " + std::to_string(h.height) +
+                                   ", but the data ends after " + std::to_string(got)};
+        p = after;
     }
     return std::nullopt;
 }

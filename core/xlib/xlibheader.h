@@ -7,9 +7,41 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quiventa {
+
+// Where and why Xlib's reading of the lines before the data ends.
+struct XlibHeader {
+    enum class Stop {
+        ArrayFound,  // the array declaration was read: the data follows it
+        LineTooLong, // a line of 254 characters or more, which Xlib refuses
+        NoSize,      // the declaration came before a width or a height
+        NoArray,     // the text ends without a declaration
+    };
+    Stop stop = Stop::NoArray;
+    // The byte offset where the line it stopped at starts (the end for
+    // NoArray), and where the data starts (after the declaration's line).
+    std::size_t lineOffset = 0;
+    std::size_t dataOffset = 0;
+    unsigned int width = 0; // as Xlib holds them (a negative value wraps)
+    unsigned int height = 0;
+    bool shorts = false; // "static short": sixteen-bit values
+    // The bytes it then allocates, computed in 64 bits as the allocation is
+    // (Xlib's own count of the bytes is narrower).
+    std::uint64_t allocation = 0;
+};
+XlibHeader xlibReadHeader(std::string_view bytes);
+
+// Why Xlib refuses `bytes`, at a byte offset, when its header reading or
+// its reading of the data's values tells (the values run out before the
+// declared size is filled); nothing when these readings find no fault.
+struct XlibRefusal {
+    std::size_t offset = 0;
+    std::string reason;
+};
+std::optional<XlibRefusal> xlibRefusal(std::string_view bytes);
 
 // The bytes Xlib allocates for the picture when it reaches the array
 // declaration of `bytes`, or nothing when it stops before (no declaration,

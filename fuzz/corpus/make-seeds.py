@@ -121,9 +121,47 @@ def write(folder, seeds, binary=False):
         (target / name).write_bytes(data)
 
 
+
+
+def png(width, height, colour_type, rows, palette=None, trns=None, bit_depth=8):
+    """A PNG file of unfiltered rows (bytes each), with PLTE and tRNS."""
+    import zlib
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    head = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head)
+    if palette:
+        out += chunk(b"PLTE", bytes(c for rgb in palette for c in rgb))
+    if trns:
+        out += chunk(b"tRNS", trns)
+    out += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + r for r in rows)))
+    return out + chunk(b"IEND", b"")
+
+
+# Pictures for the fix target (which also takes the check's seeds): PNG of
+# grey, palette with transparency and RGBA, and each kind of PNM.
+fix = {
+    "grey.png": png(3, 2, 0, [bytes([0, 127, 128]), bytes([255, 10, 200])]),
+    "palette-transparent.png": png(4, 1, 3, [bytes([0x1B])], palette=[(0, 0, 0), (255, 255, 255),
+                                   (90, 0, 0), (0, 0, 0)], trns=bytes([255, 255, 255, 0]),
+                                   bit_depth=2),
+    "rgba.png": png(2, 2, 6, [bytes([0, 0, 0, 255, 0, 0, 0, 100]),
+                              bytes([255, 0, 0, 255, 0, 255, 0, 255])]),
+    "plain.pbm": b"P1\n# a comment\n5 2\n1 0 1 0 1\n0 1 0 1 0\n",
+    "raw.pbm": b"P4\n9 2\n\xab\x00\x55\x80",
+    "plain.pgm": b"P2\n3 1\n15\n0 7 8\n",
+    "raw.pgm": b"P5\n2 1\n65535\n\x7f\xff\x80\x00",
+    "plain.ppm": b"P3\n2 1\n255\n255 0 0 0 255 0\n",
+    "raw.ppm": b"P6\n1 1\n255\n\x10\x20\x30",
+}
+
 write("reader", reader)
 write("gradient", gradient, binary=True)
 write("sysinfo", sysinfo, binary=True)
 write("check", check, binary=True)
+write("fix", fix, binary=True)
 # The folder also keeps inputs that the check target found (found-*.xbm),
 # which this script does not make.

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace viewertest;
 
 namespace {
@@ -65,6 +67,36 @@ private slots:
             10000);
         QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
         QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    // `quiventa 'bad\xff\xfename.xbm'`: the name's bytes as a shell passes
+    // them (QProcess would pass them through a lossy conversion).
+    void fileNameThatIsNotUtf8IsDrawn() {
+        const QByteArray bytes = samples().constFirst().bytes;
+        const QImage pasted =
+            pasteAndDraw(bytes).canvas.copy(kPictureArea).convertToFormat(QImage::Format_RGB32);
+        const QByteArray native = QFile::encodeName(folder.path()) + "/bad\xff\xfename.xbm";
+        {
+            std::FILE *f = std::fopen(native.constData(), "wb");
+            QVERIFY(f);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f),
+                     static_cast<size_t>(bytes.size()));
+            std::fclose(f);
+        }
+        const auto removeFile = qScopeGuard([&] { std::remove(native.constData()); });
+        QProcess program;
+        program.start("/bin/sh", {"-c", R"sh(exec "$0" "$1/$(printf 'bad\377\376name.xbm')")sh",
+                                  QUIVENTA_PROGRAM, folder.path()});
+        QVERIFY(program.waitForStarted(5000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        WId window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (window = quiventa::testing::visibleWindowOf(program.processId(), "Quiventa")) != 0,
+            10000);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window), pasted, 10000);
     }
 
     // A file that cannot be opened: the window shows, then the message

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,9 +45,20 @@ struct Outcome {
 };
 
 // Runs the program with no DISPLAY and no QT_QPA_PLATFORM, standard input
-// from /dev/null, and a bound on the time: a program that hangs (on a FIFO,
+// from /dev/null (or `input`), and a bound on the time: a program that hangs (on a FIFO,
 // on /dev/zero) is killed and fails the test.
-Outcome run(const std::vector<std::string> &args) {
+// Where its standard output goes, when not to the test: a file (such as
+// /dev/full), or a pipe whose reader has gone, with SIGPIPE as a shell
+// leaves it or ignored.
+struct Output {
+    std::string file;
+    bool closedPipe = false;
+    bool ignoreSigpipe = false;
+    // Standard input: a file, /dev/null by default.
+    std::string input = "/dev/null";
+};
+
+Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string_view v = *e;
@@ -58,7 +70,11 @@ Outcome run(const std::vector<std::string> &args) {
     for (auto &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    // An ignored signal stays ignored through exec: sh ignores it, then
+    // becomes the program.
     std::vector<std::string> all = {kProgram};
+    if (output.ignoreSigpipe)
+        all = {"/bin/sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\"", kProgram};
     all.insert(all.end(), args.begin(), args.end());
     for (auto &a : all)
         argv.push_back(a.data());
@@ -69,13 +85,37 @@ Outcome run(const std::vector<std::string> &args) {
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 0, output.input.c_str(), O_RDONLY, 0);
+    int gone[2] = {-1, -1};
+    if (!output.file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (output.closedPipe) {
+        if (::pipe2(gone, O_CLOEXEC))
+            return {};
+        ::close(gone[0]);
+        posix_spawn_file_actions_adddup2(&actions, gone[1], 1);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // The signals as a terminal's shell leaves them, whatever the test's
+    // own parent ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, all.front().c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (gone[1] >= 0)
+        ::close(gone[1]);
     ::close(out[1]);
     ::close(err[1]);
     Outcome result;
@@ -160,7 +200,11 @@ TEST_F(QuiventaCheckTest, ReportNamesWhatTheRulesReadDifferently) {
     const std::string name = file("tabs-after-commas.xbm");
     EXPECT_NE(r.out.find("declared width x height: 8 x 3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("bytes decoded: 3"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(name + ":4:9: a tab stays in the entry"), std::string::npos) << r.out;
+    // Unindented, in the form editors read, the edit first.
+    EXPECT_NE(r.out.find("\n" + name +
+                         ":4:9: warning: write 0xab for \"\\t0xab\": a tab stays in the entry"),
+              std::string::npos)
+        << r.out;
 }
 
 // One JSON object a line, in the order given, whatever the file.
@@ -323,6 +367,463 @@ TEST_F(QuiventaCheckTest, RenderFailuresLeaveNoFile) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "kept");
+}
+
+std::string contentOf(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Output fromFile(const std::string &path) {
+    Output output;
+    output.input = path;
+    return output;
+}
+
+// --fix on the crafted files: a text whose verdict is 0, the notes and the
+// refusals, nothing written on a refusal; fixing the fixed text gives the
+// same bytes.
+TEST_F(QuiventaCheckTest, FixWritesATextThatChecksToZero) {
+    const std::tuple<const char *, int, const char *> cases[] = {
+        {"standard.xbm", 0, nullptr},
+        {"standard-crlf.xbm", 0, nullptr},
+        {"hot-spot.xbm", 0, "note: the hot-spot lines are left out"},
+        {"capital-x-prefix.xbm", 0, nullptr},
+        {"tabs-after-commas.xbm", 0, nullptr},
+        {"black-padding.xbm", 0, nullptr},
+        {"one-line.xbm", 2, "standard XBM reader"},
+        {"not-xbm.xbm", 2, "there is no picture to keep"},
+        {"missing.xbm", 2, "Cannot open"},
+    };
+    for (const auto &[name, status, message] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir / (std::string("fixed-") + name);
+        const Outcome r = run({"--fix", out.string(), file(name)});
+        EXPECT_EQ(r.status, status) << r.err;
+        if (message) {
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+        if (status != 0) {
+            if (std::string_view(name) != "missing.xbm") {
+                EXPECT_NE(r.err.find(out.string() + " not written"), std::string::npos) << r.err;
+            }
+            EXPECT_FALSE(fs::exists(out));
+            continue;
+        }
+        const Outcome check = run({out.string()});
+        EXPECT_EQ(check.status, 0) << check.out;
+        const std::string fixed = contentOf(out);
+        const bool crlf = contentOf(file(name)).find("\r\n") != std::string::npos;
+        EXPECT_EQ(fixed.find("\r\n") != std::string::npos, crlf) << "line ends kept";
+        const Outcome again = run({"--fix", "-", out.string()});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out, fixed) << "a fixed text is fixed as it is";
+        EXPECT_EQ(again.err, "");
+    }
+}
+
+// "-" as FILE and as OUT, --type, and the command lines that are refused.
+TEST_F(QuiventaCheckTest, StandardInputAndOutput) {
+    const std::string source = file("hot-spot.xbm");
+    const fs::path fixedFile = dir / "fixed.xbm", rendered = dir / "r.pbm";
+    ASSERT_EQ(run({"--fix", fixedFile.string(), source}).status, 0);
+    ASSERT_EQ(run({"--render", rendered.string(), source}).status, 0);
+
+    const Outcome fixed = run({"--fix", "-", "-"}, fromFile(source));
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(fixed.out, contentOf(fixedFile)) << "the same text, named by the file's own #define";
+    const Outcome pbm = run({"--render", "-", "--type", "pbm", "-"}, fromFile(source));
+    EXPECT_EQ(pbm.status, 0) << pbm.err;
+    EXPECT_EQ(pbm.out, contentOf(rendered));
+    const Outcome png = run({"--render=-", "--type=png", source});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_TRUE(png.out.starts_with("\x89PNG")) << "--type wins over a missing name";
+    const Outcome check = run({"-"}, fromFile(source));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("-: verdict: "), std::string::npos) << check.out;
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--render", "-", source},                // no format for standard output
+        {"--fix", "-", "--type", "png", source},  // --fix writes XBM
+        {"--diff", "-", "--type", "pbm", source}, // --diff writes PNG
+        {"--render", "-", "--type", "xbm", source},
+        {"--type", "gif", "--fix", "-", source},
+        {"--type", "png", source}, // --type without an output
+        {"--fix", "-", "--diff", "-", source},
+        {"--fix", "-", "-", "-"}, // standard input twice
+        {"--fix", "-"},
+    };
+    for (const auto &args : refused) {
+        const Outcome r = run(args, fromFile(source));
+        EXPECT_EQ(r.status, 64) << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A write error on standard output is an error with a message (status
+// 73), whether the disk is full or the pipe is closed (with SIGPIPE
+// ignored; as a shell leaves it, SIGPIPE ends the program, as any tool).
+TEST_F(QuiventaCheckTest, WriteErrorsOnStandardOutputOfFixDiffAndRender) {
+    Output full;
+    full.file = "/dev/full";
+    Output gone;
+    gone.closedPipe = true;
+    gone.ignoreSigpipe = true;
+    Output goneSignalled;
+    goneSignalled.closedPipe = true;
+    const std::tuple<Output, int, const char *> outputs[] = {
+        {full, 73, "quiventa-check: write error: No space left on device"},
+        {gone, 73, "quiventa-check: write error: Broken pipe"},
+        {goneSignalled, 128 + SIGPIPE, ""},
+    };
+    for (const auto &[output, status, message] : outputs) {
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"--fix", "-", file("standard.xbm")},
+              std::vector<std::string>{"--diff", "-", file("standard.xbm")},
+              std::vector<std::string>{"--render", "-", "--type", "pbm", file("standard.xbm")}}) {
+            const Outcome r = run(args, output);
+            EXPECT_EQ(r.status, status) << output.file << " " << args[0] << ": " << r.err;
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        }
+    }
+}
+
+// RGBA pixels of a PNG file through libpng.
+std::vector<std::uint8_t> readRgba(const std::string &bytes, int &w, int &h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> data(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, data.data(), 0, nullptr))
+        return {};
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return data;
+}
+
+// --diff: black and white where both readings agree, red where the
+// printing product prints black that the standard reader does not show;
+// exit 1 then, 0 when nothing differs, 2 when there is no standard reading.
+TEST_F(QuiventaCheckTest, DiffMarksThePixelsThatDiffer) {
+    const fs::path out = dir / "diff.png";
+    const Outcome same = run({"--diff", out.string(), file("standard.xbm")});
+    EXPECT_EQ(same.status, 0) << same.err;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba = readRgba(contentOf(out), w, h);
+    ASSERT_FALSE(rgba.empty());
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const bool blackOrWhite = rgba[i] == rgba[i + 1] && rgba[i + 1] == rgba[i + 2] &&
+                                  (rgba[i] == 0 || rgba[i] == 255);
+        ASSERT_TRUE(blackOrWhite || rgba[i + 3] == 0) << "pixel " << i / 4;
+    }
+
+    const Outcome differs = run({"--diff", "-", file("black-padding.xbm")});
+    EXPECT_EQ(differs.status, 1) << differs.err;
+    rgba = readRgba(differs.out, w, h);
+    ASSERT_FALSE(rgba.empty());
+    std::size_t red = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        red += rgba[i] == 255 && rgba[i + 1] == 0 && rgba[i + 2] == 0 && rgba[i + 3] == 255;
+    EXPECT_GT(red, 0u) << "black padding printed: red";
+
+    const Outcome none = run({"--diff", out.string() + "2", file("not-xbm.xbm")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no picture to compare with"), std::string::npos) << none.err;
+    EXPECT_FALSE(fs::exists(out.string() + "2"));
+}
+
+// A PNG and a PBM picture fixed into XBM text, which --render paints as
+// the picture (the padding of each row white).
+TEST_F(QuiventaCheckTest, PicturesFixedIntoTextRenderAsThePicture) {
+    const int w = 11, h = 5;
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grey[static_cast<std::size_t>(y * w + x)] = (x * 7 + y * 3) % 5 < 2 ? 20 : 230;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_GRAY;
+    const fs::path png = dir / "pic.png";
+    ASSERT_TRUE(png_image_write_to_file(&image, png.c_str(), 0, grey.data(), 0, nullptr));
+    std::string pbm = "P1\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+    for (std::uint8_t g : grey)
+        pbm += g < 128 ? "1 " : "0 ";
+    const fs::path pbmFile = dir / "pic.pbm";
+    { std::ofstream(pbmFile, std::ios::binary) << pbm; }
+
+    for (const fs::path &picture : {png, pbmFile}) {
+        SCOPED_TRACE(picture.string());
+        const fs::path xbm = dir / (picture.filename().string() + ".xbm");
+        const Outcome fixed = run({"--fix", xbm.string(), picture.string()});
+        ASSERT_EQ(fixed.status, 0) << fixed.err;
+        EXPECT_TRUE(contentOf(xbm).starts_with("#define pic_width 11\n#define pic_height 5\n"));
+        EXPECT_EQ(run({xbm.string()}).status, 0);
+        const fs::path back = dir / "back.pbm";
+        ASSERT_EQ(run({"--render", back.string(), xbm.string()}).status, 0);
+        int rw = 0, rh = 0;
+        const std::vector<Pixel> pixels = readPbm(back.string(), rw, rh);
+        ASSERT_EQ(rw, 16);
+        ASSERT_EQ(rh, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < rw; ++x) {
+                const bool black = x < w && grey[static_cast<std::size_t>(y * w + x)] < 128;
+                EXPECT_EQ(pixels[static_cast<std::size_t>(y * rw + x)],
+                          black ? Pixel::Black : Pixel::White)
+                    << x << ", " << y;
+            }
+    }
+}
+
+// The names in a folder that are not `keep`: what a run left behind.
+std::vector<std::string> leftIn(const fs::path &folder, const std::vector<std::string> &keep) {
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(keep.begin(), keep.end(), name) == keep.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+// `--render same.pbm same.pbm` once replaced the XBM file by its picture.
+TEST_F(QuiventaCheckTest, RenderNeverReplacesItsInput) {
+    const fs::path input = dir / "same.pbm";
+    fs::copy_file(file("standard.xbm"), input);
+    const std::string original = contentOf(input);
+    fs::create_hard_link(input, dir / "hard.pbm");
+    fs::create_symlink("same.pbm", dir / "soft.png");
+    for (const char *target : {"same.pbm", "hard.pbm", "soft.png"}) {
+        const Outcome r = run({"--render", (dir / target).string(), input.string()});
+        EXPECT_EQ(r.status, 73) << target << ": " << r.err;
+        EXPECT_NE(r.err.find("it is the file being read"), std::string::npos) << r.err;
+        EXPECT_EQ(contentOf(input), original) << target;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "soft.png"));
+    EXPECT_TRUE(leftIn(dir, {"same.pbm", "hard.pbm", "soft.png"}).empty());
+}
+
+// Over a 0600 file the picture stays 0600; over a link the link stays and
+// its target gets the picture; a read-only file and a folder are refused
+// with status 73.
+TEST_F(QuiventaCheckTest, RenderKeepsWhatItReplaces) {
+    const std::string source = file("standard.xbm");
+    const fs::path secret = dir / "secret.png";
+    { std::ofstream(secret) << "old"; }
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"--render", secret.string(), source}).status, 0);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(contentOf(secret).substr(1, 3), "PNG");
+
+    fs::create_directories(dir / "pictures");
+    fs::create_directories(dir / "folder.png");
+    fs::create_symlink("pictures/real.pbm", dir / "link.pbm");
+    ASSERT_EQ(run({"--render", (dir / "link.pbm").string(), source}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pbm"));
+    EXPECT_EQ(contentOf(dir / "pictures" / "real.pbm").substr(0, 2), "P4");
+
+    const fs::path readOnly = dir / "read-only.pbm";
+    { std::ofstream(readOnly) << "kept"; }
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        std::string target, reason;
+    } refused[] = {
+        {readOnly.string(), "it is read-only"},
+        {(dir / "folder.png").string(), "it is a folder"},
+        {(dir / "missing" / "out.png").string(), "No such file or directory"},
+    };
+    for (const auto &c : refused) {
+        const Outcome r = run({"--render", c.target, source});
+        EXPECT_EQ(r.status, 73) << c.target << ": " << r.err;
+        EXPECT_NE(r.err.find("Cannot write " + c.target + ": " + c.reason), std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(contentOf(readOnly), "kept");
+    EXPECT_TRUE(
+        leftIn(dir, {"secret.png", "pictures", "folder.png", "link.pbm", "read-only.pbm"}).empty());
+    EXPECT_TRUE(leftIn(dir / "pictures", {"real.pbm"}).empty());
+}
+
+// A report that does not reach standard output is an error with a message,
+// never status 0; a pipe whose reader has gone ends the program by SIGPIPE
+// as for any tool, or, with SIGPIPE ignored, is a write error too.
+TEST_F(QuiventaCheckTest, LostOutputIsAnError) {
+    const std::string standard = file("standard.xbm");
+    const struct {
+        std::vector<std::string> args;
+        Output output;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{standard}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{file("hot-spot.xbm")}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--format", "json", standard}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--help"}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{"--version"}, {"/dev/full"}, 73, "write error: No space left on device"},
+        {{standard}, {"", true, true}, 73, "write error: Broken pipe"},
+        {{standard}, {"", true, false}, 128 + SIGPIPE, ""},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = run(c.args, c.output);
+        EXPECT_EQ(r.status, c.status) << c.args.front() << " " << c.output.file << ": " << r.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find("quiventa-check: " + c.message), std::string::npos) << r.err;
+        }
+    }
+    // The same runs with somewhere to write: status as before.
+    EXPECT_EQ(run({standard}, {(dir / "report.txt").string()}).status, 0);
+}
+
+// SIGINT while a large picture is written: no temporary file is left, and
+// the program ends by the signal. The render must still be writing when
+// the signal comes: its temporary file is watched for.
+TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
+    const fs::path source = dir / "large.xbm";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "#define large_width 16000\n#define large_height 2500\nstatic char large_bits[] = "
+               "{\n";
+        constexpr char kHex[] = "0123456789abcdef";
+        std::string entries;
+        for (unsigned i = 0; i < 16000u / 8 * 2500u; ++i) {
+            const unsigned v = (i * 2654435761u) >> 24;
+            entries += {'0', 'x', kHex[v >> 4], kHex[v & 15], ','};
+        }
+        out << entries << "};\n";
+    }
+    const fs::path target = dir / "out.png";
+    const std::string program = kProgram, renderOption = "--render", targetName = target.string(),
+                      sourceName = source.string();
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(renderOption.c_str()),
+                    const_cast<char *>(targetName.c_str()), const_cast<char *>(sourceName.c_str()),
+                    nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ), 0);
+    posix_spawnattr_destroy(&attributes);
+    bool seen = false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        for (const auto &e : fs::directory_iterator(dir))
+            seen = seen || e.path().extension() == ".tmp";
+        if (seen)
+            ::kill(pid, SIGINT);
+    }
+    if (!seen)
+        ::kill(pid, SIGKILL);
+    if (seen || ::waitpid(pid, &status, WNOHANG) == 0)
+        ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(leftIn(dir, {"large.xbm", "out.png"}).empty());
+    if (!seen)
+        GTEST_SKIP() << "the render ended before its temporary file was seen";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        GTEST_SKIP() << "the render was done when the signal came";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A name that is not UTF-8, or that holds a line break: the file is read,
+// the text report keeps each name on its line, the JSON report gives the
+// bytes back in "file_bytes".
+TEST_F(QuiventaCheckTest, NamesAreBytes) {
+    const std::string bad = (dir / "bad\xff\xfename.xbm").string();
+    const std::string twoLines = (dir / "two\nlines.xbm").string();
+    fs::copy_file(file("hot-spot.xbm"), bad);
+    fs::copy_file(file("hot-spot.xbm"), twoLines);
+    const Outcome text = run({bad, twoLines});
+    EXPECT_EQ(text.status, 1) << text.err;
+    std::istringstream lines(text.out);
+    std::size_t headers = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("  ") || line.starts_with(dir.string() + "/")) << line;
+        headers += line == bad + ":" || line == (dir / "two\\nlines.xbm:").string();
+    }
+    EXPECT_EQ(headers, 2u) << text.out;
+    EXPECT_NE(text.out.find((dir / "two\\nlines.xbm:4:1:").string()), std::string::npos)
+        << text.out;
+
+    const Outcome json = run({"--format", "json", bad, twoLines});
+    std::istringstream objects(json.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(objects, line));
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["file"], (dir / "bad\xef\xbf\xbd\xef\xbf\xbdname.xbm").string());
+    const std::string escaped = first["file_bytes"];
+    std::string decoded;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && escaped[i + 1] == 'x') {
+            decoded += static_cast<char>(std::stoi(escaped.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            decoded += escaped[i] == '\\' ? escaped[++i] : escaped[i];
+        }
+    }
+    EXPECT_EQ(decoded, bad);
+    ASSERT_TRUE(std::getline(objects, line));
+    const auto second = nlohmann::json::parse(line);
+    EXPECT_EQ(second["file"], twoLines) << "UTF-8 as it is";
+    EXPECT_FALSE(second.contains("file_bytes"));
+}
+
+// A crash right after the render must not leave an empty picture: the data
+// reaches the disk (fsync) before the rename, and the rename itself (the
+// folder's fsync) before the program ends. Watched with strace.
+TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing (scripts/packages/test.txt)";
+    const fs::path out = dir / "out.png", log = dir / "calls.log";
+    // LeakSanitizer, in a sanitizer build, cannot run under a tracer.
+    const fs::path err = dir / "err.txt";
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+        log.string() + "' '" + kProgram + "' --render '" + out.string() + "' '" +
+        file("standard.xbm") + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    if (!fs::exists(log) || fs::file_size(log) == 0)
+        GTEST_SKIP() << "strace cannot trace here (status " << status << "): " << contentOf(err);
+    ASSERT_EQ(status, 0) << contentOf(err);
+    // The descriptor of the temporary file, its fsync, the rename, then an
+    // fsync of the folder opened after it.
+    std::ifstream in(log);
+    std::string temporaryFd, folderFd;
+    int step = 0; // 0 opened?, 1 temporary open, 2 synced, 3 renamed, 4 folder open, 5 synced
+    for (std::string line; std::getline(in, line);) {
+        const auto fdOf = [&] { return line.substr(line.rfind("= ") + 2); };
+        if (step == 0 && line.find("openat(") != std::string::npos &&
+            line.find(".tmp\"") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+            temporaryFd = fdOf();
+            step = 1;
+        } else if (step == 1 && line.find("fsync(" + temporaryFd + ")") != std::string::npos) {
+            step = 2;
+        } else if (step == 2 && line.find("rename") != std::string::npos &&
+                   line.find(out.string() + "\"") != std::string::npos) {
+            step = 3;
+        } else if (step == 3 && line.find("openat(") != std::string::npos &&
+                   line.find("O_DIRECTORY") != std::string::npos) {
+            folderFd = fdOf();
+            step = 4;
+        } else if (step == 4 && line.find("fsync(" + folderFd + ")") != std::string::npos) {
+            step = 5;
+        }
+    }
+    EXPECT_EQ(step, 5) << "1: temporary file opened, 2: synced, 3: renamed, 4: folder opened, "
+                          "5: folder synced\n"
+                       << contentOf(log);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,7 @@ struct Expected {
     Finding::Kind kind;
     int line;
     int column;
+    int endLine = -1; // the last line of a range; -1: not asked
 };
 
 struct CheckCase {
@@ -53,13 +55,15 @@ class CheckReportTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckReportTest, FindingsAndVerdict) {
     const CheckCase &c = GetParam();
-    const CheckReport report = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file));
+    const CheckReport report = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
+                                            WorkProgress::none(), c.file);
     const std::string shown = formatReportText(report);
     EXPECT_EQ(report.verdict, c.verdict) << shown;
     for (const Expected &e : c.findings) {
         bool found = false;
         for (const Finding &f : report.findings)
-            found |= f.kind == e.kind && f.line == e.line && f.column == e.column;
+            found |= f.kind == e.kind && f.line == e.line && f.column == e.column &&
+                     (e.endLine < 0 || f.endLine == e.endLine);
         EXPECT_TRUE(found) << findingKindName(e.kind) << " at " << e.line << ":" << e.column
                            << " missing in\n"
                            << shown;
@@ -85,12 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {K::NoDigits, K::MissingComma, K::PixelsDiffer}},
         // The first entry takes in the hot-spot lines, so only its last
-        // character counts: 0x01 reads as 0x11.
+        // character counts: 0x01 reads as 0x11. Both lines are named, to be
+        // deleted at once.
         CheckCase{"hot-spot lines",
                   lf({"#define t_width 8", "#define t_height 2", "#define t_x_hot 1",
                       "#define t_y_hot 1", "static char t_bits[] = {", "   0x01, 0x80};"}),
                   Verdict::Differs,
-                  {{K::ExtraLines, 4, 1}, {K::ExtraLines, 5, 1}, {K::PixelsDiffer, 4, 1}}},
+                  {{K::ExtraLines, 3, 1, 4}, {K::PixelsDiffer, 4, 1}}},
         CheckCase{"0X prefixes",
                   kHeader + "   0XAB, 0x01, 0x02, 0x03};\n",
                   Verdict::Differs,
@@ -108,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"lone CR line ends",
                   "#define t_width 8\r#define t_height 1\rstatic char t_bits[] = {\r 0x01};\r",
                   Verdict::Differs,
-                  {{K::StandardRefuses, 0, 0}},
+                  {{K::StandardRefuses, 5, 1}},
                   {K::NothingPainted, K::DataSkipped}},
         CheckCase{"a missing comma at a line's end",
                   kHeader + "   0x01, 0x02\n   0x03, 0x04};\n",
@@ -151,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"fewer rows than declared",
                   kHeader + "   0x01, 0x02};\n",
                   Verdict::Differs,
-                  {{K::RowCount, 0, 0}, {K::StandardRefuses, 0, 0}}},
+                  {{K::RowCount, 0, 0}, {K::StandardRefuses, 5, 1}}},
         CheckCase{"more rows than declared",
                   "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n"
                   "   0x01, 0x02};\n",
@@ -180,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"not XBM at all",
                   "hello\n",
                   Verdict::Differs,
-                  {{K::StandardRefuses, 0, 0}, {K::NothingPainted, 0, 0}}}));
+                  {{K::StandardRefuses, 2, 1}, {K::NothingPainted, 0, 0}}}));
 
 // The size Xlib allocates, followed before it is called, against what Xlib
 // itself reads: for every X11 bitmap, and the headers that decide it.
@@ -213,6 +218,259 @@ TEST(XlibAllocation, IsWhatXlibReads) {
     };
     for (const auto &[text, allocation] : headers)
         EXPECT_EQ(xlibAllocation(text), allocation) << text;
+}
+
+// ------------------------------------------------------------ the edits
+
+// Every edit of the report made at once, as a user makes them by hand: each
+// replaces bytes of the file, none overlaps another.
+std::string applyEdits(std::string bytes, const CheckReport &report) {
+    std::vector<Edit> edits;
+    for (const Finding &f : report.findings)
+        edits.insert(edits.end(), f.edits.begin(), f.edits.end());
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit &a, const Edit &b) { return a.begin > b.begin; });
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_LE(edits[i].begin, edits[i].end);
+        EXPECT_LE(edits[i].end, bytes.size());
+        if (i > 0) {
+            EXPECT_LE(edits[i].end, edits[i - 1].begin) << "edits overlap";
+        }
+        bytes.replace(edits[i].begin, edits[i].end - edits[i].begin, edits[i].text);
+    }
+    return bytes;
+}
+
+CheckReport checkBytes(const std::string &bytes) {
+    return checkXbmText("t.xbm", textAsPasted(bytes), readStandardXbm(bytes), WorkProgress::none(),
+                        bytes);
+}
+
+std::size_t warnings(const CheckReport &r) {
+    return static_cast<std::size_t>(std::count_if(r.findings.begin(), r.findings.end(),
+                                                  [](const Finding &f) { return f.warning; }));
+}
+
+// Files that print otherwise than a standard reader shows them: their
+// edits, made as the report names them, leave a file that prints as it
+// shows it, with no warning left; and each named finding names its edit.
+TEST(CheckEdits, MakeTheFilePrintAsAStandardReaderShowsIt) {
+    const std::string head = "#define t_width 16\n#define t_height 2\nstatic char t_bits[] = {\n";
+    struct Case {
+        const char *name;
+        std::string file;
+        Finding::Kind kind; // a finding of this kind names...
+        const char *edit;   // ...this edit
+        int endLine = -1;
+    };
+    const Case cases[] = {
+        {"hot-spot lines",
+         lf({"#define t_width 8", "#define t_height 2", "#define t_x_hot 1", "#define t_y_hot 1",
+             "static char t_bits[] = {", "   0x01, 0x80};"}),
+         K::ExtraLines, "delete lines 3-4 (hot-spot #defines)", 4},
+        {"hot-spot lines with CR LF",
+         "#define t_width 8\r\n#define t_height 2\r\n#define t_x_hot 1\r\n#define t_y_hot 1\r\n"
+         "static char t_bits[] = {\r\n   0x01, 0x80};\r\n",
+         K::ExtraLines, "delete lines 3-4 (hot-spot #defines)", 4},
+        {"comments and a blank line before the #defines",
+         "/* one */\n/* two \xFF */\n\n#define t_width 8\n#define t_height 2\n"
+         "static char t_bits[] = {\n   0x01, 0x80};\n",
+         K::NoWidth, "delete lines 1-3 (comments and a blank line)", 3},
+        {"a blank line before the declaration",
+         lf({"#define t_width 11", "#define t_height 1", "", "static char t_bits[] = {",
+             " 0x0f, 0x04 };"}),
+         K::ExtraLines, "delete line 3 (a blank line)"},
+        {"0X prefixes", head + "   0XAB, 0x01, 0x02, 0x03};\n", K::CapitalXPrefix,
+         "write 0xab for \"0XAB\""},
+        {"tabs after commas", head + "   0x01,\t0xAB,\t0x02, 0x03};\n", K::TabPrefix,
+         "write 0xab for \"\\t0xAB\""},
+        {"missing commas on consecutive lines", head + "   0x01\n   0x02\n   0x03\n   0x04};\n",
+         K::MissingComma, "put a comma at the end of lines 4-6", 6},
+        {"a missing comma", head + "   0x01, 0x80\n   0x03, 0x04};\n", K::MissingComma,
+         "put a comma after \"0x80\""},
+        {"a number after the width on line 1",
+         "#define t_width 16 /* 2 */\n#define t_height 1\nstatic char t_bits[] = {\n"
+         "   0x01, 0x02};\n",
+         K::WidthNotDeclared, "delete \" /* 2 */\" after the width on line 1"},
+        {"black padding",
+         lf({"#define t_width 6", "#define t_height 2", "static char t_bits[] = {",
+             "   0xff, 0x3f};"}),
+         K::BlackPadding, "write 0x3f for \"0xff\""},
+        {"black padding in the last entry",
+         lf({"#define t_width 6", "#define t_height 2", "static char t_bits[] = {",
+             "   0x3f, 0xc1};"}),
+         K::BlackPadding, "write 0x01 for \"0xc1\""},
+        {"sixteen-bit entries", head + "   0x1234, 0x00, 0x00, 0x00};\n", K::MiddleDropped,
+         "write 0x34 for \"0x1234\""},
+        {"one-character entries", head + "   0x5, 0x00, 0x00, 0x00};\n", K::OneCharacter,
+         "write 0x05 for \"0x5\""},
+        {"two values in one entry", head + "   0x01 0x02, 0x03, 0x04};\n", K::MiddleDropped,
+         "write 0x01, 0x02 for \"0x01 0x02\""},
+        {"everything at once",
+         "/* x */\r\n#define t_width 6\r\n#define t_height 3\r\n#define t_x_hot 0\r\n"
+         "static char t_bits[] = {\r\n 0xff, 0X01,\r\n 0x2\r\n };\r\n",
+         K::ExtraLines, "delete line 4 (a hot-spot #define)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckReport before = checkBytes(c.file);
+        ASSERT_EQ(before.verdict, Verdict::Differs) << formatReportText(before);
+        bool named = false;
+        for (const Finding &f : before.findings) {
+            if (f.kind == c.kind && f.edit == c.edit) {
+                named = true;
+                EXPECT_EQ(f.message.rfind(f.edit + ": ", 0), 0u) << f.message;
+                EXPECT_TRUE(f.warning) << f.message;
+                if (c.endLine >= 0) {
+                    EXPECT_EQ(f.endLine, c.endLine) << f.message;
+                }
+            }
+        }
+        EXPECT_TRUE(named) << formatReportText(before);
+        const std::string fixed = applyEdits(c.file, before);
+        const CheckReport after = checkBytes(fixed);
+        EXPECT_EQ(after.verdict, Verdict::SameAsStandard) << fixed << formatReportText(after);
+        EXPECT_EQ(warnings(after), 0u) << formatReportText(after);
+        // The edits keep the picture the file means.
+        const StandardReading a = readStandardXbm(c.file), b = readStandardXbm(fixed);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                ASSERT_EQ(a.black(x, y), b.black(x, y)) << x << ", " << y;
+    }
+}
+
+// What changes no pixel is a note, with its edit all the same.
+TEST(CheckEdits, WhatChangesNoPixelIsANote) {
+    const std::string file =
+        "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = { 0x05,\n"
+        "   0x01, 0X02};\n";
+    const CheckReport r = checkBytes(file);
+    EXPECT_EQ(r.verdict, Verdict::SameAsStandard) << formatReportText(r);
+    ASSERT_EQ(r.findings.size(), 2u) << formatReportText(r);
+    for (const Finding &f : r.findings) {
+        EXPECT_FALSE(f.warning) << f.message;
+        EXPECT_FALSE(f.edits.empty()) << f.message;
+    }
+    EXPECT_NE(formatReportText(r).find("t.xbm:3:26: note: delete \"0x05,\" after { on line 3: "),
+              std::string::npos)
+        << formatReportText(r);
+    EXPECT_EQ(applyEdits(file, r), "#define t_width 8\n#define t_height 2\n"
+                                   "static char t_bits[] = { \n   0x01, 0x02};\n");
+}
+
+// Every X11 bitmap that prints differently, with the edits of its report
+// made, prints as a standard reader shows it.
+TEST(CheckEdits, RepairEveryX11BitmapThatPrintsDifferently) {
+    const std::filesystem::path bitmaps = "/usr/include/X11/bitmaps";
+    if (!std::filesystem::is_directory(bitmaps))
+        GTEST_SKIP() << bitmaps << " is missing (Debian package xbitmaps)";
+    const std::pair<const char *, const char *> named[] = {
+        {"plaid", "delete lines 3-4 (hot-spot #defines)"},
+        {"terminal", "delete lines 1-25 (comments and a blank line)"},
+        {"black6", "write 0x3f for \"0xff\""},
+        {"xlogo11", "delete line 3 (a blank line)"},
+    };
+    int repaired = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(bitmaps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const CheckReport before = checkBytes(bytes);
+        if (before.verdict != Verdict::Differs)
+            continue;
+        const std::string fixed = applyEdits(bytes, before);
+        const CheckReport after = checkBytes(fixed);
+        EXPECT_EQ(after.verdict, Verdict::SameAsStandard)
+            << entry.path() << "\n"
+            << formatReportText(before) << formatReportText(after);
+        for (const auto &[name, edit] : named)
+            if (entry.path().filename() == name) {
+                EXPECT_NE(formatReportText(before).find(std::string(": warning: ") + edit + ": "),
+                          std::string::npos)
+                    << formatReportText(before);
+            }
+        ++repaired;
+    }
+    EXPECT_GE(repaired, 6);
+}
+
+// The lines and columns are the file's, as an editor counts them, whatever
+// its text reads as when pasted; the edit's bytes are the file's too.
+TEST(CheckEdits, PlacesAreTheFilesOwn) {
+    const std::string crs(70000, '\r'), lfs(70000, '\n');
+    struct Case {
+        const char *name;
+        std::string file; // with one entry "0X01", a note at its place
+    };
+    const Case cases[] = {
+        {"LF", "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n 0x00, 0X01};\n"},
+        {"CR LF", "#define t_width 8\r\n#define t_height 2\r\nstatic char t_bits[] = {\r\n"
+                  " 0x00,\r\n 0X01};\r\n"},
+        {"lone CR lines", "#define t_width 8\r#define t_height 2\rstatic char t_bits[] = {\r"
+                          " 0x00,\r 0X01};\r"},
+        {"invalid UTF-8 before it", "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = "
+                                    "{\n 0x00\xFF\xC3, 0X01};\n"},
+        {"valid UTF-8 before it", "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = "
+                                  "{\n 0x00\xC3\xA9, 0X01};\n"},
+        {"U+2028 before it", "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n"
+                             " 0x00\xE2\x80\xA8, 0X01};\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF#define t_width 8\n#define t_height 2\n"
+                              "static char t_bits[] = {\n 0x00, 0X01};\n"},
+        {"a CR run across 64 KiB",
+         "#define t_width 8\r#define t_height 2\rstatic char t_bits[] = {\r 0x00," + crs +
+             " 0X01};\r"},
+        {"an LF run across 64 KiB",
+         "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n 0x00\xFF," + lfs +
+             " 0X01};\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The place counted here on its own: LF, CR LF and a lone CR end a
+        // line.
+        const std::size_t at = c.file.find("0X01");
+        int line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (c.file[i] == '\n' || (c.file[i] == '\r' && c.file[i + 1] != '\n')) {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        const CheckReport r = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
+                                           WorkProgress::none(), c.file);
+        const Finding *found = nullptr;
+        for (const Finding &f : r.findings)
+            if (f.kind == K::CapitalXPrefix)
+                found = &f;
+        ASSERT_NE(found, nullptr) << formatReportText(r);
+        EXPECT_EQ(found->line, line);
+        EXPECT_EQ(found->column, static_cast<int>(at - lineStart) + 1);
+        const std::string report = formatReportText(r);
+        EXPECT_NE(report.find("\nt.xbm:" + std::to_string(line) + ":" +
+                              std::to_string(at - lineStart + 1) + ": "),
+                  std::string::npos)
+            << report;
+        // Lone CRs end no line for a standard reader, which then refuses
+        // the file: there is no picture to write the entry for.
+        if (!r.standard.ok)
+            continue;
+        ASSERT_EQ(found->edits.size(), 1u);
+        EXPECT_EQ(found->edits[0].begin, at);
+        EXPECT_EQ(found->edits[0].end, at + 4);
+        EXPECT_EQ(found->edits[0].line, line);
+        EXPECT_NE(report.find("\nt.xbm:" + std::to_string(line) + ":" +
+                              std::to_string(at - lineStart + 1) + ": note: write 0x01 for "),
+                  std::string::npos)
+            << report;
+        const auto json = nlohmann::json::parse(formatReportJson(r));
+        bool inJson = false;
+        for (const auto &f : json["findings"])
+            inJson |= f["kind"] == "capital-x-prefix" && f["line"] == line &&
+                      f["severity"] == "note" && f["edits"][0]["offset"] == at &&
+                      f["edits"][0]["text"] == "0x01" && f["edit"] == "write 0x01 for \"0X01\"";
+        EXPECT_TRUE(inJson) << formatReportJson(r);
+    }
 }
 
 TEST(CheckReport, CountsDataAndRows) {

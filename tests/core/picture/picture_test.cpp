@@ -338,7 +338,7 @@ TEST(PictureWriter, SaveReplacesTheFileOnlyWhenComplete) {
     std::filesystem::create_directories(folder);
     const auto error = savePicture(p, folder, PictureFormat::Png);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find(folder), std::string::npos) << *error;
+    EXPECT_NE(error->message().find(folder), std::string::npos) << error->message();
     EXPECT_TRUE(savePicture(Picture(), (dir / "empty.png").string(), PictureFormat::Png));
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator(dir))

@@ -3,13 +3,17 @@
 // opened leaves the window as it was, with a message naming it.
 #include "tests/support/viewerfiles.h"
 
+#include "app/commandline.h"
 #include "core/text/textlimit.h"
+#include "shell/nativefilename.h"
+#include "shell/pictureexport.h"
 
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,8 +70,10 @@ class OpenFileTest : public QObject {
         }
         const auto chooseInDialog = [&](const std::function<void()> &open) {
             const bool shown = withModal<QFileDialog>(open, [&](QFileDialog *dialog) {
-                QCOMPARE(dialog->nameFilters(),
-                         QStringList({"XBM images (*.xbm *.bm)", "All files (*)"}));
+                QCOMPARE(
+                    dialog->nameFilters(),
+                    QStringList({"XBM images (*.xbm *.bm)",
+                                 "Pictures (*.png *.pbm *.pgm *.ppm *.pnm)", "All files (*)"}));
                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
                 typeFileName(dialog, file);
             });
@@ -267,6 +273,69 @@ private slots:
         const QList<SeenBox> boxes = boxesShownBy([&] { window->openFile(file); }, 1);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Please paste the XBM file into textbox!"));
+    }
+
+    // `quiventa 'bad\xff\xfename.xbm'` once said there was no such file:
+    // the name went through a conversion that is not lossless. From the
+    // command line and from a drop, a name that is not UTF-8 opens, and a
+    // picture saved under such a name gets exactly that name.
+    void fileNameThatIsNotUtf8Opens_data() {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<QByteArray>("name");
+        for (Source source : {Source::CommandLine, Source::DropOnWindow, Source::DropOnText1})
+            for (const char *name : {"bad\xff\xfename.xbm", "line\nbreak \xe2\x82\xac.xbm",
+                                     "\xed\xa0\x80 surrogate.xbm"})
+                QTest::addRow("%s, %s", sourceName(source), QByteArray(name).toHex().constData())
+                    << source << QByteArray(name);
+    }
+    void fileNameThatIsNotUtf8Opens() {
+        QFETCH(Source, source);
+        QFETCH(QByteArray, name);
+        const QByteArray bytes = samples().constFirst().bytes;
+        const QByteArray native = QFile::encodeName(folder.path()) + "/" + name;
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())),
+                 static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        const QByteArray saved = native + ".pbm";
+        // QTemporaryDir removes names through Qt, which cannot name these.
+        const auto removeFiles = qScopeGuard([&] {
+            ::unlink(native.constData());
+            ::unlink(saved.constData());
+        });
+        const Pasted pasted = pasteAndDraw(bytes);
+        // The name as main() reads it from argv, and as a file manager
+        // gives it in a drop: percent-encoded bytes.
+        QByteArray argument = native;
+        char program[] = "quiventa";
+        char *argv[] = {program, argument.data(), nullptr};
+        const CommandLine line = parseCommandLine(commandLineArguments(2, argv));
+        QVERIFY(line.startWindow);
+        QCOMPARE(nativefilename::toNative(line.file), native);
+        const QUrl url = QUrl::fromEncoded("file://" + native.toPercentEncoding("/"));
+        QVERIFY(url.isValid());
+        QMimeData drop;
+        drop.setUrls({url});
+
+        std::unique_ptr<frmMain> window;
+        if (source == Source::CommandLine) {
+            window = shownWindow([&](frmMain &w) { w.openFileWhenActive(line.file); });
+        } else {
+            window = shownWindow();
+            QVERIFY(dragAndDrop(source == Source::DropOnWindow ? window.get() : dropTarget(*window),
+                                source == Source::DropOnWindow ? kPictureArea : QPoint(20, 20),
+                                &drop));
+        }
+        QTRY_VERIFY(!window->lastImage().digits.empty());
+        QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
+
+        QString error;
+        QVERIFY2(pictureexport::save(window->lastImage(), nativefilename::fromNative(saved), error),
+                 qPrintable(error));
+        struct ::stat st {};
+        QCOMPARE(::stat(saved.constData(), &st), 0);
+        QVERIFY(st.st_size > 0);
     }
 
     void cancelledDialogChangesNothing() {

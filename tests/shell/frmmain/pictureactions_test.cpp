@@ -1,8 +1,10 @@
-// Save Image As..., Copy Image and Check... of the main window, and the
-// picture area's context menu that offers them.
+// Save Image As..., Copy Image, Check... and Fix Text of the main window,
+// Open... of a picture, and the picture area's context menu that offers
+// them.
 #include "tests/support/viewerfiles.h"
 
 #include "shell/checkwindow.h"
+#include "shell/pictureexport.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -170,6 +172,51 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // Save Image As... writes through the program's one writer: a 0600
+    // file stays 0600, a link stays a link, and a read-only file or a
+    // folder is refused with the reason, and left as it was.
+    void saveKeepsOrRefusesWhatItWouldReplace() {
+        const auto window = shownWindow();
+        draw(*window, kPartlyFilledRow);
+        const QString secret = folder.filePath("secret.png");
+        const QString real = folder.filePath("real.pbm");
+        const QString link = folder.filePath("link.pbm");
+        const QString readOnly = folder.filePath("read-only.png");
+        const QString folderName = folder.filePath("folder.png");
+        for (const QString &name : {secret, real, readOnly}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::link("real.pbm", link));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        QVERIFY(QDir(folder.path()).mkdir("folder.png"));
+        QString error;
+        QVERIFY2(pictureexport::save(window->lastImage(), secret, error), qPrintable(error));
+        QCOMPARE(QFile::permissions(secret), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QVERIFY2(pictureexport::save(window->lastImage(), link, error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile written(real);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("P4"));
+        const struct {
+            QString name, reason;
+        } refused[] = {{readOnly, "it is read-only"},
+                       {folderName, "it is a folder or a device, not a file"}};
+        for (const auto &c : refused) {
+            QVERIFY(!pictureexport::save(window->lastImage(), c.name, error));
+            QCOMPARE(error, c.reason);
+        }
+        QFile kept(readOnly);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void contextMenuOffersTheActionsOnThePictureArea() {
         const auto window = shownWindow();
         QMenu &menu = window->pictureMenu();
@@ -177,8 +224,9 @@ private slots:
         for (QAction *a : menu.actions())
             if (!a->isSeparator())
                 shown << a->text() + " " + a->shortcut().toString();
-        QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
-                                     "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K"}));
+        QCOMPARE(shown,
+                 QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
+                              "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K", "&Fix Text "}));
         for (QAction *a : menu.actions())
             QVERIFY(a->isSeparator() ||
                     (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
@@ -238,6 +286,108 @@ private slots:
         action(*window, "checkAction")->trigger();
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         check->close();
+    }
+
+    // Fix Text: the text that prints as a standard reader shows it, in
+    // place of Text1's, as one edit that Undo takes back and Redo makes
+    // again; a fixed text stays as it is.
+    void fixTextIsOneUndoableEdit() {
+        const auto window = shownWindow();
+        XbmTextBox *box = text1(*window);
+        // Hot-spot lines push the data to line 6, a padding bit is black.
+        const QByteArray hotSpot = "#define h_width 6\r\n#define h_height 2\r\n"
+                                   "#define h_x_hot 1\r\n#define h_y_hot 1\r\n"
+                                   "static char h_bits[] = {\r\n   0xc1, 0x3f};\r\n";
+        const std::string fixed = "#define h_width 6\r\n#define h_height 2\r\n"
+                                  "static unsigned char h_bits[] = {\r\n"
+                                  "   0x01, 0x3f };\r\n";
+        quiventa::testing::pasteInto(box, QString::fromUtf8(hotSpot));
+        const std::string before = box->textWithCrLf();
+        QAction *fix = action(*window, "fixTextAction");
+        QVERIFY(window->pictureMenu().actions().contains(fix));
+        QVERIFY(boxesShownBy([&] { fix->trigger(); }).isEmpty());
+        QCOMPARE(box->textWithCrLf(), fixed);
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), before);
+        box->redo();
+        QCOMPARE(box->textWithCrLf(), fixed);
+        // Fixed again: the same text, and no new step (one undo is the
+        // paste's text again).
+        fix->trigger();
+        QCOMPARE(box->textWithCrLf(), fixed);
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), before);
+        // What it paints is what the standard reader shows: row 0 pixel 0,
+        // row 1 pixels 0 to 5, nothing in the padding.
+        box->redo();
+        window->findChild<QPushButton *>("Command1")->click();
+        const QImage canvas = window->canvas().image();
+        QCOMPARE(canvas.pixel(0, 0), 0xFF000000u);
+        QCOMPARE(canvas.pixel(1, 0), 0xFFFFFFFFu);
+        QCOMPARE(canvas.pixel(5, 1), 0xFF000000u);
+        QCOMPARE(canvas.pixel(7, 0), 0xFFFFFFFFu);
+    }
+
+    void fixTextOfATextWithoutPictureSaysWhy() {
+        const auto window = shownWindow();
+        XbmTextBox *box = text1(*window);
+        quiventa::testing::pasteInto(box, "no picture here");
+        const std::string before = box->textWithCrLf();
+        const QList<SeenBox> boxes =
+            boxesShownBy([&] { action(*window, "fixTextAction")->trigger(); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Cannot Fix Text"));
+        QVERIFY2(boxes[0].text.contains("standard XBM reader"), qPrintable(boxes[0].text));
+        QCOMPARE(box->textWithCrLf(), before);
+    }
+
+    // Open... of a PNG or PBM picture fills Text1 with its XBM text and
+    // draws it: the same as pasting that text.
+    void openedPictureFillsText1WithItsText_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png") << "png";
+        QTest::newRow("pbm") << "pbm";
+    }
+    void openedPictureFillsText1WithItsText() {
+        QFETCH(QString, format);
+        QImage picture(10, 2, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setPixel(0, 0, qRgb(0, 0, 0));
+        picture.setPixel(9, 0, qRgb(40, 40, 40));
+        picture.setPixel(3, 1, qRgb(0, 0, 100));
+        const QString file = folder.filePath("pic." + format);
+        QVERIFY(picture.save(file, format.toUpper().toLatin1().constData()));
+        const QByteArray expected = "#define pic_width 10\n#define pic_height 2\n"
+                                    "static unsigned char pic_bits[] = {\n"
+                                    "   0x01, 0x02, 0x08, 0x00 };\n";
+        const Pasted pasted = pasteAndDraw(expected);
+        const auto window = shownWindow();
+        QVERIFY(withModal<QFileDialog>([&] { action(*window, "openAction")->trigger(); },
+                                       [&](QFileDialog *dialog) {
+                                           QVERIFY(dialog->nameFilters().contains(
+                                               "Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"));
+                                           typeFileName(dialog, file);
+                                       }));
+        QTRY_VERIFY(!window->lastImage().digits.empty());
+        QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
+        QCOMPARE(window->canvas().image(), pasted.canvas);
+    }
+
+    void openedBrokenPictureSaysWhy() {
+        const QString file = folder.filePath("broken.png");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        }
+        const auto window = shownWindow();
+        quiventa::testing::pasteInto(text1(*window), "kept");
+        const QList<SeenBox> boxes = boxesShownBy([&] { window->openFile(file); }, 1);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Cannot Open File"));
+        QVERIFY2(boxes[0].text.contains("broken.png") && boxes[0].text.contains("PNG"),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(text1(*window)->textWithCrLf(), std::string("kept"));
     }
 };
 

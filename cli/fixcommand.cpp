@@ -1,0 +1,67 @@
+#include "fixcommand.h"
+
+#include "streams.h"
+
+#include "core/fix/differencepicture.h"
+#include "core/fix/picturefile.h"
+#include "core/picture/renderpicture.h"
+#include "core/png/palettepng.h"
+#include "core/xlib/standardreader.h"
+
+#include <cstdio>
+
+namespace quiventa {
+namespace {
+
+constexpr int kFailed = 2;
+constexpr int kCannotWrite = 73;
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "quiventa-check: %s\n", message.c_str());
+    return kFailed;
+}
+
+} // namespace
+
+int runFix(const std::string &out, const std::string &file) {
+    const InputBytes input = readInput(file);
+    if (input.error)
+        return fail(*input.error);
+    const FixedText fixed = fixFileBytes(input.bytes, nameStem(file));
+    if (!fixed.ok())
+        return fail(file + ": " + fixed.error + "; " + out + " not written");
+    for (const std::string &note : fixed.notes)
+        std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
+    if (const auto error = writeOutput(out, fixed.text, file)) {
+        fail(*error);
+        return kCannotWrite;
+    }
+    return 0;
+}
+
+int runDiff(const std::string &out, const std::string &file) {
+    const InputBytes input = readInput(file);
+    if (input.error)
+        return fail(*input.error);
+    const StandardReading standard = readStandardXbm(input.bytes);
+    if (!standard.ok)
+        return fail(file + ": " + standard.failure + ": there is no picture to compare with; " +
+                    out + " not written");
+    const DifferencePicture difference = differencePicture(renderXbmFile(input.bytes), standard);
+    std::vector<PaletteEntry> palette;
+    for (const Rgba &c : kDifferenceColours)
+        palette.push_back({c.r, c.g, c.b, c.a});
+    const std::string png =
+        encodePalettePng(difference.width, difference.height, difference.pixels, palette);
+    if (png.empty()) {
+        fail("Cannot write " + out + ": libpng cannot encode the picture");
+        return kCannotWrite;
+    }
+    if (const auto error = writeOutput(out, png, file)) {
+        fail(*error);
+        return kCannotWrite;
+    }
+    return difference.differing > 0 ? 1 : 0;
+}
+
+} // namespace quiventa

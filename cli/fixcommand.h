@@ -1,0 +1,21 @@
+// quiventa-check --fix and --diff: the fixed text of a file, and the
+// picture of where the printing product's reading differs from a
+// standard reader's.
+#pragma once
+
+#include <string>
+
+namespace quiventa {
+
+// Writes to `out` ("-" for standard output) the fixed XBM text of `file`
+// ("-" for standard input): 0 when written, 2 when there is none (the
+// reason on standard error), 73 when it cannot be written.
+int runFix(const std::string &out, const std::string &file);
+
+// Writes the difference picture of `file` as PNG to `out`: 0 when no
+// pixel differs, 1 when some do, 2 when there is none (the standard
+// reader refuses the file) or it cannot be read, 73 when it cannot be
+// written.
+int runDiff(const std::string &out, const std::string &file);
+
+} // namespace quiventa

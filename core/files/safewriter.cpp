@@ -1,0 +1,395 @@
+#include "safewriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <climits>
+#include <unistd.h>
+#endif
+
+namespace quiventa {
+
+std::string WriteError::message() const { return "Cannot write " + path + ": " + reason; }
+
+namespace {
+
+WriteError failure(WriteError::Kind kind, const std::string &path, std::string reason) {
+    return WriteError{kind, path, std::move(reason)};
+}
+
+WriteError systemFailure(const std::string &path, int error) {
+    return failure(WriteError::Kind::Failed, path, std::strerror(error ? error : EIO));
+}
+
+// NAME.XXXXXXXX.tmp beside the target; a name near the system's limit of
+// 255 bytes is shortened first, so that the temporary name is allowed too.
+std::string temporaryNameFor(const std::string &target) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    constexpr std::size_t kLongestName = 255 - 13; // room for the suffix
+    if (target.size() - nameStart > kLongestName)
+        return target.substr(0, nameStart + kLongestName) + suffix;
+    return target + suffix;
+}
+
+// The sink of a file being written: a buffer of its own, large writes go
+// to the file at once. The first error is kept.
+class FileSink final : public WriteSink {
+public:
+    using WriteSome = long long (*)(int, const char *, std::size_t);
+    FileSink(int fd, WriteSome writeSome)
+        : fd_(fd), writeSome_(writeSome), buffer_(new char[kBuffer]) {}
+    bool write(const void *data, std::size_t size) override {
+        if (error_)
+            return false;
+        if (used_ + size > kBuffer && !flush())
+            return false;
+        if (size >= kBuffer)
+            return writeAll(static_cast<const char *>(data), size);
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
+        return true;
+    }
+    bool flush() {
+        if (error_)
+            return false;
+        const bool ok = writeAll(buffer_.get(), used_);
+        used_ = 0;
+        return ok;
+    }
+    int error() const { return error_; }
+
+private:
+    static constexpr std::size_t kBuffer = 1 << 16;
+    bool writeAll(const char *p, std::size_t size) {
+        while (size > 0) {
+            const long long n = writeSome_(fd_, p, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error_ = n < 0 && errno ? errno : ENOSPC; // a write of nothing: no room
+                return false;
+            }
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int fd_;
+    WriteSome writeSome_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+#if defined(_WIN32)
+
+long long writeSomeWindows(int fd, const char *p, std::size_t size) {
+    return ::_write(fd, p, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+// Windows: the temporary file, flushed, moved over the target. Links,
+// permission bits and signals are not looked after there.
+std::optional<WriteError> writeOnWindows(const std::string &path,
+                                         const std::function<bool(WriteSink &)> &produce,
+                                         const std::string &produceFailure) {
+    const std::string temporary = temporaryNameFor(path);
+    const int fd =
+        ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return systemFailure(path, errno);
+    FileSink sink(fd, writeSomeWindows);
+    const bool produced = produce(sink);
+    const bool written = produced && sink.flush() && ::_commit(fd) == 0;
+    const int error = sink.error() ? sink.error() : errno;
+    const bool closed = ::_close(fd) == 0;
+    if (!produced || !written || !closed) {
+        ::_unlink(temporary.c_str());
+        if (!produced && !sink.error())
+            return failure(WriteError::Kind::Failed, path, produceFailure);
+        return systemFailure(path, error);
+    }
+    if (!MoveFileExA(temporary.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::_unlink(temporary.c_str());
+        return failure(WriteError::Kind::Failed, path, "the file could not be replaced");
+    }
+    return std::nullopt;
+}
+
+#else
+
+long long writeSomePosix(int fd, const char *p, std::size_t size) { return ::write(fd, p, size); }
+
+// The temporary files being written, for the signal handler to remove. A
+// slot is free (0), being filled (1) or holds a name (2); the handler
+// only reads slots that hold one.
+struct TemporarySlot {
+    std::atomic<int> state{0};
+    char name[PATH_MAX];
+};
+TemporarySlot temporaries[16];
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+extern "C" void removeTemporariesAndEnd(int signal) {
+    for (TemporarySlot &slot : temporaries)
+        if (slot.state.load(std::memory_order_acquire) == 2)
+            ::unlink(slot.name);
+    // SA_RESETHAND made the disposition the default again: the signal,
+    // raised once more, ends the program as it would have.
+    ::raise(signal);
+}
+
+// The handler for each signal that would end the program by default,
+// looked at before every write (a delivered signal resets it, and a
+// forked child may have changed it). A signal that is ignored stays
+// ignored, and one with a handler of the program's own keeps it.
+void installCleanupHandlers() {
+    for (int signal : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) ||
+            old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Holds a temporary file's name in a slot while it exists.
+class TemporaryRegistration {
+public:
+    explicit TemporaryRegistration(const std::string &name) {
+        if (name.size() >= PATH_MAX)
+            return;
+        for (TemporarySlot &candidate : temporaries) {
+            int expected = 0;
+            if (candidate.state.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+                std::memcpy(candidate.name, name.c_str(), name.size() + 1);
+                candidate.state.store(2, std::memory_order_release);
+                slot_ = &candidate;
+                return;
+            }
+        }
+    }
+    ~TemporaryRegistration() { release(); }
+    TemporaryRegistration(const TemporaryRegistration &) = delete;
+    TemporaryRegistration &operator=(const TemporaryRegistration &) = delete;
+    void release() {
+        if (slot_)
+            slot_->state.store(0, std::memory_order_release);
+        slot_ = nullptr;
+    }
+
+private:
+    TemporarySlot *slot_ = nullptr;
+};
+
+std::string folderOf(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The file that `path` finally names: a symbolic link is followed to its
+// target (which need not exist yet), link after link. Stops at a name that
+// does not exist or is no link; fails with ELOOP after 40 links.
+bool followLinks(std::string &path, int &error) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct ::stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(n));
+        if (target.empty()) {
+            error = ENOENT;
+            return false;
+        }
+        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// Whether the permission bits let this process write the file: the
+// owner's, the group's or the others' bit, whichever applies, root
+// included (a read-only file is not replaced even where root could).
+bool modeAllowsWriting(const struct ::stat &st) {
+    if (st.st_uid == ::geteuid())
+        return st.st_mode & S_IWUSR;
+    bool inGroup = st.st_gid == ::getegid();
+    if (!inGroup) {
+        gid_t groups[256];
+        const int count = ::getgroups(256, groups);
+        inGroup = std::find(groups, groups + std::max(count, 0), st.st_gid) !=
+                  groups + std::max(count, 0);
+    }
+    return st.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+}
+
+// The process's umask, read without changing it (umask() would, for every
+// thread at once).
+mode_t currentUmask() {
+    if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    return 022;
+}
+
+void syncFolder(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot: the rename is done all the same
+    ::close(fd);
+}
+
+std::optional<WriteError> writeOnPosix(const std::string &path,
+                                       const std::function<bool(WriteSink &)> &produce,
+                                       const SafeWriteOptions &options,
+                                       const std::string &produceFailure) {
+    std::string target = path;
+    int error = 0;
+    if (!followLinks(target, error))
+        return systemFailure(path, error);
+    if (target.empty() || target.back() == '/')
+        return failure(WriteError::Kind::NotRegular, path, "it is a folder, not a file");
+
+    struct ::stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        return systemFailure(path, errno);
+    if (exists) {
+        if (S_ISDIR(existing.st_mode))
+            return failure(WriteError::Kind::NotRegular, path, "it is a folder, not a file");
+        if (!S_ISREG(existing.st_mode))
+            return failure(WriteError::Kind::NotRegular, path,
+                           "it is not a regular file (a device, a FIFO or a socket)");
+        for (const std::string &input : options.inputs) {
+            struct ::stat in {};
+            if (::stat(input.c_str(), &in) == 0 && in.st_dev == existing.st_dev &&
+                in.st_ino == existing.st_ino)
+                return failure(WriteError::Kind::SameAsInput, path,
+                               "it is the file being read (" + input + ")");
+        }
+        if (!modeAllowsWriting(existing))
+            return failure(WriteError::Kind::ReadOnly, path, "it is read-only");
+    }
+
+    installCleanupHandlers();
+    std::string temporary;
+    int fd = -1;
+    std::optional<TemporaryRegistration> registration;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temporary = temporaryNameFor(target);
+        // Known to the signal handler before it exists: removing a name
+        // that is not there yet does no harm.
+        registration.emplace(temporary);
+        // 0600 while it is written: no one else reads a half-made file.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            error = errno;
+            registration.reset();
+            if (error != EEXIST)
+                return systemFailure(path, error);
+        }
+    }
+    if (fd < 0)
+        return systemFailure(path, EEXIST);
+
+    const auto abandon = [&](WriteError why) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return why;
+    };
+    FileSink sink(fd, writeSomePosix);
+    const bool produced = produce(sink);
+    if (!produced || !sink.flush())
+        return abandon(sink.error() ? systemFailure(path, sink.error())
+                                    : failure(WriteError::Kind::Failed, path, produceFailure));
+    if (exists) {
+        // The owner and group first: a change of owner clears set-id bits.
+        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+            ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+            (void)ignored; // not allowed: the file stays this user's
+        }
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            return abandon(systemFailure(path, errno));
+    } else if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+        return abandon(systemFailure(path, errno));
+    }
+    if (::fsync(fd) != 0)
+        return abandon(systemFailure(path, errno));
+    if (::close(fd) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return systemFailure(path, error);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        return systemFailure(path, error);
+    }
+    registration.reset();
+    syncFolder(folderOf(target));
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace
+
+std::optional<WriteError> writeFileSafely(const std::string &path,
+                                          const std::function<bool(WriteSink &)> &produce,
+                                          const SafeWriteOptions &options,
+                                          const std::string &produceFailure) {
+#if defined(_WIN32)
+    (void)options;
+    return writeOnWindows(path, produce, produceFailure);
+#else
+    return writeOnPosix(path, produce, options, produceFailure);
+#endif
+}
+
+std::optional<WriteError> writeFileSafely(const std::string &path, std::string_view bytes,
+                                          const SafeWriteOptions &options) {
+    return writeFileSafely(
+        path, [bytes](WriteSink &sink) { return sink.write(bytes.data(), bytes.size()); }, options);
+}
+
+} // namespace quiventa

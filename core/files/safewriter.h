@@ -1,0 +1,72 @@
+// The one way this program writes a file: the whole new content goes to a
+// temporary file beside the target, is flushed to the disk, and only then
+// takes the target's place, so that the target is either as it was or
+// complete, never partly written, whatever happens meanwhile.
+//
+// What it keeps and what it refuses, as a careful editor does:
+// - an existing target keeps its permission bits (and its owner and group
+//   where the system allows it); a new one gets 0666 less the umask;
+// - a symbolic link stays a link: the file it leads to is written;
+// - a target that is one of the given inputs (the same file, by device and
+//   inode, under whatever name) is refused, and so is a target that exists
+//   but is no regular file (a folder, a FIFO, a device, a socket), and one
+//   whose permission bits do not let this user write it;
+// - SIGINT, SIGTERM, SIGHUP or SIGPIPE while a file is written remove the
+//   temporary file, and the program then ends by that signal as it would
+//   have without the writer.
+//
+// A plain function with no state of its own besides the list of temporary
+// files to remove on a signal: it may be called from any thread, several
+// at once.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiventa {
+
+struct WriteError {
+    enum class Kind {
+        SameAsInput, // the target is a file the content is made from
+        NotRegular,  // the target is a folder, a FIFO, a device or a socket
+        ReadOnly,    // its permission bits do not let this user write it
+        Failed,      // the system refused: see `reason`
+    };
+    Kind kind = Kind::Failed;
+    std::string path;   // the target, as it was given
+    std::string reason; // a few words, without the path
+
+    // "Cannot write PATH: REASON".
+    std::string message() const;
+};
+
+// Where the content goes. write() returns false when the bytes could not
+// be written; the error is then kept and every later write fails too.
+class WriteSink {
+public:
+    virtual ~WriteSink() = default;
+    virtual bool write(const void *data, std::size_t size) = 0;
+};
+
+struct SafeWriteOptions {
+    // Files that must not be replaced: those the content is read from.
+    std::vector<std::string> inputs;
+};
+
+// Writes what `produce` gives to `path`. `produce` writes its bytes to the
+// sink and returns false when it cannot make them (the target then stays
+// as it was, and the error's reason is `produceFailure`).
+std::optional<WriteError> writeFileSafely(const std::string &path,
+                                          const std::function<bool(WriteSink &)> &produce,
+                                          const SafeWriteOptions &options = {},
+                                          const std::string &produceFailure = "cannot make it");
+
+// The same for content that is in memory already.
+std::optional<WriteError> writeFileSafely(const std::string &path, std::string_view bytes,
+                                          const SafeWriteOptions &options = {});
+
+} // namespace quiventa

@@ -1,0 +1,109 @@
+#include "pnmbitmap.h"
+
+#include <netpbm/pnm.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <mutex>
+
+namespace quiventa {
+namespace {
+
+std::mutex netpbmLock;
+// The last message libnetpbm gave before it jumped back.
+std::string netpbmMessage;
+
+void keepMessage(const char *message) { netpbmMessage = message ? message : ""; }
+void dropMessage(const char *) {}
+
+// What may throw or has a destructor stays outside: libnetpbm leaves
+// through longjmp on an error. Returns false on such an error.
+bool readRows(std::FILE *file, Bitmap &bitmap, int maxWidth, int maxHeight, bool &tooLarge,
+              int &cols, int &rows) {
+    jmp_buf jump;
+    xel *volatile row = nullptr;
+    if (setjmp(jump)) {
+        pm_setjmpbuf(nullptr);
+        if (row)
+            pnm_freerow(row);
+        return false;
+    }
+    pm_setjmpbuf(&jump);
+    xelval maxval = 0;
+    int format = 0;
+    pnm_readpnminit(file, &cols, &rows, &maxval, &format);
+    if (cols <= 0 || rows <= 0 || cols > maxWidth || rows > maxHeight) {
+        tooLarge = true;
+        pm_setjmpbuf(nullptr);
+        return true;
+    }
+    bitmap = Bitmap(cols, rows);
+    row = pnm_allocrow(static_cast<unsigned>(cols));
+    const bool colour = PNM_FORMAT_TYPE(format) == PPM_TYPE;
+    // luma < maxval / 2, in thousandths: 2 * luma < 1000 * maxval.
+    const unsigned long long half = 1000ull * maxval;
+    for (int y = 0; y < rows; ++y) {
+        pnm_readpnmrow(file, row, cols, maxval, format);
+        for (int x = 0; x < cols; ++x) {
+            const xel p = row[x];
+            const unsigned long long luma =
+                colour ? 299ull * PPM_GETR(p) + 587ull * PPM_GETG(p) + 114ull * PPM_GETB(p)
+                       : 1000ull * PNM_GET1(p);
+            if (2 * luma < half)
+                bitmap.setBlack(x, y);
+        }
+    }
+    pnm_freerow(row);
+    row = nullptr;
+    pm_setjmpbuf(nullptr);
+    return true;
+}
+
+} // namespace
+
+bool looksLikePnm(std::string_view bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
+}
+
+std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
+                                    std::string &error) {
+    const std::lock_guard lock(netpbmLock);
+    static std::once_flag started;
+    std::call_once(started, [] {
+        pm_init("quiventa", 0);
+        pm_setusermessagefn(dropMessage);
+    });
+    pm_setusererrormsgfn(keepMessage);
+    netpbmMessage.clear();
+    if (bytes.empty()) {
+        error = "the picture file is empty";
+        return std::nullopt;
+    }
+    std::FILE *file = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+    if (!file) {
+        error = "cannot hand the picture to libnetpbm";
+        return std::nullopt;
+    }
+    Bitmap bitmap;
+    bool tooLarge = false;
+    int cols = 0, rows = 0;
+    const bool read = readRows(file, bitmap, maxWidth, maxHeight, tooLarge, cols, rows);
+    std::fclose(file);
+    if (!read) {
+        error = "libnetpbm cannot read the picture" +
+                (netpbmMessage.empty() ? std::string() : ": " + netpbmMessage);
+        return std::nullopt;
+    }
+    if (tooLarge) {
+        if (cols <= 0 || rows <= 0)
+            error = "the picture has no pixels";
+        else
+            error = "the picture of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                    " pixels is beyond the reach of the printing product's pen (at most " +
+                    std::to_string(maxWidth) + " x " + std::to_string(maxHeight) + ")";
+        return std::nullopt;
+    }
+    return bitmap;
+}
+
+} // namespace quiventa

@@ -1,0 +1,26 @@
+// A PBM, PGM or PPM picture read through libnetpbm as black and white
+// pixels.
+#pragma once
+
+#include "core/picture/bitmap.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiventa {
+
+// Whether the bytes start as a PBM, PGM or PPM file does (P1 to P6).
+bool looksLikePnm(std::string_view bytes);
+
+// The pixels of the file's first picture: a pixel is black when it is
+// dark (luma 0.299 R + 0.587 G + 0.114 B below half of the file's
+// maximum value; a PBM's black pixels are black), else white. A picture
+// wider than `maxWidth` or taller than `maxHeight` is refused before its
+// pixels are read. On failure, nothing, with the reason in `error`.
+// libnetpbm keeps its error handling in globals: calls are taken one at a
+// time.
+std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
+                                    std::string &error);
+
+} // namespace quiventa

@@ -1,0 +1,292 @@
+// The one writer of files: what it keeps of the file it replaces (mode,
+// link), what it refuses to replace (the input, a folder, a FIFO, a device,
+// a read-only file, another user's file), what a failure leaves (the old
+// file, no temporary file: full disk, read-only folder, a producer that
+// gives up) and what a signal in the middle of a write leaves.
+#include "core/files/safewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quiventa;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const fs::path &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t modeOf(const fs::path &path) {
+    struct ::stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+class SafeWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("quiventa-writer-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        for (const fs::path &m : mounts)
+            ::umount2(m.c_str(), MNT_DETACH);
+        fs::permissions(dir, fs::perms::all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    // The names in the folder (and its subfolders), sorted: what a write
+    // left there.
+    std::vector<std::string> namesIn(const fs::path &folder) const {
+        std::vector<std::string> names;
+        for (const auto &e : fs::recursive_directory_iterator(folder))
+            names.push_back(e.path().lexically_relative(folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A small file system of its own (needs the right to mount, as root in
+    // CI has); false when it cannot be mounted.
+    bool mountTmpfs(const fs::path &where, const char *options) {
+        fs::create_directories(where);
+        if (::mount("tmpfs", where.c_str(), "tmpfs", 0, options) != 0)
+            return false;
+        mounts.push_back(where);
+        return true;
+    }
+    fs::path dir;
+    std::vector<fs::path> mounts;
+};
+
+TEST_F(SafeWriterTest, ReplacesTheFileAndKeepsItsPermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0755, 0664}) {
+        const fs::path target = dir / "out.pbm";
+        put(target, "old content");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_FALSE(writeFileSafely(target.string(), "new"));
+        EXPECT_EQ(contentOf(target), "new");
+        EXPECT_EQ(modeOf(target), mode) << std::oct << mode;
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"});
+    }
+    // Another user's file that this user may write keeps its owner and
+    // group where the system allows that (root may give a file away).
+    if (::geteuid() == 0) {
+        const fs::path shared = dir / "shared.pbm";
+        put(shared, "old");
+        ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        ASSERT_FALSE(writeFileSafely(shared.string(), "new"));
+        struct ::stat st {};
+        ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+        EXPECT_EQ(contentOf(shared), "new");
+        fs::remove(shared);
+    }
+    // A name of 255 bytes, the longest allowed: its temporary name too.
+    const std::string longest = std::string(251, 'n') + ".pbm";
+    ASSERT_FALSE(writeFileSafely((dir / longest).string(), "long"));
+    EXPECT_EQ(contentOf(dir / longest), "long");
+    fs::remove(dir / longest);
+    // A new file: 0666 less the umask, as any program creates one.
+    const mode_t old = ::umask(027);
+    const auto error = writeFileSafely((dir / "new.png").string(), "png");
+    ::umask(old);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(modeOf(dir / "new.png"), 0640);
+    EXPECT_EQ(contentOf(dir / "new.png"), "png");
+}
+
+// A link stays a link, and what it leads to gets the content, however the
+// link names it; a dangling link makes its target.
+TEST_F(SafeWriterTest, WritesThroughSymbolicLinks) {
+    fs::create_directories(dir / "real");
+    put(dir / "real" / "target.pbm", "old");
+    ASSERT_EQ(::chmod((dir / "real" / "target.pbm").c_str(), 0600), 0);
+    fs::create_symlink("real/target.pbm", dir / "relative.pbm");
+    fs::create_symlink(dir / "real" / "target.pbm", dir / "absolute.pbm");
+    fs::create_symlink("relative.pbm", dir / "chain.pbm");
+    fs::create_symlink("real/made.pbm", dir / "dangling.pbm");
+    const std::pair<const char *, const char *> cases[] = {
+        {"relative.pbm", "real/target.pbm"},
+        {"absolute.pbm", "real/target.pbm"},
+        {"chain.pbm", "real/target.pbm"},
+        {"dangling.pbm", "real/made.pbm"},
+    };
+    for (const auto &[link, target] : cases) {
+        const std::string content = std::string("through ") + link;
+        ASSERT_FALSE(writeFileSafely((dir / link).string(), content)) << link;
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link << " is still a link";
+        EXPECT_EQ(contentOf(dir / target), content) << link;
+    }
+    EXPECT_EQ(modeOf(dir / "real" / "target.pbm"), 0600);
+    EXPECT_EQ(namesIn(dir),
+              (std::vector<std::string>{"absolute.pbm", "chain.pbm", "dangling.pbm", "real",
+                                        "real/made.pbm", "real/target.pbm", "relative.pbm"}));
+    // A loop of links is an error, not a hang.
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    const auto loop = writeFileSafely((dir / "loop-a").string(), "x");
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->kind, WriteError::Kind::Failed);
+}
+
+// What it refuses: the file is left as it was, nothing new in the folder.
+TEST_F(SafeWriterTest, RefusesTargetsItMustNotReplace) {
+    const fs::path input = dir / "same.pbm";
+    put(input, "#define the input\n");
+    fs::create_hard_link(input, dir / "hard-link.pbm");
+    fs::create_symlink("same.pbm", dir / "soft-link.pbm");
+    fs::create_directories(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.pbm").c_str(), 0600), 0);
+    put(dir / "read-only.pbm", "read-only");
+    ASSERT_EQ(::chmod((dir / "read-only.pbm").c_str(), 0444), 0);
+    struct Case {
+        std::string target;
+        WriteError::Kind kind;
+    };
+    std::vector<Case> cases = {
+        {input.string(), WriteError::Kind::SameAsInput},
+        {(dir / "hard-link.pbm").string(), WriteError::Kind::SameAsInput},
+        {(dir / "soft-link.pbm").string(), WriteError::Kind::SameAsInput},
+        {(dir / "folder.png").string(), WriteError::Kind::NotRegular},
+        {(dir / "folder.png/").string(), WriteError::Kind::NotRegular},
+        {(dir / "fifo.pbm").string(), WriteError::Kind::NotRegular},
+        {"/dev/null", WriteError::Kind::NotRegular},
+        {(dir / "read-only.pbm").string(), WriteError::Kind::ReadOnly},
+    };
+    // Another user's file that only its owner may write: refused even by
+    // root, as a careful editor refuses it.
+    bool otherUser = false;
+    if (::geteuid() == 0) {
+        put(dir / "other-user.pbm", "someone else's");
+        ASSERT_EQ(::chmod((dir / "other-user.pbm").c_str(), 0644), 0);
+        otherUser = ::chown((dir / "other-user.pbm").c_str(), 65534, 65534) == 0;
+        if (otherUser)
+            cases.push_back({(dir / "other-user.pbm").string(), WriteError::Kind::ReadOnly});
+    }
+    const auto before = namesIn(dir);
+    SafeWriteOptions options;
+    options.inputs = {input.string()};
+    for (const Case &c : cases) {
+        const auto error = writeFileSafely(c.target, "picture", options);
+        ASSERT_TRUE(error) << c.target;
+        EXPECT_EQ(error->kind, c.kind) << c.target << ": " << error->message();
+        EXPECT_NE(error->message().find(c.target), std::string::npos) << error->message();
+    }
+    EXPECT_EQ(namesIn(dir), before);
+    EXPECT_EQ(contentOf(input), "#define the input\n");
+    EXPECT_EQ(contentOf(dir / "read-only.pbm"), "read-only");
+    if (otherUser) {
+        EXPECT_EQ(contentOf(dir / "other-user.pbm"), "someone else's");
+    }
+    // The same names are written when the input is another file.
+    EXPECT_FALSE(writeFileSafely((dir / "hard-link.pbm").string(), "picture"));
+    if (!otherUser)
+        GTEST_SKIP() << "another user's file needs root to make; the other cases passed";
+}
+
+// A write that fails part way leaves the old file and no temporary file:
+// the producer giving up, a file larger than the process may write (as a
+// full disk refuses it), a disk that is really full, a read-only folder.
+TEST_F(SafeWriterTest, AFailedWriteLeavesTheOldFile) {
+    const fs::path target = dir / "out.png";
+    put(target, "old");
+    const auto gaveUp = writeFileSafely(
+        target.string(),
+        [](WriteSink &sink) {
+            sink.write("partial", 7);
+            return false;
+        },
+        {}, "the picture could not be encoded");
+    ASSERT_TRUE(gaveUp);
+    EXPECT_EQ(gaveUp->message(),
+              "Cannot write " + target.string() + ": the picture could not be encoded");
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.png"});
+
+    // In a child, whose file size limit is 64 KiB (SIGXFSZ ignored: the
+    // write then fails with EFBIG).
+    const std::string big(1 << 20, 'x');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto error = writeFileSafely(target.string(), big);
+        ::_exit(!error ? 10 : error->reason.find("too large") == std::string::npos ? 11 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: written anyway, 11: another reason";
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.png"});
+
+    if (!mountTmpfs(dir / "small", "size=64k") || !mountTmpfs(dir / "ro", "ro,size=64k"))
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                     << "): the full disk and the read-only folder are not tried";
+    put(dir / "small" / "out.png", "old");
+    const auto full = writeFileSafely((dir / "small" / "out.png").string(), big);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->reason, std::strerror(ENOSPC));
+    EXPECT_EQ(contentOf(dir / "small" / "out.png"), "old");
+    EXPECT_EQ(namesIn(dir / "small"), std::vector<std::string>{"out.png"});
+    const auto readOnly = writeFileSafely((dir / "ro" / "out.png").string(), "x");
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->reason, std::strerror(EROFS));
+    EXPECT_TRUE(namesIn(dir / "ro").empty());
+}
+
+// A signal in the middle of a write: the temporary file is removed and the
+// program ends by that signal, as it would have without the writer.
+TEST_F(SafeWriterTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
+    const fs::path target = dir / "out.pbm";
+    put(target, "old");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Whatever the test's own parent left ignored.
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+                std::signal(s, SIG_DFL);
+            const std::string block(1 << 20, 'x');
+            writeFileSafely(target.string(), [&](WriteSink &sink) {
+                sink.write(block.data(), block.size());
+                ::raise(signal);
+                return sink.write(block.data(), block.size());
+            });
+            ::_exit(0); // not reached when the signal ends it
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << strsignal(signal) << ": ended with status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"}) << strsignal(signal);
+        EXPECT_EQ(contentOf(target), "old");
+    }
+}
+
+} // namespace
