@@ -7,8 +7,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,6 +36,30 @@ void print(std::FILE *stream, const QString &text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// A file:// URL, as some file managers pass for the desktop entry's %f,
+// names the local file whose bytes it percent-encodes: "file:///a%20b" and
+// "file://localhost/a%20b" are "/a b". The bytes are decoded as bytes, so a
+// name that is not UTF-8 survives. Anything else is a path as it stands.
+std::optional<QString> localFileOf(const QString &argument) {
+    static const QString scheme = QStringLiteral("file://");
+    if (!argument.startsWith(scheme, Qt::CaseInsensitive))
+        return argument;
+    const QByteArray rest = nativefilename::toNative(argument.mid(scheme.size()));
+    const qsizetype slash = rest.indexOf('/');
+    if (slash < 0)
+        return std::nullopt;
+    const QByteArray host = rest.left(slash);
+    if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    // Neither a query nor a fragment belongs to a file's name.
+    QByteArray path = rest.mid(slash);
+    if (const qsizetype end = path.indexOf('?'); end >= 0)
+        path.truncate(end);
+    if (const qsizetype end = path.indexOf('#'); end >= 0)
+        path.truncate(end);
+    return nativefilename::fromNative(QByteArray::fromPercentEncoding(path));
 }
 
 } // namespace
@@ -78,8 +104,13 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     if (files.size() > 1)
         return usageError(
             CommandLineText::tr("Only one FILE can be opened; %1 were given.").arg(files.size()));
-    if (!files.isEmpty())
-        result.file = files.first();
+    if (!files.isEmpty()) {
+        const std::optional<QString> file = localFileOf(files.first());
+        if (!file)
+            return usageError(
+                CommandLineText::tr("%1 is not the URL of a local file.").arg(files.first()));
+        result.file = *file;
+    }
     return result;
 }
 

@@ -30,7 +30,7 @@ int main(int argc, char *argv[]) {
     quiventa::installProgramHooks();
     frmMain window;
     if (!commandLine.file.isEmpty())
-        window.openFileWhenActive(commandLine.file);
+        window.openStartFile(commandLine.file);
     window.show();
     return app.exec();
 }

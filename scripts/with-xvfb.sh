@@ -3,9 +3,19 @@
 # manager, both started here and stopped afterwards, so that tests of what
 # only a real X server shows (exposure, activation) can run in parallel.
 #
+#   with-xvfb.sh [--no-window-manager] COMMAND...
+#
+# --no-window-manager leaves openbox out: nothing then activates a window
+# unless the program itself asks, as with focus-stealing prevention.
+#
 # Without Xvfb, openbox or xprop it exits with 77, which CTest counts as
 # skipped (scripts/packages/test.txt lists them).
 set -euo pipefail
+window_manager=true
+if [[ "${1:-}" == --no-window-manager ]]; then
+  window_manager=false
+  shift
+fi
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null ||
     { echo "SKIP: $tool is missing (scripts/packages/test.txt; scripts/install-deps.sh test)"; exit 77; }
@@ -33,6 +43,7 @@ start_server() {
   done
   [[ -s "$tmp/display" ]] || return 1
   export DISPLAY=":$(head -n1 "$tmp/display")"
+  [[ $window_manager == true ]] || return 0
   openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
   wm=$!
   for _ in $(seq 600); do

@@ -18,6 +18,7 @@
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/textfix.h"
+#include "shell/xbmfilefilter.h"
 #include "shell/xbmtextbox.h"
 
 #include <QAccessible>
@@ -104,7 +105,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
-    canvas_->setPaintHandler([this] { paintBackground(); });
+    // Paint: the window system exposes the window.
+    canvas_->setPaintHandler([this] {
+        paintBackground();
+        onExposed();
+    });
 
     work_ = new BackgroundWork(this);
     createActions();
@@ -227,13 +232,13 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
         if (lastActiveForm_ != Form::Main) {
             lastActiveForm_ = Form::Main;
             paintBackground();
-            // The command line's file is drawn after this first background,
-            // once the activation has been handled, so the start-up repaints
-            // do not cover it.
-            if (!startFile_.isEmpty())
-                QMetaObject::invokeMethod(
-                    this, [this, file = std::exchange(startFile_, {})] { openFile(file); },
-                    Qt::QueuedConnection);
+            // The first activation's background covers the command line's
+            // picture if that was drawn already: it is drawn again after it,
+            // once the activation has been handled.
+            if (!std::exchange(activatedOnce_, true) && startFile_ == StartFile::Drawn) {
+                startFile_ = StartFile::DrawQueued;
+                QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
+            }
         }
         return;
     }
@@ -310,6 +315,12 @@ void frmMain::dropEvent(QDropEvent *event) {
 // here before the text box would insert its URL as text; text goes on to
 // the text box.
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    // After the user's first input, exposures cover the command line's
+    // picture as they cover any other.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        redrawOnExposure_ = false;
+        qApp->removeEventFilter(this);
+    }
     if (watched == Text1) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -336,12 +347,67 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmMain::openFileWhenActive(const QString &path) {
-    if (lastActiveForm_ == Form::Main)
+// The text is there when the window first shows; the picture waits for the
+// exposure only, since a window that is never activated (Wayland without an
+// activation token, X11 without a window manager or with focus-stealing
+// prevention) must show it too.
+void frmMain::openStartFile(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+        largeStartFile_ = path;
+    } else {
+        startFileError_ = loadFile(path);
+        startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
+        if (!startFileError_)
+            qApp->installEventFilter(this);
+    }
+    if (windowHandle() && windowHandle()->isExposed())
+        onExposed();
+}
+
+// After the exposure's background, once the exposures that the window
+// system delivers together with it have been handled, so that none of them
+// covers the picture.
+void frmMain::onExposed() {
+    if (startFileError_)
         QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
-    else
-        startFile_ = path;
+            this,
+            [this, message = *std::exchange(startFileError_, std::nullopt)] {
+                showFileError(tr("Cannot Open File"), message);
+            },
+            Qt::QueuedConnection);
+    if (!largeStartFile_.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, file = std::exchange(largeStartFile_, {})] { openFile(file); },
+            Qt::QueuedConnection);
+    // Also after a later exposure of the start (the window system may send
+    // a second one on mapping, some time after the first), until the first
+    // activation or the user's first input.
+    if (startFile_ == StartFile::WaitingForExposure ||
+        (startFile_ == StartFile::Drawn && !activatedOnce_ && redrawOnExposure_)) {
+        startFile_ = StartFile::DrawQueued;
+        QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
+    }
+}
+
+// As if the user pressed "Draw Image"; not when the text is no longer the
+// opened file's (the user edited it in between).
+void frmMain::drawStartFile() {
+    startFile_ = activatedOnce_ || !textIsOpenedFile_ ? StartFile::None : StartFile::Drawn;
+    if (textIsOpenedFile_)
+        Command1_Click();
+}
+
+std::optional<QString> frmMain::loadFile(const QString &path) {
+    const BusyCursor busy;
+    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
+    if (file.error)
+        return fileerrortext::message(*file.error, path);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
+    openedFile_ = path;
+    textIsOpenedFile_ = true;
+    return std::nullopt;
 }
 
 struct frmMain::OpenedText {
@@ -400,18 +466,10 @@ bool frmMain::openFile(const QString &path) {
             [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
         return started;
     }
-    std::optional<BusyCursor> busy(std::in_place);
-    quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
-    if (file.error) {
-        busy.reset();
-        showFileError(tr("Cannot Open File"), fileerrortext::message(*file.error, path));
+    if (const std::optional<QString> error = loadFile(path)) {
+        showFileError(tr("Cannot Open File"), *error);
         return false;
     }
-    lastFolder_ = QFileInfo(path).absolutePath();
-    Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
-    openedFile_ = path;
-    textIsOpenedFile_ = true;
-    busy.reset(); // "Draw Image" may show its message
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
@@ -446,8 +504,13 @@ void frmMain::openWithDialog() {
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("XBM images (*.xbm *.bm)"),
-                           tr("Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"), tr("All files (*)")});
+    const QString xbmImages = tr("XBM images (*.xbm *.bm)");
+    dialog.setNameFilters(
+        {xbmImages, tr("Pictures (*.png *.pbm *.pgm *.ppm *.pnm)"), tr("All files (*)")});
+    // Qt's own dialog, whose list XbmFileFilter can extend: XBM files
+    // without an extension are listed under the XBM filter too.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    XbmFileFilter::install(dialog, xbmImages);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openFile(dialog.selectedFiles().constFirst());

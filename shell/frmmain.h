@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BackgroundWork;
@@ -38,10 +39,15 @@ public:
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
 
-    // Opens `path` as openFile() does, once the window has become active
-    // for the first time and has painted its background: the file named
-    // on the command line.
-    void openFileWhenActive(const QString &path);
+    // The file named on the command line, shown whatever the window manager
+    // does: its text is put into Text1 at once (before the window first
+    // shows), and its picture is drawn as soon as the window is exposed,
+    // and again after each exposure until the first activation or the
+    // user's first input. Should the first activation come after that and
+    // its background cover the picture, it is drawn once more after it. A file that
+    // cannot be read gives its message once the window is exposed. A large
+    // file is opened as openFile() opens it, once the window is exposed.
+    void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read gives
     // a message naming it and the reason, and changes nothing. A large file
@@ -83,6 +89,8 @@ private:
     bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
+    void onExposed();
+    void drawStartFile();
     bool anyControlCanTakeFocus() const;
 
     void createActions();
@@ -94,6 +102,10 @@ private:
     void showCheck();
     void fixText();
     void showFileError(const QString &title, const QString &message);
+    // Reads a small file into Text1 as a paste of it reads; the message
+    // naming the file and the reason when it cannot, and then nothing has
+    // changed.
+    std::optional<QString> loadFile(const QString &path);
 
     // Which of the program's windows was the active one last; message
     // boxes and other transient windows do not count.
@@ -120,7 +132,21 @@ private:
     // Shared with a save that runs off the window's thread meanwhile.
     std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
         std::make_shared<const quiventa::XbmDigits>();
-    QString startFile_;
+    // Where the command line's file stands: its picture waits for the
+    // window's exposure, then, once drawn, for the first activation, whose
+    // background may cover it.
+    enum class StartFile { None, WaitingForExposure, DrawQueued, Drawn };
+    StartFile startFile_ = StartFile::None;
+    // Set once the first activation has been handled: no more redrawing.
+    bool activatedOnce_ = false;
+    // Whether an exposure before that redraws the picture: until the
+    // user's first input.
+    bool redrawOnExposure_ = true;
+    // The command line file's message, shown once the window is exposed.
+    std::optional<QString> startFileError_;
+    // A large command-line file, opened off the window's thread once the
+    // window is exposed.
+    QString largeStartFile_;
     QString openedFile_;
     // Whether Text1 holds the opened file's text unchanged, for the check
     // report's name.

@@ -38,6 +38,10 @@
         <source>Only one FILE can be opened; %1 were given.</source>
         <translation>Nur eine Datei (FILE) kann geöffnet werden; %1 wurden angegeben.</translation>
     </message>
+    <message>
+        <source>%1 is not the URL of a local file.</source>
+        <translation>%1 ist nicht die URL einer lokalen Datei.</translation>
+    </message>
 </context>
 <context>
     <name>FileError</name>

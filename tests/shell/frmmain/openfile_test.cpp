@@ -9,6 +9,7 @@
 #include "shell/pictureexport.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -62,11 +63,11 @@ class OpenFileTest : public QObject {
         if (!window) {
             created = shownWindow([&](frmMain &w) {
                 if (source == Source::CommandLine)
-                    w.openFileWhenActive(file);
+                    w.openStartFile(file);
             });
             window = created.get();
         } else if (source == Source::CommandLine) {
-            window->openFileWhenActive(file);
+            window->openStartFile(file);
         }
         const auto chooseInDialog = [&](const std::function<void()> &open) {
             const bool shown = withModal<QFileDialog>(open, [&](QFileDialog *dialog) {
@@ -123,12 +124,67 @@ private slots:
         const Pasted pasted = pasteAndDraw(bytes);
         const QString file = writeFile(path("sample.xbm"), bytes);
         const auto window = openThrough(source, file);
-        // The command line's file is opened once the activation is handled.
+        // The command line's file is drawn once the exposure is handled.
         QTRY_VERIFY(!window->lastImage().digits.empty());
         QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
         QCOMPARE(window->lastText(), pasted.text);
         QCOMPARE(window->canvas().image(), pasted.canvas);
         QVERIFY(window->canvas().image() != shownWindow()->canvas().image());
+    }
+
+    // The X11 bitmaps and many files have no extension: under the XBM
+    // filter the dialog lists them by their first line, and no other file
+    // without a matching name; "All files" lists everything. The listed
+    // file opens as any other.
+    void openDialogFindsXbmFilesByContent() {
+        QTemporaryDir dialogFolder;
+        QVERIFY(dialogFolder.isValid());
+        const QDir dir(dialogFolder.path());
+        const QByteArray xbm = samples().constFirst().bytes;
+        writeFile(dir.filePath("escherknot"), xbm);
+        writeFile(dir.filePath("named.xbm"), xbm);
+        writeFile(dir.filePath("notes"), "#define NOTES 1\nplain text\n");
+        writeFile(dir.filePath("picture.png"), "\x89PNG\r\n");
+        QVERIFY(dir.mkdir("folder"));
+        const auto window = shownWindow();
+        // Another file first, so that the dialog opens in the folder.
+        QVERIFY(window->openFile(writeFile(dir.filePath("first.xbm"), samples()[1].bytes)));
+
+        const auto listed = [](QFileDialog *dialog) {
+            QStringList names;
+            const QAbstractItemModel *model = dialog->proxyModel();
+            auto *files = qobject_cast<QFileSystemModel *>(dialog->proxyModel()->sourceModel());
+            const QModelIndex root = dialog->proxyModel()->mapFromSource(
+                files->index(dialog->directory().absolutePath()));
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (model->flags(index).testFlag(Qt::ItemIsEnabled))
+                    names << index.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QStringList underXbm, underAll;
+        const bool shown = withModal<QFileDialog>(
+            [&] { window->pictureMenu().actions().constFirst()->trigger(); },
+            [&](QFileDialog *dialog) {
+                QCOMPARE(dialog->directory().absolutePath(), dir.absolutePath());
+                QCOMPARE(dialog->selectedNameFilter(), QString("XBM images (*.xbm *.bm)"));
+                const QStringList xbmFiles = {"escherknot", "first.xbm", "folder", "named.xbm"};
+                QTRY_COMPARE((underXbm = listed(dialog)), xbmFiles);
+                dialog->selectNameFilter("All files (*)");
+                emit dialog->filterSelected("All files (*)");
+                QTRY_COMPARE((underAll = listed(dialog)).size(), 6);
+                dialog->selectNameFilter("XBM images (*.xbm *.bm)");
+                emit dialog->filterSelected("XBM images (*.xbm *.bm)");
+                QTRY_COMPARE(listed(dialog), xbmFiles);
+                typeFileName(dialog, dir.filePath("escherknot"));
+            });
+        QVERIFY(shown);
+        QCOMPARE(underAll, QStringList({"escherknot", "first.xbm", "folder", "named.xbm", "notes",
+                                        "picture.png"}));
+        QTRY_COMPARE(text1(*window)->textWithCrLf(), pasteAndDraw(xbm).text);
+        QCOMPARE(window->windowTitle(), QString("Quiventa"));
     }
 
     // Opening replaces the box's text, it does not insert the file.
@@ -235,7 +291,7 @@ private slots:
         const QList<SeenBox> boxes = boxesShownBy(
             [&] {
                 if (source == Source::CommandLine)
-                    window->openFileWhenActive(file);
+                    window->openStartFile(file);
                 else
                     openThrough(source, file, window.get());
             },
@@ -320,7 +376,7 @@ private slots:
 
         std::unique_ptr<frmMain> window;
         if (source == Source::CommandLine) {
-            window = shownWindow([&](frmMain &w) { w.openFileWhenActive(line.file); });
+            window = shownWindow([&](frmMain &w) { w.openStartFile(line.file); });
         } else {
             window = shownWindow();
             QVERIFY(dragAndDrop(source == Source::DropOnWindow ? window.get() : dropTarget(*window),

@@ -1,0 +1,199 @@
+// The program's windows as a real desktop shows them, on X11 (Xvfb with
+// openbox) and on Wayland (weston's headless compositor, where no window is
+// ever activated), at the scales that CTest gives through QT_SCALE_FACTOR.
+// The program is driven in-process; each check finds the window's own
+// rendering on the screen, pixel for pixel, and reads in that rendering
+// what must be there.
+#include "shell/canvas.h"
+#include "shell/checkwindow.h"
+#include "shell/frmabout.h"
+#include "shell/frmmain.h"
+#include "shell/xbmtextbox.h"
+#include "tests/support/desktopscreen.h"
+#include "tests/support/pixelchecks.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/sampleimages.h"
+#include "tests/support/viewerfiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quiventa::testing;
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+
+// The device pixel at the middle of a logical one.
+QPoint device(QPoint logical, qreal ratio) {
+    return QPoint(qFloor((logical.x() + 0.5) * ratio), qFloor((logical.y() + 0.5) * ratio));
+}
+
+} // namespace
+
+class DesktopWindowsTest : public QObject, ProgramWindows {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    // Typed in rather than pasted: on Wayland a client without a seat has
+    // no clipboard.
+    void drawImage(const QString &text) {
+        text1()->setPlainText(text);
+        button("Command1")->click();
+    }
+
+    // With QUIVENTA_SCREENSHOTS=FOLDER, the screen around `window`, its
+    // frame included, goes to FOLDER/NAME-PLATFORM.png (for the manual).
+    static void saveScreenshotOf(QWidget *window, const char *name) {
+        const QString folder = qEnvironmentVariable("QUIVENTA_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        const QImage screen = screenshot();
+        const std::optional<QPoint> place = placeOf(screen, rendering(window));
+        QVERIFY(place);
+        const QSize size = rendering(window).size();
+        const QRect around =
+            QRect(*place, size).adjusted(-12, -40, 12, 12).intersected(screen.rect());
+        QVERIFY(screen.copy(around).save(
+            QStringLiteral("%1/%2-%3.png").arg(folder, name, QGuiApplication::platformName())));
+    }
+
+    qreal ratio() const { return mainWindow->devicePixelRatioF(); }
+    QImage pictureArea() { return rendering(mainWindow, mainWindow->pictureArea()); }
+    QRgb at(const QImage &rendered, int x, int y) {
+        return rendered.pixel(device(QPoint(x, y), ratio())) | 0xFF000000u;
+    }
+    // The worked example's first and twelfth pixels of row 0 are black,
+    // its second white; the gradient's top band lies right of it.
+    bool showsImage(const QImage &rendered) {
+        return at(rendered, 0, 0) == kBlack && at(rendered, 11, 0) == kBlack &&
+               at(rendered, 1, 0) == qRgb(255, 255, 255) && at(rendered, 100, 0) == kTopBand;
+    }
+    bool showsGradientOnly(const QImage &rendered) {
+        return at(rendered, 0, 0) == kTopBand && at(rendered, 11, 0) == kTopBand &&
+               at(rendered, 0, 100) != kTopBand;
+    }
+
+    // Runs `action`, waits for its message box and for the screen to show
+    // it; gives its text and closes it.
+    QString messageBoxOnScreen(const std::function<void()> &action) {
+        QString text;
+        bool onScreen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !text.isNull())
+                return;
+            text = box->text();
+            poll.stop();
+            onScreen =
+                QTest::qWaitForWindowExposed(box, kScreenTimeout) && screenShows(rendering(box));
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        action();
+        if (!QTest::qWaitFor([&] { return !text.isNull(); }, kScreenTimeout))
+            return QStringLiteral("(no message box)");
+        return onScreen ? text : QStringLiteral("(not on screen) ") + text;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        qInfo("platform %s, scale %s", qPrintable(QGuiApplication::platformName()),
+              qgetenv("QT_SCALE_FACTOR").constData());
+    }
+    // Exposed only: on Wayland's headless compositor nothing activates it.
+    void init() { QVERIFY(openMainWindow(WaitFor::Exposed)); }
+    void cleanup() { QVERIFY(closeWindows()); }
+
+    void imageIsDrawnOverTheGradientAndStaysUntilTheNextRepaint() {
+        const QImage start = pictureArea();
+        QVERIFY(showsGradientOnly(start));
+        QVERIFY(screenShows(start));
+
+        drawImage(QString::fromStdString(kWorkedExample.text));
+        const QImage drawn = pictureArea();
+        QVERIFY(showsImage(drawn));
+        QVERIFY(screenShows(drawn));
+        saveScreenshotOf(mainWindow, "main-window");
+
+        // Clear Textbox empties the box and leaves the picture; Qt's own
+        // repaints of the window and its buttons do not cover it.
+        button("Command2")->click();
+        QVERIFY(text1()->toPlainText().isEmpty());
+        mainWindow->update();
+        button("Command1")->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(pictureArea(), drawn);
+        QVERIFY(screenShows(drawn));
+
+        // The next repaint event (the window shown anew: Paint) covers it.
+        mainWindow->hide();
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow, kScreenTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(showsGradientOnly(pictureArea()), kScreenTimeout);
+        QVERIFY(screenShows(pictureArea()));
+    }
+
+    void droppedFileIsDrawn() {
+        const QString file = viewertest::writeFile(folder.filePath("dropped.xbm"),
+                                                   QByteArray::fromStdString(kWorkedExample.text));
+        const auto data = viewertest::fileDrag(file);
+        QVERIFY(viewertest::dragAndDrop(mainWindow, QPoint(300, 100), data.get()));
+        QVERIFY(showsImage(pictureArea()));
+        QVERIFY(screenShows(pictureArea()));
+    }
+
+    void emptyTextGivesItsMessageOnScreen() {
+        QCOMPARE(messageBoxOnScreen([&] { button("Command1")->click(); }),
+                 QString("Please paste the XBM file into textbox!"));
+    }
+
+    void aboutWindowAndItsSystemInfoMessageShow() {
+        QTemporaryDir emptyFolder;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", emptyFolder.path().toLocal8Bit());
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        QVERIFY(pressAbout());
+        const QImage about = rendering(this->about);
+        // Its gradient shows at the top-left, as the main window's does.
+        QCOMPARE(about.pixel(0, 0) | 0xFF000000u, kTopBand);
+        QVERIFY(screenShows(about));
+        saveScreenshotOf(this->about, "about-window");
+        auto *sysInfo = this->about->findChild<QPushButton *>("cmdSysInfo");
+        QVERIFY(sysInfo);
+        QCOMPARE(messageBoxOnScreen([&] { sysInfo->click(); }),
+                 QString("System Information Is Unavailable At This Time"));
+        QVERIFY(this->about->isVisible());
+    }
+
+    void checkWindowShowsTheReport() {
+        drawImage(QString::fromStdString(kWorkedExample.text));
+        mainWindow->findChild<QAction *>("checkAction")->trigger();
+        CheckWindow *check = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<CheckWindow *>(widget); window && window->isVisible())
+                check = window;
+        QVERIFY(check);
+        QVERIFY(QTest::qWaitForWindowExposed(check, kScreenTimeout));
+        QVERIFY(check->windowTitle().contains("Text1"));
+        QVERIFY(screenShows(rendering(check)));
+        // The main window keeps its picture. On X11 the check window lies
+        // beside it; a Wayland compositor places windows as it likes, so
+        // there it may cover the picture.
+        QVERIFY(showsImage(pictureArea()));
+        if (!onWayland())
+            QVERIFY(screenShows(pictureArea()));
+    }
+};
+
+QTEST_MAIN(DesktopWindowsTest)
+#include "desktop_windows_test.moc"
