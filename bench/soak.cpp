@@ -2,9 +2,13 @@
 // an X server with a window manager, while a second X connection sends the
 // window _NET_WM_PING every 250 ms and times each answer. Prints what it
 // did and exits 1 when a ping went unanswered for more than a second or
-// the resident size after the last ten largest pastes was not flat.
+// the resident size after one of the last ten largest pastes was more than
+// 10 % above that after the first of them; ends a stuck run itself.
 //
-//   quiventa_soak SECONDS [LARGEST_PASTE_BYTES [SEED]]
+//   quiventa_soak SECONDS [LARGEST_PASTE_BYTES [SEED [LARGE_PERCENT]]]
+//
+// LARGE_PERCENT (default 25) of the pastes are of the largest size.
+// scripts/soak.sh builds it with the sanitizers and runs it.
 #include "bench/memorystats.h"
 #include "shell/backgroundwork.h"
 #include "shell/frmmain.h"
@@ -253,7 +257,8 @@ private:
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s SECONDS [LARGEST_PASTE_BYTES [SEED]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SECONDS [LARGEST_PASTE_BYTES [SEED [LARGE_PERCENT]]]\n",
+                     argv[0]);
         return 2;
     }
     const long long seconds = std::atoll(argv[1]);
@@ -264,6 +269,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     std::mt19937 random(seed);
+    // The dialogs' answers draw from a generator of their own: how often
+    // the closer looks depends on timing, the actions must not.
+    std::mt19937 answers(seed + 1);
     // Should the window's thread stop answering altogether (or the window
     // not close), the run still ends, with a message, instead of waiting
     // for an outer time limit.
@@ -292,7 +300,7 @@ int main(int argc, char **argv) {
             // selectFile() leaves the name field alone while it has the
             // focus, as it has once the window manager has activated the
             // dialog: the name is typed into the field instead.
-            const QString name = random() % 2 ? "saved.png" : "saved.pbm";
+            const QString name = answers() % 2 ? "saved.png" : "saved.pbm";
             dialog->setDirectory(folder.path());
             if (auto *field = dialog->findChild<QLineEdit *>("fileNameEdit"))
                 field->setText(name);
@@ -302,7 +310,7 @@ int main(int argc, char **argv) {
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             // Yes now and then No (the save dialog then asks again).
             QAbstractButton *answer =
-                box->button(random() % 4 ? QMessageBox::Yes : QMessageBox::No);
+                box->button(answers() % 4 ? QMessageBox::Yes : QMessageBox::No);
             if (answer)
                 answer->click();
             else
