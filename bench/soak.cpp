@@ -94,7 +94,8 @@ long residentKb() {
 // Texts and files made ahead on a thread of their own: making 50 MB of
 // random digits is the driver's work, not the program's, and done on the
 // window's thread it would itself hold up the answers to the pings. Each
-// text has its own seed, so a run is the same for the same seed. Given a
+// text has its own seed drawn from the run's (which texts are ready when
+// still depends on timing). Given a
 // folder, each text is written to a file of its own there (the program may
 // still be reading an earlier one) and the file's path is handed out.
 class Prepared {
