@@ -95,9 +95,9 @@ long residentKb() {
 // random digits is the driver's work, not the program's, and done on the
 // window's thread it would itself hold up the answers to the pings. Each
 // text has its own seed drawn from the run's (which texts are ready when
-// still depends on timing). Given a
-// folder, each text is written to a file of its own there (the program may
-// still be reading an earlier one) and the file's path is handed out.
+// still depends on timing). Given a folder, each text is written to a file
+// of its own there (the program may still be reading an earlier one) and
+// the file's path is handed out.
 class Prepared {
 public:
     // Texts of `bytes` bytes, or of any size up to it.
