@@ -5,11 +5,13 @@
 //
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
+#include "core/check/checkedtext.h"
 #include "core/picture/renderpicture.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
 #include "shell/canvas.h"
+#include "shell/checkpicturepane.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -28,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -504,6 +508,90 @@ void BM_PasteLongLine(benchmark::State &state) {
 }
 BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1);
 
+// Keys in the middle of one 50 MB line, each followed by the repaint: a
+// character typed and taken back, the caret moved a character and a word
+// each way and a row down and up. Each key lays out the pieces around the
+// caret again (typing moves the text behind it), never the line.
+void BM_KeysInLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() + 6 <= bytes)
+        line += "0x5a, ";
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setXbmText(line);
+    box->setFocus();
+    box->setCursorPosition(line.size() / 2 + 3);
+    QApplication::processEvents();
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_A, Qt::NoModifier},          {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Right, Qt::NoModifier},      {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Left, Qt::ControlModifier},
+        {Qt::Key_Down, Qt::NoModifier},       {Qt::Key_Up, Qt::NoModifier}};
+    for (auto _ : state) {
+        for (const auto &[key, modifiers] : keys) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers,
+                            key == Qt::Key_A ? QStringLiteral("a") : QString());
+            QApplication::sendEvent(box, &press);
+            QApplication::processEvents();
+        }
+    }
+    if (box->textWithCrLf() != line)
+        state.SkipWithError("the keys changed the text");
+    state.counters["keys"] = benchmark::Counter(
+        static_cast<double>(std::size(keys) * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KeysInLongLine)->Unit(benchmark::kMillisecond);
+
+// A screen reader's queries in the middle of one 50 MB line of Text1: the
+// character, word, row and paragraph at an offset, the row before and after
+// it, its place on screen. Each query reads one row or piece, never the
+// line; the target is under 10 ms a query (`query_s` below 0.01).
+void BM_AccessibleQueriesInLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() + 6 <= bytes)
+        line += "0x5a, ";
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setXbmText(line);
+    box->setCursorPosition(line.size() / 2);
+    QApplication::processEvents();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
+    if (!text) {
+        state.SkipWithError("Text1 has no accessible text");
+        return;
+    }
+    int offset = text->characterCount() / 2;
+    std::size_t answered = 0, queries = 0;
+    for (auto _ : state) {
+        int start = 0, end = 0;
+        for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            answered +=
+                static_cast<std::size_t>(text->textAtOffset(offset, type, &start, &end).size());
+            ++queries;
+        }
+        answered += static_cast<std::size_t>(
+            text->textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end).size());
+        answered += static_cast<std::size_t>(
+            text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end).size());
+        benchmark::DoNotOptimize(text->characterRect(offset));
+        queries += 3;
+        // The next offset a row on, as a reader going down the line asks.
+        offset = end > offset ? end : offset + 1;
+    }
+    if (answered == 0)
+        state.SkipWithError("the queries answered nothing");
+    // Seconds a query.
+    state.counters["query_s"] = benchmark::Counter(
+        static_cast<double>(queries), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AccessibleQueriesInLongLine)->Unit(benchmark::kMillisecond);
+
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
 void BM_TextWithCrLf(benchmark::State &state, bool reuse) {
@@ -568,6 +656,102 @@ void BM_DrawImageDecodeAndPaint(benchmark::State &state) {
     setBytes(state, text.size());
 }
 BENCHMARK(BM_DrawImageDecodeAndPaint)->Unit(benchmark::kMillisecond);
+
+// The Check... window on a 16384 x 16384 image (200 MB of text; the side is
+// four times QUIVENTA_BENCH_SIDE): a repaint of each picture at Fit and at
+// 16x samples only the pixels seen, and the entry under the mouse is found
+// from the index's nearest kept place. Targets: a repaint of an 800 x 600
+// view within 20 ms at any zoom, a hover within 1 ms.
+const quiventa::CheckedText &hugeChecked() {
+    static const quiventa::CheckedText checked = [] {
+        XbmTextShape shape;
+        shape.width = shape.height = 4 * largeSide();
+        quiventa::CheckedText c;
+        c.text = std::make_shared<const std::string>(quiventa::bench::makeXbmText(shape));
+        c.printed = quiventa::renderXbmText(*c.text);
+        c.entries = quiventa::EntryIndex(*c.text);
+        // The standard reading of this text is its picture itself (the
+        // check's tests hold that for such texts); reading 200 MB through
+        // Xlib would only slow the set-up.
+        quiventa::StandardReading &standard = c.report.standard;
+        standard.ok = true;
+        standard.width = c.printed.width();
+        standard.height = c.printed.height();
+        const std::size_t rowBytes = static_cast<std::size_t>(standard.width + 7) / 8;
+        standard.data.resize(rowBytes * static_cast<std::size_t>(standard.height));
+        for (int y = 0; y < standard.height; ++y)
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                const std::uint8_t b = c.printed.blackRow(y)[i];
+                std::uint8_t r = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    r = static_cast<std::uint8_t>(r | ((b >> bit) & 1) << (7 - bit));
+                standard.data[static_cast<std::size_t>(y) * rowBytes + i] = r;
+            }
+        return c;
+    }();
+    return checked;
+}
+
+void BM_CheckWindowRepaint(benchmark::State &state) {
+    const quiventa::CheckedText &checked = hugeChecked();
+    CheckPicturePane pane(static_cast<CheckPicturePane::Layer>(state.range(0)));
+    pane.resize(800, 600);
+    pane.setChecked(&checked);
+    const bool fit = state.range(1) == 0;
+    pane.setScale(fit ? pane.fitScale() : 16.0);
+    if (!fit) {
+        pane.horizontalScrollBar()->setValue(pane.horizontalScrollBar()->maximum() / 2);
+        pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum() / 2);
+    }
+    for (auto _ : state) {
+        const QImage image = pane.visibleImage();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+// Layers: printed, standard, difference; zoom: Fit, 16x.
+BENCHMARK(BM_CheckWindowRepaint)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"layer", "zoom16"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CheckWindowHover(benchmark::State &state) {
+    const quiventa::CheckedText &checked = hugeChecked();
+    const int side = checked.printed.height();
+    unsigned seed = 1;
+    for (auto _ : state) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = static_cast<int>(seed % static_cast<unsigned>(side));
+        const int y = static_cast<int>((seed >> 8) % static_cast<unsigned>(side));
+        benchmark::DoNotOptimize(checked.entries.entryOfPixel(x, y));
+    }
+}
+BENCHMARK(BM_CheckWindowHover)->Unit(benchmark::kMicrosecond);
+
+// What the window adds to the check of the 200 MB text: Check... keeps
+// the picture the check paints and indexes the entries on the check's own
+// walk (keeps:1), against the check alone (keeps:0); both from the same
+// standard reading. Target: keeping costs at most 10 % more.
+void BM_CheckKeeps(benchmark::State &state) {
+    const quiventa::CheckedText &huge = hugeChecked();
+    for (auto _ : state) {
+        quiventa::Picture printed;
+        quiventa::EntryIndex entries;
+        quiventa::CheckKeeps keep;
+        if (state.range(0) != 0)
+            keep = {&printed, &entries};
+        const quiventa::CheckReport report =
+            quiventa::checkXbmText("huge", *huge.text, huge.report.standard,
+                                   quiventa::WorkProgress::none(), std::nullopt, keep);
+        benchmark::DoNotOptimize(report.verdict);
+    }
+    setBytes(state, huge.text->size());
+}
+BENCHMARK(BM_CheckKeeps)
+    ->ArgName("keeps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

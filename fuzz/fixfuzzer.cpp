@@ -9,26 +9,14 @@
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
 #include "fuzzcheck.h"
+#include "tests/support/standardpixels.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 using quiventa::fuzzing::require;
-
-namespace {
-
-bool samePixels(const quiventa::StandardReading &a, const quiventa::StandardReading &b) {
-    if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.black(x, y) != b.black(x, y))
-                return false;
-    return true;
-}
-
-} // namespace
+using quiventa::testing::samePixels;
 
 // As for the check target: Xlib asks malloc for what a few bytes declare.
 extern "C" const char *__asan_default_options() {

@@ -4,7 +4,10 @@
 # its text box through the clipboard, presses "Draw Image" and photographs
 # the main window, then presses "About" and photographs the About window.
 # Writes docs/screenshots/main-window.png and about-window.png in English,
-# and main-window-de.png and about-window-de.png in German.
+# and main-window-de.png and about-window-de.png in German. In English it
+# then pastes docs/screenshots/check-sample.xbm, chooses Check... and
+# photographs the Check window with the mouse over the difference picture
+# (check-window.png).
 # Usage: scripts/screenshots.sh [BUILD_DIR]  (builds build-screenshots/ without one)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -155,6 +158,27 @@ if [[ "${1:-}" == --under-x ]]; then
     screen crop "$dump" "${frame[@]}" "$shots/about-window$suffix.png"
 
     wmctrl -i -c "$about"
+    if [[ -z "$suffix" ]]; then
+        wid=$main
+        # The main window at the screen's left, so that the Check window
+        # beside it gets its full width.
+        xdotool windowmove "$main" 0 "${frame[1]}"
+        moved() { measure && ((frame[0] < 16)); }
+        wait_for "the main window at the left" moved
+        xclip -selection clipboard -i "$shots/check-sample.xbm" >/dev/null 2>&1
+        click 228 284
+        xdotool key --window "$wid" ctrl+a ctrl+v
+        xdotool key --window "$wid" ctrl+shift+k
+        wait_for "the Check window" find_window "Check of Text1"
+        check=$wid
+        measure
+        # Over the difference picture (the right one of three), at Fit,
+        # where the 0X entries of row 10 print otherwise.
+        xdotool mousemove --window "$wid" $((cw * 2 / 3 + 70)) 135
+        wait_for "a settled Check window" frame_settled
+        screen crop "$dump" "${frame[@]}" "$shots/check-window.png"
+        wmctrl -i -c "$check"
+    fi
     wmctrl -i -c "$main"
     ended() { ! kill -0 "$pid" 2>/dev/null; }
     wait_for "the program to end" ended

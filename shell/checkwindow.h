@@ -1,28 +1,90 @@
-// The window that Check... opens: the check report of the text in Text1,
-// read-only, beside the main window and modeless, so that both stay usable.
+// The window that Check... opens: three pictures of the text in Text1 side
+// by side (as the printing product prints it, as a standard XBM reader
+// shows it, and the difference), zoomable, with the pixel under the mouse
+// and the entry that painted it; below them the findings, each selecting
+// its place in Text1 when clicked, and the report's text. Beside the main
+// window and modeless, so that both stay usable.
 //
 // It is not one of the program's forms: coming back from it to the main
 // window is no activation and does not repaint the main window, like
 // coming back from a message box.
 #pragma once
 
+#include "shell/checkpicturepane.h"
+
 #include <QDialog>
 
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
+class QTabWidget;
+
+namespace quiventa {
+struct CheckedText;
+}
 
 class CheckWindow : public QDialog {
     Q_OBJECT
 public:
-    CheckWindow();
+    // The zoom levels after "Fit", in view pixels per image pixel.
+    static constexpr std::array<int, 8> kZoomLevels = {1, 2, 3, 4, 6, 8, 12, 16};
 
-    // Shows `report` under `title`; a hidden window is placed beside
-    // `mainWindow` first, an open one keeps its place and comes to the front.
-    void showReport(const QString &title, const QString &report, const QWidget &mainWindow);
+    CheckWindow();
+    ~CheckWindow() override;
+
+    // Shows the check of a text under `title` with the report's text; a
+    // hidden window is placed beside `mainWindow` first, an open one keeps
+    // its place and comes to the front. The zoom stays as it was chosen.
+    void showCheck(const QString &title, std::shared_ptr<const quiventa::CheckedText> checked,
+                   const QString &report, const QWidget &mainWindow);
 
     QString reportText() const;
+    CheckPicturePane *pane(CheckPicturePane::Layer layer) const;
+    // The scale the pictures are shown at now.
+    double scale() const;
+    // The scale that shows the whole picture in each of the panes.
+    double fitScale() const;
+    // Whether the zoom is "Fit" (the scale then follows the window's size).
+    bool fits() const;
+    QString hoverText() const;
+    // The text checked; a finding's range is a place in it.
+    std::shared_ptr<const std::string> checkedText() const;
+    // Says that the text has changed since the check, so that its findings'
+    // places no longer hold.
+    void showTextChanged();
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    void zoomToFit();
+    // One of kZoomLevels.
+    void zoomTo(int level);
+
+signals:
+    // A finding was clicked: the range of Text1's text it is about.
+    void findingChosen(qulonglong offset, qulonglong length);
 
 private:
     void placeBeside(const QWidget &mainWindow);
+    void fillFindings();
+    void applyScale(double scale, QPoint anchor, CheckPicturePane *at);
+    void zoomBy(int steps, QPoint anchor, CheckPicturePane *at);
+    void showHover(QPoint pixel);
+    void chooseFinding(QListWidgetItem *item);
+    void syncZoomBox();
 
+    std::shared_ptr<const quiventa::CheckedText> checked_;
+    std::array<CheckPicturePane *, 3> panes_{};
+    QLabel *standardNote_;
+    QComboBox *zoomBox_;
+    QLabel *hover_;
+    QTabWidget *tabs_;
+    QListWidget *findings_;
     QPlainTextEdit *report_;
+    bool fit_ = true;
 };

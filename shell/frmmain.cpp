@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "core/check/checkedtext.h"
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -118,7 +118,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
-    connect(Text1, &XbmTextBox::textChanged, this, [this] { textIsOpenedFile_ = false; });
+    connect(Text1, &XbmTextBox::textChanged, this,
+            [this] { textIsOpenedFile_ = textIsOpened_ = false; });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -353,7 +354,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 // prevention) must show it too.
 void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
-    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
+        !textfix::mayBePictureFile(path)) {
         largeStartFile_ = path;
     } else {
         startFileError_ = loadFile(path);
@@ -393,20 +395,32 @@ void frmMain::onExposed() {
 // As if the user pressed "Draw Image"; not when the text is no longer the
 // opened file's (the user edited it in between).
 void frmMain::drawStartFile() {
-    startFile_ = activatedOnce_ || !textIsOpenedFile_ ? StartFile::None : StartFile::Drawn;
-    if (textIsOpenedFile_)
+    startFile_ = activatedOnce_ || !textIsOpened_ ? StartFile::None : StartFile::Drawn;
+    if (textIsOpened_)
         Command1_Click();
 }
 
 std::optional<QString> frmMain::loadFile(const QString &path) {
     const BusyCursor busy;
+    // A PNG or PNM picture fills Text1 with the XBM text made of it.
+    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
+        if (picture->text.empty())
+            return tr("Cannot open \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), picture->error);
+        lastFolder_ = QFileInfo(path).absolutePath();
+        Text1->setXbmText(picture->text);
+        openedFile_ = path;
+        textIsOpenedFile_ = false; // the text is made, not the file's
+        textIsOpened_ = true;
+        return std::nullopt;
+    }
     quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
     openedFile_ = path;
-    textIsOpenedFile_ = true;
+    textIsOpenedFile_ = textIsOpened_ = true;
     return std::nullopt;
 }
 
@@ -428,23 +442,11 @@ bool frmMain::refusedWhileBusy() const {
 bool frmMain::openFile(const QString &path) {
     if (refusedWhileBusy())
         return false;
-    // A PNG or PNM picture fills Text1 with the XBM text made of it.
-    if (std::optional<textfix::Outcome> picture = textfix::pictureFileText(path)) {
-        if (picture->text.empty()) {
-            showFileError(
-                tr("Cannot Open File"),
-                tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), picture->error));
-            return false;
-        }
-        lastFolder_ = QFileInfo(path).absolutePath();
-        Text1->setXbmText(picture->text);
-        openedFile_ = path;
-        textIsOpenedFile_ = false; // the text is made, not the file's
-        Command1_Click();
-        return true;
-    }
+    // A large text is read off the window's thread; a picture (whose text
+    // is small beside it) is made at once.
     const QFileInfo info(path);
-    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes) {
+    if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
+        !textfix::mayBePictureFile(path)) {
         const std::string name = nativefilename::toNativeString(path);
         const bool started = work_->start<OpenedText>(
             tr("Opening %1...").arg(info.fileName()),
@@ -483,7 +485,7 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(opened.stored));
     openedFile_ = path;
-    textIsOpenedFile_ = true;
+    textIsOpenedFile_ = textIsOpened_ = true;
     // As if the user had pressed "Draw Image" now, with the decoding done.
     pastedText = Text1->sharedText();
     if (pastedText->empty()) {
@@ -574,27 +576,50 @@ void frmMain::showCheck() {
         return;
     const QString name =
         textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
-    // The text as it is now; editing it meanwhile does not change the check.
+    // The text as it is now, shared without a copy; editing it meanwhile
+    // does not change the check. The findings' offsets and the pictures'
+    // entries are places in it.
     std::shared_ptr<const std::string> text = Text1->sharedText();
-    const auto check = [name, text](const quiventa::WorkProgress &progress) {
-        const quiventa::CheckReport report = quiventa::checkXbmText(
-            name.toStdString(), *text, quiventa::readStandardXbm(*text, progress.part(0.0, 0.5)),
-            progress.part(0.5, 1.0));
-        return QString::fromStdString(quiventa::formatReportText(report));
+    struct Checked {
+        std::shared_ptr<const quiventa::CheckedText> checked;
+        QString report;
     };
-    const auto show = [this, name](QString &&reportText) {
-        if (!checkWindow_)
+    const auto check = [name, text](const quiventa::WorkProgress &progress) {
+        auto checked = std::make_shared<const quiventa::CheckedText>(
+            quiventa::checkText(name.toStdString(), text, progress));
+        const QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
+        return Checked{std::move(checked), report};
+    };
+    const auto show = [this, name](Checked &&result) {
+        if (!checkWindow_) {
             checkWindow_ = std::make_unique<CheckWindow>();
-        checkWindow_->showReport(tr("Check of %1").arg(name), reportText, *this);
+            connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
+        }
+        checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
+                                result.report, *this);
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
-        work_->start<QString>(tr("Checking %1...").arg(name), check, show);
+        work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
         return;
     }
     std::optional<BusyCursor> busy(std::in_place);
-    QString reportText = check(quiventa::WorkProgress::none());
+    Checked result = check(quiventa::WorkProgress::none());
     busy.reset();
-    show(std::move(reportText));
+    show(std::move(result));
+}
+
+// Selects a range of Text1 (a finding's place), scrolled into view from its
+// start, while Text1 still holds the text checked. The main window is not
+// activated: the Check window keeps the focus, and Text1 shows the
+// selection meanwhile.
+void frmMain::selectInText(qulonglong offset, qulonglong length) {
+    if (Text1->sharedText() != checkWindow_->checkedText()) {
+        checkWindow_->showTextChanged();
+        return;
+    }
+    const auto start = static_cast<std::size_t>(offset);
+    Text1->setCursorPosition(start + static_cast<std::size_t>(length));
+    Text1->setCursorPosition(start, true);
 }
 
 // Text1's text replaced, as one edit that Undo takes back, by a text that
@@ -609,7 +634,7 @@ void frmMain::fixText() {
     const std::string stem =
         openedFile_.isEmpty()
             ? std::string("image")
-            : QFile::encodeName(QFileInfo(openedFile_).completeBaseName()).toStdString();
+            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
     const textfix::Outcome fixed = textfix::fixText(text, stem);
     busy.reset();
     if (fixed.text.empty()) {

@@ -100,6 +100,7 @@ private:
     void saveImageAs();
     void copyImage();
     void showCheck();
+    void selectInText(qulonglong offset, qulonglong length);
     void fixText();
     void showFileError(const QString &title, const QString &message);
     // Reads a small file into Text1 as a paste of it reads; the message
@@ -151,6 +152,10 @@ private:
     // Whether Text1 holds the opened file's text unchanged, for the check
     // report's name.
     bool textIsOpenedFile_ = false;
+    // Whether Text1 holds what opening the last file put there (a file's
+    // text, or the text made of a picture), unchanged: the start file is
+    // drawn only then.
+    bool textIsOpened_ = false;
     QString lastFolder_;
     QAction *openAction_;
     QAction *saveAction_;

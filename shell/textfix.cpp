@@ -2,8 +2,8 @@
 
 #include "core/fix/picturefile.h"
 #include "core/text/textfile.h"
+#include "shell/nativefilename.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -17,21 +17,24 @@ Outcome fixText(const std::string &text, const std::string &fallbackName) {
     return {fixed.text, {}};
 }
 
-std::optional<Outcome> pictureFileText(const QString &path) {
-    const std::string name = QFile::encodeName(path).toStdString();
+bool mayBePictureFile(const QString &path) {
     // The first bytes tell a picture. Only a regular file is looked at,
     // opened without waiting (a FIFO or a device would block or never
     // end); the text read gives the message for any other.
-    {
-        const quiventa::OpenedFile probe = quiventa::openRegularFile(name);
-        if (probe.error)
-            return std::nullopt;
-        char head[8];
-        const ssize_t got = ::read(probe.descriptor, head, sizeof head);
-        if (got <= 0 || quiventa::inputKindOf(std::string_view(head, std::size_t(got))) ==
-                            quiventa::InputKind::Xbm)
-            return std::nullopt;
-    }
+    const quiventa::OpenedFile probe =
+        quiventa::openRegularFile(nativefilename::toNativeString(path));
+    if (probe.error)
+        return false;
+    char head[8];
+    const ssize_t got = ::read(probe.descriptor, head, sizeof head);
+    return got > 0 && quiventa::inputKindOf(std::string_view(head, std::size_t(got))) !=
+                          quiventa::InputKind::Xbm;
+}
+
+std::optional<Outcome> pictureFileText(const QString &path) {
+    if (!mayBePictureFile(path))
+        return std::nullopt;
+    const std::string name = nativefilename::toNativeString(path);
     const quiventa::FileRead read = quiventa::readFileBytes(name);
     if (read.error)
         return std::nullopt;
@@ -45,7 +48,7 @@ std::optional<Outcome> pictureFileText(const QString &path) {
         return Outcome{{}, QString::fromStdString(error)};
     }
     const quiventa::FixedText fixed = quiventa::xbmTextForBitmap(
-        *bitmap, QFile::encodeName(QFileInfo(path).completeBaseName()).toStdString());
+        *bitmap, nativefilename::toNativeString(QFileInfo(path).completeBaseName()));
     if (!fixed.ok())
         return Outcome{{}, QString::fromStdString(fixed.error)};
     return Outcome{fixed.text, {}};

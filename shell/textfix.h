@@ -20,6 +20,10 @@ struct Outcome {
 // text does not.
 Outcome fixText(const std::string &text, const std::string &fallbackName);
 
+// Whether the first bytes of a regular file are a PNG's or a PNM's; a
+// cheap look that reads no more.
+bool mayBePictureFile(const QString &path);
+
 // For a file that is a PNG or PNM picture (by its first bytes), the XBM
 // text of the picture, named by the file's name; nothing for any other
 // file, which is opened as text.

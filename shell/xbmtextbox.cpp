@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -23,10 +24,21 @@ namespace {
 // Room between the frame and the text, as in Qt's plain text box.
 constexpr qreal kMargin = 4;
 
-bool isPrintable(const QString &text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isPrint() || c.isSurrogate() || c == QChar::Tabulation;
-    });
+// Whether a key's text is typed into the box, by the rule of Qt's own text
+// boxes: format characters (ZWNJ, ZWJ, LRM, RLM, ...) always, printable and
+// private-use characters and tabs unless Ctrl is held without Alt.
+bool isTypedText(const QKeyEvent *event) {
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == QChar::Tabulation ||
+           (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 std::string stored(const QString &text) {
@@ -89,27 +101,76 @@ QString XbmTextBox::selectedText() const {
     return plainText(std::min(caret_, anchor_), std::max(caret_, anchor_));
 }
 
+namespace {
+
+// UTF-16 units of the bytes [from, to) as Qt shows them: one for each
+// character (two above U+FFFF), none for the CR of a line break. A
+// character is counted where its first byte is.
+int plainUnits(const std::string &t, std::size_t from, std::size_t to) {
+    int units = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if ((b & 0xC0) != 0x80 && b != '\r')
+            units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
+// Offsets as Qt shows the text go through the counts of its blocks of
+// kOffsetBlock bytes: a query counts within one block, and an edit makes the
+// counts after it be taken again only when asked for.
+void XbmTextBox::countBlocksUpTo(std::size_t block) const {
+    const std::string &t = buffer_.text();
+    if (unitsBefore_.empty())
+        unitsBefore_.push_back(0);
+    while (unitsBefore_.size() <= block && unitsBefore_.size() * kOffsetBlock <= t.size()) {
+        const std::size_t start = (unitsBefore_.size() - 1) * kOffsetBlock;
+        unitsBefore_.push_back(unitsBefore_.back() + plainUnits(t, start, start + kOffsetBlock));
+    }
+}
+
+void XbmTextBox::offsetsChangedFrom(std::size_t pos) {
+    unitsBefore_.resize(std::min(unitsBefore_.size(), pos / kOffsetBlock + 1));
+}
+
 int XbmTextBox::plainOffset(std::size_t pos) const {
     const std::string &t = buffer_.text();
     pos = std::min(pos, t.size());
-    int offset = 0;
-    for (std::size_t i = 0; i < pos; ++i) {
-        const auto b = static_cast<unsigned char>(t[i]);
-        if ((b & 0xC0) != 0x80 && b != '\r')
-            offset += b >= 0xF0 ? 2 : 1;
-    }
-    return offset;
+    const std::size_t block = pos / kOffsetBlock;
+    countBlocksUpTo(block);
+    return unitsBefore_[block] + plainUnits(t, block * kOffsetBlock, pos);
 }
 
 std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
     const std::string &t = buffer_.text();
-    std::size_t pos = 0;
+    if (offset <= 0)
+        return 0;
+    // The last block that starts at or before the offset.
+    countBlocksUpTo(0);
+    while (unitsBefore_.back() <= offset && unitsBefore_.size() * kOffsetBlock <= t.size())
+        countBlocksUpTo(unitsBefore_.size());
+    const std::size_t block = static_cast<std::size_t>(
+        std::upper_bound(unitsBefore_.begin(), unitsBefore_.end(), offset) - unitsBefore_.begin() -
+        1);
+    std::size_t pos = block * kOffsetBlock;
+    offset -= unitsBefore_[block];
+    // (A character that began in the block before was counted there.)
+    while (pos < t.size() && (static_cast<unsigned char>(t[pos]) & 0xC0) == 0x80)
+        ++pos;
+    if (pos < t.size() && pos > 0 && t[pos] == '\n' && t[pos - 1] == '\r') {
+        if (offset == 0)
+            return pos - 1;
+        --offset;
+        ++pos;
+    }
     while (offset > 0 && pos < t.size()) {
         const auto b = static_cast<unsigned char>(t[pos]);
         offset -= b >= 0xF0 ? 2 : 1; // a CR LF is one "\n"
         pos = b == '\r' ? pos + 2 : buffer_.nextBoundary(pos);
     }
-    return pos;
+    return std::min(pos, t.size());
 }
 
 // Setting ------------------------------------------------------------------
@@ -125,10 +186,12 @@ void XbmTextBox::clear() { resetText({}); }
 void XbmTextBox::resetText(std::string text) {
     const Announcement before = beforeEdit(0, buffer_.size());
     buffer_.reset(std::move(text));
+    offsetsChangedFrom(0);
     caret_ = anchor_ = topPos_ = 0;
     column_ = -1;
     layout_.setText(&buffer_.text());
     restartBlink();
+    notifySelection();
     update();
     announce(before, 0, buffer_.size());
     emit textChanged();
@@ -166,6 +229,10 @@ void XbmTextBox::insertPlainText(const QString &text) {
     replaceSelection(stored(text), XbmTextBuffer::Merge::None);
 }
 
+void XbmTextBox::insertPasted(const QString &text) {
+    replaceSelection(stored(text), XbmTextBuffer::Merge::Paste);
+}
+
 void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &text) {
     const auto boundary = [&](std::size_t pos) {
         pos = std::min(pos, buffer_.size());
@@ -190,6 +257,10 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 }
 
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
+    offsetsChangedFrom(from);
+    // After an edit a drag or Shift+click extends by characters again: the
+    // word or line of the last double or triple click may be gone.
+    unit_ = Unit::Character;
     layout_.setText(&buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
@@ -201,6 +272,7 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     column_ = -1;
     ensureCaretVisible();
     restartBlink();
+    notifySelection();
     update();
     emit textChanged();
     emit cursorPositionChanged();
@@ -238,10 +310,12 @@ void XbmTextBox::cut() {
     replaceSelection({}, XbmTextBuffer::Merge::None);
 }
 
+void XbmTextBox::deleteSelection() { replaceSelection({}, XbmTextBuffer::Merge::None); }
+
 void XbmTextBox::paste() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (data && data->hasText())
-        insertPlainText(data->text());
+        insertPasted(data->text());
 }
 
 // Dropped text goes in where it is dropped, as a paste there would, and is
@@ -255,15 +329,25 @@ void XbmTextBox::dragEnterEvent(QDragEnterEvent *event) {
 void XbmTextBox::dragMoveEvent(QDragMoveEvent *event) {
     if (!event->mimeData()->hasText())
         return;
-    moveCaret(positionAt(event->position()), false);
+    // The selection being dragged stays shown while it is over the box.
+    if (event->source() != this)
+        moveCaret(positionAt(event->position()), false);
     event->acceptProposedAction();
 }
 
 void XbmTextBox::dropEvent(QDropEvent *event) {
     if (!event->mimeData()->hasText())
         return;
+    if (event->source() == this && event->dropAction() == Qt::MoveAction) {
+        // The box's own selection, moved within it.
+        const std::size_t pos = positionAt(event->position());
+        event->acceptProposedAction();
+        moveSelection(pos);
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     moveCaret(positionAt(event->position()), false);
-    insertPlainText(event->mimeData()->text());
+    insertPasted(event->mimeData()->text());
     event->acceptProposedAction();
     setFocus(Qt::MouseFocusReason);
 }
@@ -290,7 +374,6 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
         anchor_ = pos;
     if (!keepColumn)
         column_ = -1;
-    buffer_.closeStep();
     ensureCaretVisible();
     restartBlink();
     update();
@@ -299,6 +382,7 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
         emit cursorPositionChanged();
     }
     if (selectionBefore || hasSelection()) {
+        notifySelection();
         emit selectionChanged();
         // Offered once the selection settles, not at every step of a drag.
         if (hasSelection() && QApplication::clipboard()->supportsSelection())
@@ -313,6 +397,19 @@ void XbmTextBox::offerPrimarySelection() {
     QApplication::clipboard()->setMimeData(
         new SelectionData(buffer_.text().substr(from, std::max(caret_, anchor_) - from)),
         QClipboard::Selection);
+}
+
+void XbmTextBox::notifySelection() {
+    const std::pair selection{std::min(caret_, anchor_), std::max(caret_, anchor_)};
+    const bool changed =
+        selection != selectionTold_ &&
+        (selection.first != selection.second || selectionTold_.first != selectionTold_.second);
+    selectionTold_ = selection;
+    if (!changed || !QAccessible::isActive())
+        return;
+    const int from = plainOffset(selection.first);
+    QAccessibleTextSelectionEvent event(this, from, plainOffset(selection.second));
+    QAccessible::updateAccessibility(&event);
 }
 
 void XbmTextBox::notifyCaret() {
@@ -349,18 +446,113 @@ std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMod
 
 // The caret's place `rows` rows down (up when negative), at the column it
 // had when vertical movement started.
-std::size_t XbmTextBox::verticalMove(int rows) {
+std::size_t XbmTextBox::verticalMove(int rows, bool select) {
     XbmTextLayout::Row row = layout_.rowOf(caret_);
     if (column_ < 0) {
         const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
         column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
     }
+    bool moved = false;
     for (; rows != 0; rows += rows > 0 ? -1 : 1) {
         const auto next = rows > 0 ? layout_.next(row) : layout_.previous(row);
         if (!next)
-            return rows > 0 ? buffer_.size() : 0;
+            break;
         row = *next;
+        moved = true;
     }
+    // Up on the first row and Down on the last keep the caret; selecting,
+    // they go to the start or the end of the text, as in Qt's boxes.
+    if (!moved) {
+        if (!select)
+            return caret_;
+        column_ = -1;
+        return rows < 0 ? 0 : buffer_.size();
+    }
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
+}
+
+// The top of `row` relative to the top row shown, found by walking from one
+// to the other (the caret's row is near the rows shown).
+qreal XbmTextBox::offsetFromTop(const XbmTextLayout::Row &row) {
+    XbmTextLayout::Row r = layout_.rowOf(topPos_);
+    qreal y = 0;
+    if (row < r) {
+        while (!(r == row)) {
+            const auto previous = layout_.previous(r);
+            if (!previous)
+                break;
+            r = *previous;
+            y -= layout_.height(r);
+        }
+        return y;
+    }
+    while (!(r == row)) {
+        y += layout_.height(r);
+        const auto next = layout_.next(r);
+        if (!next)
+            break;
+        r = *next;
+    }
+    return y;
+}
+
+// PageDown and PageUp as Qt's plain text box does them: the rows shown move
+// by a page (the first row that did not fit whole comes to the top, or the
+// rows of the page above come into view), and the caret moves row by row
+// until it is back at its place on the screen, keeping its column.
+std::size_t XbmTextBox::pageMove(bool down) {
+    ensureCaretVisible();
+    const qreal page = textArea().height();
+    qreal lastY = offsetFromTop(layout_.rowOf(caret_));
+    XbmTextLayout::Row top = layout_.rowOf(topPos_);
+    if (down) {
+        qreal y = 0;
+        bool atEnd = false;
+        while (y + layout_.height(top) <= page) {
+            const auto next = layout_.next(top);
+            if (!next) {
+                atEnd = true;
+                lastY = page;
+                break;
+            }
+            y += layout_.height(top);
+            top = *next;
+        }
+        if (!atEnd)
+            topPos_ = layout_.rowStart(top);
+    } else {
+        const bool atStart = !layout_.previous(top);
+        qreal y = 0;
+        while (const auto previous = layout_.previous(top)) {
+            if (y - layout_.height(*previous) < -page)
+                break;
+            y -= layout_.height(*previous);
+            top = *previous;
+        }
+        if (atStart)
+            lastY = 0;
+        topPos_ = layout_.rowStart(top);
+    }
+    if (column_ < 0) {
+        const XbmTextLayout::Row row = layout_.rowOf(caret_);
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
+    }
+    XbmTextLayout::Row row = layout_.rowOf(caret_);
+    bool moved = false;
+    for (;;) {
+        const auto next = down ? layout_.next(row) : layout_.previous(row);
+        if (!next)
+            break;
+        row = *next;
+        moved = true;
+        const qreal y = offsetFromTop(row);
+        if (down ? y >= lastY : y <= lastY)
+            break;
+    }
+    if (!moved)
+        return caret_;
     const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
     return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
 }
@@ -372,9 +564,11 @@ std::size_t XbmTextBox::rowEdge(bool end) {
     if (!end)
         return laid.posOf(line.textStart());
     int index = line.textStart() + line.textLength();
-    // A wrapped row ends before the space it was wrapped at; the position
-    // after it is the next row's start.
-    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart())
+    // A row wrapped at a space ends before it; the position after it is the
+    // next row's start. A row wrapped inside a word ends where the next
+    // begins, as in Qt's boxes.
+    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart() &&
+        laid.layout.text().at(index - 1).isSpace())
         index = laid.layout.previousCursorPosition(index);
     return laid.posOf(index);
 }
@@ -386,8 +580,9 @@ bool XbmTextBox::event(QEvent *event) {
     // focus, as Qt's own text boxes do.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plainText = isPrintable(key->text()) &&
-                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool plainText =
+            isTypedText(key) && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier);
         const QKeySequence::StandardKey edits[] = {QKeySequence::Copy,
                                                    QKeySequence::Cut,
                                                    QKeySequence::Paste,
@@ -401,6 +596,7 @@ bool XbmTextBox::event(QEvent *event) {
                                                    QKeySequence::MoveToEndOfDocument,
                                                    QKeySequence::DeleteStartOfWord,
                                                    QKeySequence::DeleteEndOfWord,
+                                                   QKeySequence::DeleteEndOfLine,
                                                    QKeySequence::MoveToNextWord,
                                                    QKeySequence::MoveToPreviousWord};
         if (plainText ||
@@ -419,9 +615,8 @@ void XbmTextBox::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (isPrintable(text) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        replaceSelection(stored(text), XbmTextBuffer::Merge::Typing);
+    if (isTypedText(event)) {
+        replaceSelection(stored(event->text()), XbmTextBuffer::Merge::Typing);
         event->accept();
         return;
     }
@@ -442,26 +637,38 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
         redo();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
         replaceSelection("\r\n", Merge::Typing);
-    } else if (event->key() == Qt::Key_Backspace ||
+    } else if ((event->key() == Qt::Key_Backspace &&
+                !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) ||
                event->matches(QKeySequence::DeleteStartOfWord)) {
         // Backspace takes one character (a line break is one), not a
         // whole cluster, so that a typed accent can be taken back alone.
         const bool word = event->matches(QKeySequence::DeleteStartOfWord);
+        // Only single characters deleted without a selection join one
+        // undo step; a word or a selection deleted is a step of its own.
+        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteBack;
         if (!hasSelection())
             anchor_ = word ? previousPosition(caret_, QTextLayout::SkipWords)
                       : caret_ > 0 && buffer_.text()[caret_ - 1] == '\n'
                           ? caret_ - 2
                           : buffer_.previousBoundary(caret_);
-        replaceSelection({}, Merge::DeleteBack);
+        replaceSelection({}, merge);
     } else if (event->matches(QKeySequence::Delete) ||
                event->matches(QKeySequence::DeleteEndOfWord)) {
         const bool word = event->matches(QKeySequence::DeleteEndOfWord);
+        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteForward;
         if (!hasSelection())
             anchor_ = word ? nextPosition(caret_, QTextLayout::SkipWords)
                            : nextPosition(caret_, QTextLayout::SkipCharacters);
-        replaceSelection({}, Merge::DeleteForward);
+        replaceSelection({}, merge);
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // As Qt's boxes do it: from the anchor to the end of the line, so
+        // nothing at the end of a line without a selection.
+        const std::string &t = buffer_.text();
+        caret_ = std::min(t.find('\r', caret_), t.size());
+        replaceSelection({}, Merge::None);
     } else {
         return false;
     }
@@ -496,7 +703,17 @@ bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
         const std::size_t from = caret_;
         std::size_t to = from;
         bool keepColumn = false;
-        switch (key.move) {
+        // On a right-to-left line the arrow keys move as the text reads on
+        // the screen: Left goes on to the next character, as in Qt's boxes.
+        QKeySequence::StandardKey move = key.move;
+        if (layout_.laid(layout_.pieceAt(caret_)).rightToLeft) {
+            const std::pair<QKeySequence::StandardKey, QKeySequence::StandardKey> swapped[] = {
+                {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar},
+                {QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord}};
+            for (const auto &[a, b] : swapped)
+                move = move == a ? b : move == b ? a : move;
+        }
+        switch (move) {
         case QKeySequence::MoveToNextChar:
             to = !select && hasSelection() ? std::max(caret_, anchor_)
                                            : nextPosition(from, QTextLayout::SkipCharacters);
@@ -519,11 +736,14 @@ bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
                               key.move == QKeySequence::MoveToPreviousPage;
             const bool down = key.move == QKeySequence::MoveToNextLine ||
                               key.move == QKeySequence::MoveToNextPage;
-            const int rows = page ? std::max(1, visibleRows() - 1) : 1;
-            if (page)
-                scrollRows(down ? rows : -rows);
-            to = verticalMove(down ? rows : -rows);
+            to = page ? pageMove(down) : verticalMove(down ? 1 : -1, select);
             keepColumn = true;
+            // A move that goes nowhere keeps the selection too.
+            if (to == caret_ && !select) {
+                ensureCaretVisible();
+                update();
+                return true;
+            }
             break;
         }
         case QKeySequence::MoveToStartOfLine:
@@ -570,10 +790,144 @@ std::size_t XbmTextBox::positionAt(QPointF point) {
     return laid.posOf(laid.layout.lineAt(row.line).xToCursor(point.x() - area.left()));
 }
 
+namespace {
+
+// The characters that Qt's text boxes take as words of their own when
+// double-clicked or extended over (QTextEngine's word separators).
+bool isWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+} // namespace
+
+// The word that a double-click at `pos` selects, as Qt's text boxes find it:
+// back to the start of the word (or of the run of separators) the click is
+// in or follows, then on to its end. None where the click is at the end of
+// a line after white space or a separator.
+std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_t pos) {
+    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
+    const QString text = laid.layout.text();
+    const int length = static_cast<int>(text.size());
+    int start = laid.indexOf(pos);
+    if (start > 0) {
+        if (start == length && laid.piece.endsLine &&
+            (text.at(start - 1).isSpace() || isWordSeparator(text.at(start - 1))))
+            return std::nullopt;
+        start =
+            laid.layout.previousCursorPosition(std::min(start + 1, length), QTextLayout::SkipWords);
+    }
+    int end = start;
+    if (end >= length)
+        return std::nullopt;
+    if (isWordSeparator(text.at(end))) {
+        while (++end < length && isWordSeparator(text.at(end))) {
+        }
+    } else {
+        while (end < length && !text.at(end).isSpace() && !isWordSeparator(text.at(end)))
+            ++end;
+    }
+    return std::pair{laid.posOf(start), laid.posOf(end)};
+}
+
+std::size_t XbmTextBox::lineStart(std::size_t pos) const {
+    const std::string &t = buffer_.text();
+    const std::size_t lf = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
+    return lf == std::string::npos ? 0 : lf + 1;
+}
+
+// The start of the next line, or the end of the text on the last one.
+std::size_t XbmTextBox::nextLineStart(std::size_t pos) const {
+    const std::string &t = buffer_.text();
+    const std::size_t cr = t.find('\r', pos);
+    return cr == std::string::npos ? t.size() : cr + 2;
+}
+
+// Where the pointer is, held inside the rows shown while a selection is
+// dragged (the timer scrolls when it is outside).
+std::size_t XbmTextBox::selectionPointAt(QPointF point) {
+    const QRectF area = textArea();
+    point.setY(std::clamp(point.y(), area.top(), std::max(area.top(), area.bottom() - 1)));
+    return positionAt(point);
+}
+
+// Extends a drag-selection from the pointer: by characters, or after a
+// double-click by words and after a triple-click by lines, keeping the
+// word or line first selected, as Qt's text boxes do.
+void XbmTextBox::extendSelection(QPointF point) {
+    const std::size_t pos = selectionPointAt(point);
+    if (unit_ == Unit::Character) {
+        moveCaret(pos, true);
+        return;
+    }
+    const std::size_t unitFrom = std::min(unitAnchor_, unitCaret_);
+    const std::size_t unitTo = std::max(unitAnchor_, unitCaret_);
+    if (pos >= unitFrom && pos <= unitTo) {
+        anchor_ = unitAnchor_;
+        moveCaret(unitCaret_, true);
+        return;
+    }
+    if (unit_ == Unit::Line) {
+        anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
+        moveCaret(pos < unitCaret_ ? lineStart(pos) : nextLineStart(pos), true);
+        return;
+    }
+    // By words: to the nearer end of the word under the pointer, while the
+    // pointer is over it.
+    const auto word = wordAt(pos);
+    if (!word || word->first == word->second)
+        return;
+    const XbmTextLayout::Row row = layout_.rowOf(word->first);
+    if (!(layout_.rowOf(word->second) == row) &&
+        layout_.rowStart(layout_.rowOf(word->second)) != layout_.rowStart(row))
+        return;
+    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+    const QTextLine line = laid.layout.lineAt(row.line);
+    const qreal x = point.x() - textArea().left();
+    const qreal startX = line.cursorToX(laid.indexOf(word->first));
+    const qreal endX = line.cursorToX(laid.indexOf(word->second));
+    if (x < std::min(startX, endX) || x > std::max(startX, endX))
+        return;
+    anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
+    moveCaret(x - startX < endX - x ? word->first : word->second, true);
+}
+
 void XbmTextBox::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         selecting_ = true;
-        moveCaret(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+        const QPointF point = event->position();
+        // A third click soon after a double-click, where it was, selects
+        // the line with its line break.
+        if (tripleClick_.isActive() &&
+            (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+            tripleClick_.stop();
+            // (The caret's line, as in Qt's boxes: where the double-click
+            // left it, unless keys moved it since.)
+            const std::size_t pos = caret_;
+            unit_ = Unit::Line;
+            unitAnchor_ = anchor_ = lineStart(pos);
+            unitCaret_ = nextLineStart(pos);
+            moveCaret(unitCaret_, true);
+            event->accept();
+            return;
+        }
+        const std::size_t pos = positionAt(point);
+        // Shift extends the selection, by words or lines after a double or
+        // triple click.
+        if (event->modifiers() & Qt::ShiftModifier) {
+            extendSelection(point);
+            event->accept();
+            return;
+        }
+        // A press on the selection may start dragging it.
+        if (hasSelection() && pos >= std::min(caret_, anchor_) &&
+            pos <= std::max(caret_, anchor_)) {
+            mightDrag_ = true;
+            dragStart_ = point;
+            event->accept();
+            return;
+        }
+        unit_ = Unit::Character;
+        moveCaret(pos, false);
         event->accept();
         return;
     }
@@ -583,7 +937,7 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
         moveCaret(positionAt(event->position()), false);
         const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
         if (data && data->hasText())
-            insertPlainText(data->text());
+            insertPasted(data->text());
         event->accept();
         return;
     }
@@ -593,34 +947,110 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
 void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
-    // Dragging past the top or the bottom scrolls a row at a time.
+    if (mightDrag_) {
+        if ((event->position() - dragStart_).manhattanLength() >
+            QApplication::startDragDistance()) {
+            mightDrag_ = false;
+            selecting_ = false;
+            startDrag();
+        }
+        return;
+    }
+    lastMouse_ = event->position();
+    // Held above or below the rows shown, a timer scrolls (faster the
+    // farther the pointer is), as in Qt's boxes.
     const QRectF area = textArea();
-    if (event->position().y() < area.top())
-        scrollRows(-1);
-    else if (event->position().y() > area.bottom())
-        scrollRows(1);
-    moveCaret(positionAt(event->position()), true);
+    if (lastMouse_.y() >= area.top() && lastMouse_.y() < area.bottom())
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start(100, this);
+    extendSelection(lastMouse_);
+}
+
+void XbmTextBox::autoScrollStep() {
+    const QRectF area = textArea();
+    const qreal distance =
+        lastMouse_.y() < area.top() ? area.top() - lastMouse_.y() : lastMouse_.y() - area.bottom();
+    if (!selecting_ || distance < 0) {
+        autoScroll_.stop();
+        return;
+    }
+    const int delta = std::max(7, static_cast<int>(distance));
+    autoScroll_.start(4900 / (delta * delta), this);
+    scrollRows(lastMouse_.y() < area.top() ? -1 : 1);
+    update();
+    extendSelection(lastMouse_);
 }
 
 void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         selecting_ = false;
+        autoScroll_.stop();
+        // A click on the selection that did not drag it puts the caret there.
+        if (mightDrag_) {
+            mightDrag_ = false;
+            moveCaret(positionAt(event->position()), false);
+        }
+    }
     QFrame::mouseReleaseEvent(event);
 }
 
 void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
+    mightDrag_ = false;
+    selecting_ = true;
     const std::size_t pos = positionAt(event->position());
-    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, laid.layout.text());
-    const int index = laid.indexOf(pos);
-    words.setPosition(index);
-    const int start = words.isAtBoundary() ? index : std::max(0, int(words.toPreviousBoundary()));
-    words.setPosition(index);
-    const qsizetype end = words.toNextBoundary();
-    anchor_ = laid.posOf(start);
-    moveCaret(end < 0 ? laid.piece.end : laid.posOf(static_cast<int>(end)), true);
+    const XbmTextLayout::Row row = layout_.rowOf(pos);
+    const bool rowHasText = layout_.laid(row.piece).layout.lineAt(row.line).textLength() > 0;
+    const auto word = rowHasText ? wordAt(pos) : std::nullopt;
+    if (word) {
+        anchor_ = word->first;
+        moveCaret(word->second, true);
+    } else {
+        moveCaret(pos, false);
+    }
+    unit_ = word ? Unit::Word : Unit::Character;
+    unitAnchor_ = anchor_;
+    unitCaret_ = caret_;
+    tripleClickPoint_ = event->position();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
+}
+
+// Dragging the selection out: its text goes to where it is dropped; a move
+// out of the box takes it away here, a move inside the box is done by the
+// drop (moveSelection).
+void XbmTextBox::startDrag() {
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    QDrag drag(this);
+    drag.setMimeData(data);
+    const std::size_t caret = caret_, anchor = anchor_;
+    const Qt::DropAction action = drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (action == Qt::MoveAction && drag.target() != this && caret_ == caret && anchor_ == anchor)
+        replaceSelection({}, XbmTextBuffer::Merge::None);
+}
+
+void XbmTextBox::moveSelection(std::size_t pos) {
+    const std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
+    if (pos >= from && pos <= to)
+        return; // onto itself: nothing moves
+    const std::string moved = buffer_.text().substr(from, to - from);
+    // One undo step: the stretch from the selection to the drop point, in
+    // its new order.
+    if (pos > to) {
+        std::string stretch = buffer_.text().substr(to, pos - to) + moved;
+        anchor_ = from;
+        caret_ = pos;
+        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
+    } else {
+        std::string stretch = moved + buffer_.text().substr(pos, from - pos);
+        anchor_ = pos;
+        caret_ = to;
+        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
+        caret_ = anchor_ = pos + moved.size();
+        update();
+    }
 }
 
 void XbmTextBox::wheelEvent(QWheelEvent *event) {
@@ -651,6 +1081,7 @@ void XbmTextBox::contextMenuEvent(QContextMenuEvent *event) {
     add(tr("Cu&t"), QKeySequence::Cut, hasSelection(), &XbmTextBox::cut);
     add(tr("&Copy"), QKeySequence::Copy, hasSelection(), &XbmTextBox::copy);
     add(tr("&Paste"), QKeySequence::Paste, clipboardText, &XbmTextBox::paste);
+    add(tr("Delete"), QKeySequence::Delete, hasSelection(), &XbmTextBox::deleteSelection);
     menu.addSeparator();
     add(tr("Select All"), QKeySequence::SelectAll, text, &XbmTextBox::selectAll);
     menu.exec(event->globalPos());
@@ -758,7 +1189,7 @@ void XbmTextBox::paintEvent(QPaintEvent *event) {
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     const XbmTextLayout::Piece caretPiece = layout_.pieceAt(caret_);
-    const bool drawCaret = hasFocus() && caretShown_;
+    const bool drawCaret = hasFocus() && caretShown_ && !preeditHidesCaret_;
     painter.setPen(palette().color(QPalette::Text));
 
     XbmTextLayout::Row top = layout_.rowOf(topPos_);
@@ -819,6 +1250,14 @@ void XbmTextBox::restartBlink() {
 }
 
 void XbmTextBox::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == autoScroll_.timerId()) {
+        autoScrollStep();
+        return;
+    }
+    if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+        return;
+    }
     if (event->timerId() == primarySelection_.timerId()) {
         primarySelection_.stop();
         offerPrimarySelection();
@@ -842,6 +1281,7 @@ void XbmTextBox::focusInEvent(QFocusEvent *event) {
 void XbmTextBox::focusOutEvent(QFocusEvent *event) {
     QFrame::focusOutEvent(event);
     blink_.stop();
+    autoScroll_.stop();
     selecting_ = false;
     update();
 }
@@ -875,12 +1315,26 @@ void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
     }
     preedit_ = event->preeditString();
     preeditCursor_ = 0;
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes())
-        if (attribute.type == QInputMethodEvent::Cursor)
+    preeditHidesCaret_ = false;
+    // The preedit is drawn as the input method asks (highlighted, underlined
+    // in its own ways), and its caret where it says, hidden when it asks.
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor) {
             preeditCursor_ = attribute.start;
-    layout_.setPreedit(caret_, preedit_);
-    if (preedit_.isEmpty())
+            preeditHidesCaret_ = attribute.length == 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format =
+                qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid() && attribute.length > 0)
+                formats.append({attribute.start, attribute.length, format});
+        }
+    }
+    layout_.setPreedit(caret_, preedit_, formats);
+    if (preedit_.isEmpty()) {
         preeditCursor_ = 0;
+        preeditHidesCaret_ = false;
+    }
     ensureCaretVisible();
     update();
     event->accept();

@@ -29,8 +29,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class XbmTextBox : public QFrame {
     Q_OBJECT
@@ -87,6 +90,9 @@ public:
     QRect characterRect(std::size_t pos);
     std::size_t positionAt(QPointF point);
     void replaceRange(std::size_t from, std::size_t to, const QString &text);
+    // Moves the selected text to `pos`, as dropping it there does (nothing
+    // when `pos` lies in it), in one undo step.
+    void moveSelection(std::size_t pos);
 
     // How many bytes have been laid out for showing since the box was made.
     std::uint64_t laidOutBytes() const { return layout_.laidOutBytes(); }
@@ -101,6 +107,8 @@ public slots:
     void undo();
     void redo();
     void selectAll();
+    // Removes the selected text, as the context menu's Delete does.
+    void deleteSelection();
     // Inserts text at the caret as typing or a paste does (replacing the
     // selection), recorded for undo.
     void insertPlainText(const QString &text);
@@ -131,6 +139,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // It finds rows, words and characters as the box's own keys do.
+    friend class XbmTextBoxAccessible;
+
     // What a screen reader is told of an edit: taken before it, sent after.
     struct Announcement {
         bool active = false;
@@ -140,6 +151,8 @@ private:
     Announcement beforeEdit(std::size_t from, std::size_t to) const;
     void announce(const Announcement &before, std::size_t from, std::size_t inserted);
     void resetText(std::string stored);
+    // Inserts text pasted or dropped, recorded for undo as a paste.
+    void insertPasted(const QString &text);
 
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
@@ -149,7 +162,9 @@ private:
     bool handleMoveKey(QKeyEvent *event);
     std::size_t nextPosition(std::size_t pos, QTextLayout::CursorMode mode);
     std::size_t previousPosition(std::size_t pos, QTextLayout::CursorMode mode);
-    std::size_t verticalMove(int rows);
+    std::size_t verticalMove(int rows, bool select);
+    std::size_t pageMove(bool down);
+    qreal offsetFromTop(const XbmTextLayout::Row &row);
     std::size_t rowEdge(bool end);
     void ensureCaretVisible();
     void scrollRows(int rows);
@@ -159,6 +174,10 @@ private:
     void restartBlink();
     void offerPrimarySelection();
     void notifyCaret();
+    // Tells a screen reader of a new selection (also one made empty).
+    void notifySelection();
+    // The selection as last told, bytes [first, second).
+    std::pair<std::size_t, std::size_t> selectionTold_;
 
     XbmTextBuffer buffer_;
     XbmTextLayout layout_;
@@ -168,6 +187,32 @@ private:
     std::size_t topPos_ = 0;
     // Where up and down keep the caret, in pixels from the left.
     qreal column_ = -1;
+    std::optional<std::pair<std::size_t, std::size_t>> wordAt(std::size_t pos);
+    std::size_t lineStart(std::size_t pos) const;
+    std::size_t nextLineStart(std::size_t pos) const;
+    std::size_t selectionPointAt(QPointF point);
+    void extendSelection(QPointF point);
+    void autoScrollStep();
+    void startDrag();
+
+    // What a drag-selection extends by: after a double-click whole words,
+    // after a triple-click whole lines, keeping the one first selected.
+    enum class Unit { Character, Word, Line };
+    Unit unit_ = Unit::Character;
+    std::size_t unitAnchor_ = 0;
+    std::size_t unitCaret_ = 0;
+    QBasicTimer tripleClick_;
+    QPointF tripleClickPoint_;
+    QBasicTimer autoScroll_;
+    QPointF lastMouse_;
+    bool mightDrag_ = false;
+    QPointF dragStart_;
+    static constexpr std::size_t kOffsetBlock = 64 * 1024;
+    void countBlocksUpTo(std::size_t block) const;
+    void offsetsChangedFrom(std::size_t pos);
+    // UTF-16 units (as Qt shows the text) before each block of kOffsetBlock
+    // bytes, as far as they have been counted since the last edit before them.
+    mutable std::vector<int> unitsBefore_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;
@@ -175,4 +220,5 @@ private:
     int wheelRemainder_ = 0;
     QString preedit_;
     int preeditCursor_ = 0;
+    bool preeditHidesCaret_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include "shell/xbmtextbox.h"
 
+#include <QTextLayout>
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -110,6 +113,141 @@ QString XbmTextBoxAccessible::attributes(int offset, int *startOffset, int *endO
     *startOffset = 0;
     *endOffset = std::max(offset, characterCount());
     return {};
+}
+
+// The unit of `type` that holds `pos`, found within the piece at `pos`.
+XbmTextBoxAccessible::Span XbmTextBoxAccessible::unitAt(std::size_t pos,
+                                                        QAccessible::TextBoundaryType type) const {
+    XbmTextBox &b = *box();
+    const std::string &t = b.buffer_.text();
+    pos = std::min(pos, t.size());
+    switch (type) {
+    case QAccessible::CharBoundary:
+        if (pos == t.size())
+            return {pos, pos};
+        if (t[pos] != '\r') {
+            // The whole cluster, also from inside it.
+            const XbmTextLayout::Laid &laid = b.layout_.laid(b.layout_.pieceAt(pos));
+            if (!laid.layout.isValidCursorPosition(laid.indexOf(pos)))
+                pos = b.previousPosition(pos, QTextLayout::SkipCharacters);
+        }
+        return {pos, b.nextPosition(pos, QTextLayout::SkipCharacters)};
+    case QAccessible::WordBoundary: {
+        // As a double-click selects it; nothing after white space at a
+        // line's end.
+        const auto word = b.wordAt(pos);
+        return word ? Span{word->first, word->second} : Span{pos, pos};
+    }
+    case QAccessible::LineBoundary: {
+        // The row shown, without the space it was wrapped at, as End
+        // finds its end.
+        const XbmTextLayout::Row row = b.layout_.rowOf(pos);
+        const XbmTextLayout::Laid &laid = b.layout_.laid(row.piece);
+        const QTextLine line = laid.layout.lineAt(row.line);
+        if (!line.isValid())
+            return {row.piece.start, row.piece.end};
+        int end = line.textStart() + line.textLength();
+        if (row.line + 1 < laid.layout.lineCount() && end > line.textStart() &&
+            laid.layout.text().at(end - 1).isSpace())
+            end = laid.layout.previousCursorPosition(end);
+        return {laid.posOf(line.textStart()), laid.posOf(end)};
+    }
+    case QAccessible::SentenceBoundary:
+    case QAccessible::ParagraphBoundary: {
+        const XbmTextLayout::Piece piece = b.layout_.pieceAt(pos);
+        return {piece.start, piece.end};
+    }
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return {0, t.size()};
+}
+
+// The first unit of `type` that starts at or after the end of `unit`, none
+// at the end of the text.
+std::optional<XbmTextBoxAccessible::Span>
+XbmTextBoxAccessible::unitAfter(const Span &unit, QAccessible::TextBoundaryType type) const {
+    XbmTextBox &b = *box();
+    const std::string &t = b.buffer_.text();
+    switch (type) {
+    case QAccessible::CharBoundary:
+        if (unit.from == unit.to)
+            return std::nullopt;
+        return unitAt(unit.to, type);
+    case QAccessible::LineBoundary: {
+        const auto next = b.layout_.next(b.layout_.rowOf(unit.from));
+        if (!next)
+            return std::nullopt;
+        return unitAt(b.layout_.rowStart(*next), type);
+    }
+    case QAccessible::SentenceBoundary:
+    case QAccessible::ParagraphBoundary: {
+        const auto next = b.layout_.next(b.layout_.pieceAt(unit.from));
+        if (!next)
+            return std::nullopt;
+        return Span{next->start, next->end};
+    }
+    case QAccessible::WordBoundary: {
+        // A position in white space belongs to the word before it: white
+        // space is skipped at once, other characters one at a time.
+        std::size_t pos = unit.to;
+        for (;;) {
+            const Span found = unitAt(pos, type);
+            if (found.from >= unit.to && found != unit)
+                return found;
+            if (pos >= t.size())
+                return std::nullopt;
+            const bool space = t[pos] == ' ' || t[pos] == '\t';
+            pos = b.nextPosition(pos, space ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+        }
+    }
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString XbmTextBoxAccessible::answer(std::optional<Span> span, int *startOffset,
+                                     int *endOffset) const {
+    if (!span) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    const QString text = box()->plainText(span->from, span->to);
+    *startOffset = box()->plainOffset(span->from);
+    *endOffset = *startOffset + static_cast<int>(text.size());
+    return text;
+}
+
+QString XbmTextBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int *startOffset, int *endOffset) const {
+    if (offset < 0 || offset > characterCount())
+        return answer(std::nullopt, startOffset, endOffset);
+    return answer(unitAt(box()->positionOfPlainOffset(offset), boundaryType), startOffset,
+                  endOffset);
+}
+
+QString XbmTextBoxAccessible::textBeforeOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
+                                               int *startOffset, int *endOffset) const {
+    if (offset < 0 || offset > characterCount())
+        return answer(std::nullopt, startOffset, endOffset);
+    const Span unit = unitAt(box()->positionOfPlainOffset(offset), boundaryType);
+    if (unit.from == 0 || boundaryType == QAccessible::NoBoundary)
+        return answer(std::nullopt, startOffset, endOffset);
+    const std::string &t = box()->buffer_.text();
+    const std::size_t before =
+        t[unit.from - 1] == '\n' ? unit.from - 2 : box()->buffer_.previousBoundary(unit.from);
+    return answer(unitAt(before, boundaryType), startOffset, endOffset);
+}
+
+QString XbmTextBoxAccessible::textAfterOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int *startOffset, int *endOffset) const {
+    if (offset < 0 || offset > characterCount())
+        return answer(std::nullopt, startOffset, endOffset);
+    const Span unit = unitAt(box()->positionOfPlainOffset(offset), boundaryType);
+    return answer(unitAfter(unit, boundaryType), startOffset, endOffset);
 }
 
 void XbmTextBoxAccessible::deleteText(int startOffset, int endOffset) {

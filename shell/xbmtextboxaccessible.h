@@ -3,11 +3,21 @@
 // buddy it is), as for Qt's own text boxes.
 //
 // Offsets are those of the text as Qt shows it: UTF-16 code units, one
-// "\n" for each line break. Converting them walks the text from its start,
-// which only happens while an assistive tool is listening.
+// "\n" for each line break, converted through the box's counts of its
+// blocks (a query counts within one block).
+//
+// A "line" is a row as the box shows it, a word and a character are found
+// as the box's keys and double-click find them, and a sentence or a
+// paragraph is the line of text, or on a line laid out in pieces the piece
+// asked about: so every query lays out at most one piece and reads at most
+// one row or piece, whatever the length of the line or of the text. Only
+// NoBoundary (the whole text, which is what it asks for) reads more.
 #pragma once
 
 #include <QAccessibleWidget>
+
+#include <cstddef>
+#include <optional>
 
 class XbmTextBox;
 
@@ -38,6 +48,12 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;
@@ -45,5 +61,14 @@ public:
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
 private:
+    // Bytes [from, to) of the box's text.
+    struct Span {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        friend bool operator==(const Span &, const Span &) = default;
+    };
     XbmTextBox *box() const;
+    Span unitAt(std::size_t pos, QAccessible::TextBoundaryType type) const;
+    std::optional<Span> unitAfter(const Span &unit, QAccessible::TextBoundaryType type) const;
+    QString answer(std::optional<Span> span, int *startOffset, int *endOffset) const;
 };

@@ -2,6 +2,7 @@
 
 #include "core/text/utf8rules.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
 
 void XbmTextLayout::setText(const std::string *text) {
     text_ = text;
+    cuts_.clear();
     invalidate();
 }
 
@@ -52,11 +54,19 @@ void XbmTextLayout::trim() {
         cache_.clear();
 }
 
-void XbmTextLayout::setPreedit(std::size_t pos, const QString &text) {
-    if (text == preedit_ && (text.isEmpty() || pos == preeditPos_))
+void XbmTextLayout::setPreedit(std::size_t pos, const QString &text,
+                               const QList<QTextLayout::FormatRange> &formats) {
+    const bool sameFormats =
+        formats.size() == preeditFormats_.size() &&
+        std::equal(formats.begin(), formats.end(), preeditFormats_.begin(),
+                   [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) {
+                       return a.start == b.start && a.length == b.length && a.format == b.format;
+                   });
+    if (text == preedit_ && sameFormats && (text.isEmpty() || pos == preeditPos_))
         return;
     preeditPos_ = pos;
     preedit_ = text;
+    preeditFormats_ = formats;
     invalidate();
 }
 
@@ -72,34 +82,122 @@ std::size_t XbmTextLayout::adjust(std::size_t pos) const {
     return std::min(pos, n);
 }
 
+std::optional<std::size_t> XbmTextLayout::cutAt(std::size_t grid) const {
+    if (cuts_.size() > 4 * kCachedPieces)
+        cuts_.clear();
+    const auto found = cuts_.find(grid);
+    if (found != cuts_.end())
+        return found->second;
+    const std::optional<std::size_t> cut = findCut(grid);
+    cuts_.emplace(grid, cut);
+    return cut;
+}
+
+std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
+    const std::string &t = *text_;
+    const std::size_t n = t.size();
+    // No cut where a line ends or its line break lies.
+    if (grid < kGridBytes || grid >= n || t[grid] == '\r' || t[grid] == '\n')
+        return std::nullopt;
+    const std::size_t low = grid - kGridBytes;
+    const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low));
+    const bool lineStarts = lf != nullptr;
+    const std::size_t from = lineStarts ? static_cast<std::size_t>(lf - t.data()) + 1 : adjust(low);
+    if (from >= grid)
+        return std::nullopt;
+    // Some text after the grid point, so that the boundaries at it are
+    // judged as in the whole line.
+    std::size_t to = adjust(std::min(n, grid + 64));
+    if (const void *cr = std::memchr(t.data() + grid, '\r', to - grid))
+        to = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
+    const char *const bytes = t.data() + from;
+    const QString window = QString::fromUtf8(bytes, static_cast<qsizetype>(to - from));
+    // The byte offset (from `from`) of each UTF-16 position of the window.
+    std::vector<std::size_t> byteAt;
+    byteAt.reserve(static_cast<std::size_t>(window.size()) + 1);
+    for (std::size_t i = 0; i < to - from; ++i) {
+        if (isContinuation(bytes[i]))
+            continue;
+        byteAt.push_back(i);
+        if (static_cast<unsigned char>(bytes[i]) >= 0xF0)
+            byteAt.push_back(i);
+    }
+    byteAt.push_back(to - from);
+    // The last UTF-16 position at or before the grid point.
+    const int top = static_cast<int>(std::upper_bound(byteAt.begin(), byteAt.end(), grid - from) -
+                                     byteAt.begin() - 1);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, window);
+    const auto isWordBoundary = [&](int at) {
+        words.setPosition(at);
+        return words.isAtBoundary();
+    };
+    // The last boundary of `finder` in (0, top] that `accept` takes.
+    const auto lastBoundary = [&](QTextBoundaryFinder &finder, auto accept) -> int {
+        finder.setPosition(top);
+        for (qsizetype at = finder.isAtBoundary() ? top : finder.toPreviousBoundary(); at > 0;
+             at = finder.toPreviousBoundary())
+            if (accept(static_cast<int>(at)))
+                return static_cast<int>(at);
+        return -1;
+    };
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, window);
+    int at = lastBoundary(lines, isWordBoundary);
+    if (at < 0)
+        at = lastBoundary(words, [](int) { return true; });
+    if (at < 0 && !lineStarts) {
+        // One word longer than the span: a cut between two of its clusters.
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, window);
+        at = lastBoundary(clusters, [](int) { return true; });
+    }
+    if (at < 0) {
+        // A cluster longer than the span: cut at a character as a last resort.
+        const std::size_t cut = adjust(grid);
+        if (lineStarts || cut >= n || t[cut] == '\r')
+            return std::nullopt;
+        return cut;
+    }
+    return from + byteAt[static_cast<std::size_t>(at)];
+}
+
 XbmTextLayout::Piece XbmTextLayout::pieceAt(std::size_t pos) const {
     const std::string &t = *text_;
     const std::size_t n = t.size();
     pos = std::min(pos, n);
-    const std::size_t grid = pos / kPieceBytes * kPieceBytes;
-    std::size_t start = std::min(adjust(grid), pos);
-    // (At most one piece's length is searched, here and for the end.)
-    const std::size_t lineBreak = std::string_view(t).substr(grid, pos - grid).rfind('\n');
-    if (lineBreak != std::string_view::npos)
-        start = std::max(start, grid + lineBreak + 1);
-    // At the end of a line that was cut, the caret belongs to the last
-    // piece of the line, not to an empty one after it.
-    if (start == pos && pos > 0 && (pos == n || t[pos] == '\r') && t[pos - 1] != '\n') {
-        std::size_t before = pos - 1;
-        while (before > 0 && isContinuation(t[before]))
-            --before;
-        return pieceAt(before);
+    const std::size_t grid = pos / kGridBytes * kGridBytes;
+    // The piece starts at the last cut or line start at or before `pos`:
+    // one of the cuts of the grid points around it, or a line start in the
+    // span those cuts could lie in.
+    const std::size_t low = grid >= 2 * kGridBytes ? grid - 2 * kGridBytes : 0;
+    std::optional<std::size_t> start;
+    if (const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', pos - low)))
+        start = static_cast<std::size_t>(lf - t.data()) + 1;
+    else if (low == 0)
+        start = 0;
+    for (std::size_t g = low + kGridBytes; g <= grid + kGridBytes; g += kGridBytes) {
+        const auto cut = cutAt(g);
+        if (cut && *cut <= pos && (!start || *cut > *start))
+            start = cut;
     }
-    const std::size_t limit = grid + kPieceBytes >= n ? n : adjust(grid + kPieceBytes);
+    if (!start) {
+        // Only where no cut could be found (a cluster longer than the span).
+        const std::size_t lineBreak = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
+        start = lineBreak == std::string::npos ? 0 : lineBreak + 1;
+    }
     Piece piece;
-    piece.start = start;
-    if (const void *cr = std::memchr(t.data() + start, '\r', limit - start)) {
-        piece.end = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
-        piece.endsLine = true;
-    } else {
-        piece.end = limit;
-        piece.endsLine = limit == n || t[limit] == '\r';
+    piece.start = *start;
+    const std::size_t reach = std::min(n, piece.start + 2 * kPieceBytes);
+    const void *cr = std::memchr(t.data() + piece.start, '\r', reach - piece.start);
+    piece.end = cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - t.data()) : reach;
+    for (std::size_t g = (piece.start / kGridBytes + 1) * kGridBytes; g < piece.end;
+         g += kGridBytes) {
+        const auto cut = cutAt(g);
+        if (cut && *cut > piece.start) {
+            piece.end = std::min(piece.end, *cut);
+            break;
+        }
     }
+    piece.end = adjust(piece.end);
+    piece.endsLine = piece.end == n || t[piece.end] == '\r';
     return piece;
 }
 
@@ -146,18 +244,26 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
     QTextLayout &layout = laid.layout;
     layout.setText(text);
     layout.setFont(font_);
+    laid.rightToLeft = text.isRightToLeft();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     if (!preedit_.isEmpty() && pieceAt(preeditPos_) == piece) {
         const int at = laid.indexOf(preeditPos_);
         layout.setPreeditArea(at, preedit_);
-        QTextLayout::FormatRange underline;
-        underline.start = at;
-        underline.length = static_cast<int>(preedit_.size());
-        underline.format.setFontUnderline(true);
-        layout.setFormats({underline});
+        QList<QTextLayout::FormatRange> formats = preeditFormats_;
+        if (formats.isEmpty()) {
+            QTextLayout::FormatRange underline;
+            underline.start = 0;
+            underline.length = static_cast<int>(preedit_.size());
+            underline.format.setFontUnderline(true);
+            formats.append(underline);
+        }
+        for (QTextLayout::FormatRange &range : formats)
+            range.start += at;
+        layout.setFormats(formats);
     }
     layout.beginLayout();
     qreal y = 0;

@@ -1,14 +1,20 @@
 // How Text1 lays its text out on screen: lazily, only around what is shown.
 //
-// The text is cut into pieces: each line of the text, and within a line at
-// most kPieceBytes bytes (a line longer than that is cut at the first
-// character boundary at or after each multiple of kPieceBytes in the text).
+// The text is cut into pieces: each line of the text, and within a line
+// pieces of less than kPieceBytes bytes. A long line is cut near each
+// multiple of kGridBytes in the text (its "grid point"): at the last place
+// in the kGridBytes before it where a row may break between two words (a
+// line-break opportunity that is also a word boundary), else at the last
+// word boundary there, else at the last grapheme boundary. So a cut never
+// falls inside a grapheme cluster (an accent and its letter, an emoji with
+// ZWJ), never splits a word shorter than kGridBytes, and each cut depends
+// only on the text around its own grid point: finding a piece looks at a
+// few kilobytes, whatever the length of the line.
 // Each piece is laid out on its own by a QTextLayout that wraps it at the
-// box's width, and only when it is shown or the caret is in it. Finding a
-// piece looks at no more than kPieceBytes of text, so nothing here ever
-// costs in proportion to the whole text or to one line of it: a box holding
-// one line of 50 MB lays out a few kilobytes of it. The box has no scroll
-// bars, so it never needs the height of the whole text either.
+// box's width, and only when it is shown or the caret is in it. Nothing here
+// ever costs in proportion to the whole text or to one line of it: a box
+// holding one line of 50 MB lays out a few kilobytes of it. The box has no
+// scroll bars, so it never needs the height of the whole text either.
 #pragma once
 
 #include <QFont>
@@ -25,6 +31,7 @@
 class XbmTextLayout {
 public:
     static constexpr std::size_t kPieceBytes = 4096;
+    static constexpr std::size_t kGridBytes = kPieceBytes / 2;
 
     // The bytes [start, end) of the text, without a line break. `endsLine`
     // when a line break (or the end of the text) follows `end`.
@@ -43,6 +50,9 @@ public:
         // Byte offset within the piece of each UTF-16 position (and of the
         // end); empty when the piece is ASCII, where the two are the same.
         std::vector<std::uint32_t> byteAt;
+        // Whether the piece reads from right to left (its first strongly
+        // directed character does).
+        bool rightToLeft = false;
         int indexOf(std::size_t pos) const;
         std::size_t posOf(int index) const;
     };
@@ -67,8 +77,11 @@ public:
     // Forgets laid-out pieces once there are many; references from laid()
     // stay valid until the next call of this or invalidate().
     void trim();
-    // Text that an input method is composing, shown at `pos`.
-    void setPreedit(std::size_t pos, const QString &text);
+    // Text that an input method is composing, shown at `pos` with the
+    // formats the method asks for (ranges within `text`); underlined when
+    // it asks for none.
+    void setPreedit(std::size_t pos, const QString &text,
+                    const QList<QTextLayout::FormatRange> &formats = {});
 
     // The piece holding `pos`; at a boundary of two pieces, the later one.
     Piece pieceAt(std::size_t pos) const;
@@ -91,12 +104,20 @@ private:
     static constexpr std::size_t kCachedPieces = 256;
 
     std::size_t adjust(std::size_t pos) const;
+    // Where the piece that grid point `grid` starts begins, or none when no
+    // cut belongs to it (a line starts or ends there, or the line begins in
+    // the grid's span before it and has no word boundary since).
+    std::optional<std::size_t> cutAt(std::size_t grid) const;
+    std::optional<std::size_t> findCut(std::size_t grid) const;
 
     const std::string *text_ = nullptr;
     QFont font_;
     qreal width_ = 100;
     std::size_t preeditPos_ = 0;
     QString preedit_;
+    QList<QTextLayout::FormatRange> preeditFormats_;
     std::unordered_map<std::size_t, std::unique_ptr<Laid>> cache_;
+    // The cuts found since the text last changed, by grid point.
+    mutable std::unordered_map<std::size_t, std::optional<std::size_t>> cuts_;
     std::uint64_t laidOutBytes_ = 0;
 };

@@ -13,6 +13,117 @@
     </message>
 </context>
 <context>
+    <name>CheckWindow</name>
+    <message>
+        <source>Printed (the printing product)</source>
+        <translation>Gedruckt (vom Druckprodukt)</translation>
+    </message>
+    <message>
+        <source>Standard XBM reader</source>
+        <translation>Standard-XBM-Leser</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Unterschied</translation>
+    </message>
+    <message>
+        <source>printed black, white in the standard picture</source>
+        <translation>schwarz gedruckt, im Standardbild weiß</translation>
+    </message>
+    <message>
+        <source>printed white, black in the standard picture</source>
+        <translation>weiß gedruckt, im Standardbild schwarz</translation>
+    </message>
+    <message>
+        <source>not printed, black in the standard picture</source>
+        <translation>nicht gedruckt, im Standardbild schwarz</translation>
+    </message>
+    <message>
+        <source>not printed, white in the standard picture</source>
+        <translation>nicht gedruckt, im Standardbild weiß</translation>
+    </message>
+    <message>
+        <source>no pixel</source>
+        <translation>kein Pixel</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>%1x</source>
+        <translation>%1x</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>&amp;Findings</source>
+        <translation>&amp;Befunde</translation>
+    </message>
+    <message>
+        <source>&amp;Report</source>
+        <translation>&amp;Bericht</translation>
+    </message>
+    <message>
+        <source>The standard reader refuses the text: %1</source>
+        <translation>Der Standardleser lehnt den Text ab: %1</translation>
+    </message>
+    <message>
+        <source>%1:%2: %3</source>
+        <translation>%1:%2: %3</translation>
+    </message>
+    <message>
+        <source>No findings.</source>
+        <translation>Keine Befunde.</translation>
+    </message>
+    <message>
+        <source>printed black</source>
+        <translation>schwarz gedruckt</translation>
+    </message>
+    <message>
+        <source>printed white</source>
+        <translation>weiß gedruckt</translation>
+    </message>
+    <message>
+        <source>not printed</source>
+        <translation>nicht gedruckt</translation>
+    </message>
+    <message>
+        <source>not in the standard picture</source>
+        <translation>nicht im Standardbild</translation>
+    </message>
+    <message>
+        <source>standard black</source>
+        <translation>im Standardbild schwarz</translation>
+    </message>
+    <message>
+        <source>standard white</source>
+        <translation>im Standardbild weiß</translation>
+    </message>
+    <message>
+        <source>x %1, y %2: %3, %4</source>
+        <translation>x %1, y %2: %3, %4</translation>
+    </message>
+    <message>
+        <source>; painted by the entry at line %1, column %2</source>
+        <translation>; gemalt vom Eintrag in Zeile %1, Spalte %2</translation>
+    </message>
+    <message>
+        <source>Text1 has changed since this check: choose Check... again to see the findings&apos; places.</source>
+        <translation>Text1 hat sich seit dieser Prüfung geändert: Wählen Sie erneut Prüfen..., um die Stellen der Befunde zu sehen.</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>note: %1</source>
+        <translation>Hinweis: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLineText</name>
     <message>
         <source>Quiventa draws an XBM image by the rules of the product that prints it.</source>
@@ -121,6 +232,10 @@
     <message>
         <source>&amp;Paste</source>
         <translation>Einf&amp;ügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Select All</source>

@@ -1,6 +1,7 @@
 #include "checkreport.h"
 
 #include "core/check/checkmessages.h"
+#include "core/check/entryindex.h"
 #include "core/check/textlayout.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/filepositions.h"
@@ -608,13 +609,14 @@ void readFirstEntryTail(const xbm::Entry &entry, const EntryContext &c, std::uin
 // Walks the entries of the data as the scanner gives them, reporting the
 // ones that the rules read differently from their usual meaning; returns
 // the bytes they give.
-std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup &lookup) {
+std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup &lookup,
+                          EntryIndex *index) {
     std::uint64_t bytes = 0, standardIndex = 0;
     std::size_t next = 0;
     lookup.offsets.assign(lookup.indices.size(), 0);
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
-    while (scanner.next(entry)) {
+    for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
         std::size_t entryOffset = entry.offset;
         for (char ch : entry.raw) {
             if (ch != ' ' && ch != '\r' && ch != '\n')
@@ -622,6 +624,8 @@ std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup
             ++entryOffset;
         }
         const bool gives = xbm::entryByte(entry.ends) >= 0;
+        if (index)
+            index->add(place, gives);
         const std::size_t end = entry.offset + entry.raw.size();
         const std::size_t from = std::max(entry.offset, c.standardStart);
         const std::size_t values =
@@ -993,7 +997,8 @@ const char *findingKindName(Finding::Kind kind) {
 }
 
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress, std::optional<std::string_view> fileBytes) {
+                         const WorkProgress &progress, std::optional<std::string_view> fileBytes,
+                         const CheckKeeps &keep) {
     // The stages, each about as long as the others on a large text.
     constexpr int kStages = 4;
     progress.checkpoint(0, kStages);
@@ -1024,7 +1029,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     readHeaderLines(headerContext, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.
-    const Picture picture = renderXbmText(text);
+    Picture picture = renderXbmText(text);
     progress.checkpoint(2, kStages);
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
@@ -1041,11 +1046,7 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
 
     // Reading the entries, with the bytes where the first differences lie.
     const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
-    const auto byteOf = [&](int x, int y) -> std::uint64_t {
-        if (rowBytes == 0)
-            return static_cast<std::uint64_t>(y) / 2;
-        return static_cast<std::uint64_t>(y) * rowBytes + static_cast<std::uint64_t>(x) / 8;
-    };
+    const auto byteOf = [&](int x, int y) { return byteOfPixel(report.rulesWidth, x, y); };
     ByteLookup lookup;
     if (pixels.firstDifferX >= 0)
         lookup.indices.push_back(byteOf(pixels.firstDifferX, pixels.firstDifferY));
@@ -1057,7 +1058,9 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
                          standardHeader.stop == XlibHeader::Stop::ArrayFound;
     entries.standardStart = standardHeader.dataOffset;
     entries.firstEntryEnd = firstEntryEnd;
-    report.bytesDecoded = readEntries(entries, records, lookup);
+    if (keep.entries)
+        *keep.entries = EntryIndex(text, header.width);
+    report.bytesDecoded = readEntries(entries, records, lookup, keep.entries);
     progress.checkpoint(kStages, kStages);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
@@ -1073,6 +1076,8 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;
+    if (keep.printed)
+        *keep.printed = std::move(picture);
     return report;
 }
 

@@ -2,6 +2,7 @@
 // where its reading of the text differs from a standard XBM reader's.
 #pragma once
 
+#include "core/picture/picture.h"
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace quiventa {
+
+class EntryIndex;
 
 // One change of the file that removes a finding: the bytes [begin, end)
 // replaced by `text` (the text's offsets when there is no file), with the
@@ -110,14 +113,23 @@ struct CheckReport {
     Verdict verdict = Verdict::Differs;
 };
 
+// What a view of the check keeps besides the report, made on the way:
+// the printed picture, and the index from its pixels to the entries.
+struct CheckKeeps {
+    Picture *printed = nullptr;
+    EntryIndex *entries = nullptr;
+};
+
 // Checks `text` (as textAsPasted gives it) against `standard`, the
 // reference reader's reading of the same file (see readStandardXbm).
 // `progress` hears of each stage done and can stop the check between two
 // of them (WorkCancelled). Given the file's bytes, the findings' lines,
-// columns and edits are the file's; otherwise they are the text's.
+// columns and edits are the file's; otherwise they are the text's. Fills
+// what `keep` points to.
 CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
                          const WorkProgress &progress = WorkProgress::none(),
-                         std::optional<std::string_view> fileBytes = std::nullopt);
+                         std::optional<std::string_view> fileBytes = std::nullopt,
+                         const CheckKeeps &keep = {});
 
 // Reads the file and checks it; a file that cannot be read gives a report
 // with fileError set and the verdict Unreadable.

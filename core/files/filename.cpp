@@ -1,68 +1,29 @@
 #include "filename.h"
 
+#include "core/text/utf8rules.h"
+
 #include <cstdint>
 
 namespace quiventa {
 namespace {
 
 // The length of the well-formed UTF-8 sequence at `i` and its code point,
-// or 0 where the byte there starts none.
+// or 0 where the byte there starts none: the text's own UTF-8 rules.
 std::size_t sequenceAt(std::string_view s, std::size_t i, char32_t &code) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) {
-        code = b;
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data()) + i;
+    if (*p < 0x80) {
+        code = *p;
         return 1;
     }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        code = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        code = b & 0x0F;
-        if (b == 0xE0)
-            low = 0xA0; // no overlong form
-        if (b == 0xED)
-            high = 0x9F; // no surrogate
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        code = b & 0x07;
-        if (b == 0xF0)
-            low = 0x90;
-        if (b == 0xF4)
-            high = 0x8F; // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char c = byte(i + k);
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
-            return 0;
-        code = (code << 6) | (c & 0x3F);
-    }
+    std::uint32_t cp = 0;
+    const std::size_t length = utf8::decodeSequence(p, p + (s.size() - i), cp);
+    code = cp;
     return length;
 }
 
 void appendUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, utf8::encode(c, bytes));
 }
 
 void appendHex(std::string &out, unsigned char b) {

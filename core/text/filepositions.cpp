@@ -69,17 +69,4 @@ std::vector<FilePosition> filePositions(std::string_view bytes,
     return positions;
 }
 
-std::size_t fileLineStart(std::string_view bytes, int line) {
-    if (line <= 1)
-        return 0;
-    std::size_t found = std::string_view::npos;
-    int at = 1;
-    forEachLineStart(bytes, [&](std::size_t start) {
-        if (++at == line)
-            found = start;
-        return at < line;
-    });
-    return found;
-}
-
 } // namespace quiventa

@@ -21,8 +21,4 @@ struct FilePosition {
 std::vector<FilePosition> filePositions(std::string_view bytes,
                                         const std::vector<std::size_t> &offsets);
 
-// The offset where line `line` (from 1) starts, or npos when the bytes
-// have fewer lines; also in one pass, up to that line.
-std::size_t fileLineStart(std::string_view bytes, int line);
-
 } // namespace quiventa

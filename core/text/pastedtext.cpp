@@ -182,7 +182,7 @@ void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets
         text = stretchEnd;
         p = until;
     };
-    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+    if (utf8::startsWithByteOrderMark(p, end))
         p += 3; // the byte-order mark gives no text
     while (p < end && next < offsets.size()) {
         mapUnchanged(nextSpecial(p, end));

@@ -1,6 +1,7 @@
 // The rules by which text is read as UTF-8 and its line breaks found, as
 // Qt's decoder and the text box read them: written once, here, for
-// textAsPasted (pastedtext.cpp), the text box's buffer and its layout.
+// textAsPasted (pastedtext.cpp), the text box's buffer and its layout, and
+// the reading and escaping of file names (core/files/filename.cpp).
 #pragma once
 
 #include <cstddef>

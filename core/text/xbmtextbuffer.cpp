@@ -103,17 +103,21 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     to = std::min(to, size());
     from = std::min(from, to);
     dropRedoSteps(); // what could be redone is gone
-    const bool insertion = from == to;
-    const bool deletion = stored.empty();
-    if (mergeable_ && done_ > 0 && merge != Merge::None && steps_.back().merge == merge) {
+    const bool lineBreak =
+        stored == "\r\n" || (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
+    const bool deleting = (merge == Merge::DeleteBack || merge == Merge::DeleteForward) &&
+                          stored.empty() && !lineBreak;
+    if (done_ > 0 && !lineBreak) {
         Step &last = steps_.back();
-        if (merge == Merge::Typing && insertion && from == last.at + last.inside) {
+        if (open_ == Open::Typing && merge == Merge::Typing && from == to &&
+            from == last.at + last.inside) {
             writable().insert(from, stored);
             last.inside += stored.size();
+            last.insertion = ++inserted_;
             keepWithinBudget();
             return;
         }
-        if (merge == Merge::DeleteBack && deletion && last.inside == 0 && to == last.at) {
+        if (open_ == Open::Deleting && deleting && to == last.at) {
             last.outside.insert(0, text().substr(from, to - from));
             historyBytes_ += to - from;
             writable().erase(from, to - from);
@@ -121,7 +125,7 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
             keepWithinBudget();
             return;
         }
-        if (merge == Merge::DeleteForward && deletion && last.inside == 0 && from == last.at) {
+        if (open_ == Open::Deleting && deleting && from == last.at) {
             last.outside += text().substr(from, to - from);
             historyBytes_ += to - from;
             writable().erase(from, to - from);
@@ -129,7 +133,23 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
             return;
         }
     }
-    Step step{from, stored.size(), text().substr(from, to - from), merge};
+    // Typing may go on at the end of what this step puts in, unless that
+    // ends with a line break.
+    const bool endsWithBreak =
+        stored.size() >= 2 && stored.compare(stored.size() - 2, 2, "\r\n") == 0;
+    open_ = deleting ? Open::Deleting
+            : !stored.empty() && !endsWithBreak &&
+                    (merge == Merge::None || merge == Merge::Typing || merge == Merge::Paste)
+                ? Open::Typing
+                : Open::No;
+    if (!stored.empty())
+        ++inserted_;
+    Step step{from,
+              stored.size(),
+              text().substr(from, to - from),
+              static_cast<int>(open_),
+              inserted_,
+              merge == Merge::Paste && from == 0 && to == 0};
     if (from == 0 && to == size()) {
         // The whole text: the converted paste becomes the buffer, uncopied.
         if (text_.use_count() > 1)
@@ -142,7 +162,6 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     historyBytes_ += cost(step);
     steps_.push_back(std::move(step));
     done_ = steps_.size();
-    mergeable_ = merge != Merge::None;
     keepWithinBudget();
 }
 
@@ -163,14 +182,15 @@ void XbmTextBuffer::keepWithinBudget() {
         --done_;
     }
     if (done_ == 0)
-        mergeable_ = false; // the step that an edit would join is gone
+        open_ = Open::No; // the step that an edit would join is gone
 }
 
 void XbmTextBuffer::reset(std::string stored) {
     steps_.clear();
     historyBytes_ = 0;
     done_ = 0;
-    mergeable_ = false;
+    open_ = Open::No;
+    inserted_ = 0;
     if (text_.use_count() > 1)
         text_ = std::make_shared<std::string>(std::move(stored));
     else
@@ -186,13 +206,36 @@ std::size_t XbmTextBuffer::swap(Step &step) {
     historyBytes_ -= step.outside.size();
     step.inside = step.outside.size();
     step.outside = std::move(inside);
-    mergeable_ = false;
     return step.at + step.inside;
 }
 
-std::size_t XbmTextBuffer::undo() { return canUndo() ? swap(steps_[--done_]) : 0; }
+// After an undo or a redo the step now last done takes in typing or
+// deletions as when it was made, as in Qt's text boxes.
+std::size_t XbmTextBuffer::undo() {
+    if (!canUndo())
+        return 0;
+    Step &step = steps_[--done_];
+    std::size_t caret = swap(step);
+    if (step.toLineEnd) {
+        const std::size_t lineBreak = text().find('\r', step.at);
+        caret = lineBreak == std::string::npos ? size() : lineBreak + 2;
+    }
+    open_ = done_ > 0 ? reopened(steps_[done_ - 1]) : Open::No;
+    return caret;
+}
 
-std::size_t XbmTextBuffer::redo() { return canRedo() ? swap(steps_[done_++]) : size(); }
+std::size_t XbmTextBuffer::redo() {
+    if (!canRedo())
+        return size();
+    const std::size_t caret = swap(steps_[done_++]);
+    open_ = reopened(steps_[done_ - 1]);
+    return caret;
+}
+
+XbmTextBuffer::Open XbmTextBuffer::reopened(const Step &step) const {
+    const auto open = static_cast<Open>(step.open);
+    return open == Open::Typing && step.insertion != inserted_ ? Open::No : open;
+}
 
 bool XbmTextBuffer::isBoundary(std::size_t pos) const {
     const std::string &t = text();

@@ -15,9 +15,17 @@
 
 class XbmTextBuffer {
 public:
-    // How an edit joins the undo history: typing and deleting characters
-    // one after the other undo together, as in any text box.
-    enum class Merge { None, Typing, DeleteBack, DeleteForward };
+    // How an edit joins the undo history, as in Qt's text boxes: text typed
+    // where the last step's text ends (also the text of a paste, or typed
+    // over a selection) joins that step, wherever the caret went in between;
+    // characters deleted one at a time next to the last such deletion join
+    // it; a line break typed or deleted, and every other edit (`None`: a
+    // paste, a cut, a word deleted), is a step of its own.
+    // `Paste` is `None` for text pasted or dropped: undoing it where it
+    // went in at the start of the text, replacing nothing, leaves the caret
+    // at the start of the second line (or the end of a text of one line),
+    // as Qt's boxes do.
+    enum class Merge { None, Typing, DeleteBack, DeleteForward, Paste };
 
     // The undo history holds at most this many bytes, or the text's own
     // size when that is larger: the oldest steps are let go first, so that
@@ -63,7 +71,7 @@ public:
     std::pair<std::size_t, std::size_t> undoRange() const { return range(done_ - 1); }
     std::pair<std::size_t, std::size_t> redoRange() const { return range(done_); }
     // The next edit starts a new undo step even if it could join the last.
-    void closeStep() { mergeable_ = false; }
+    void closeStep() { open_ = Open::No; }
 
     // Character boundaries: the first byte of a UTF-8 sequence, never
     // between the CR and the LF of a line break.
@@ -78,7 +86,10 @@ private:
         std::size_t at;
         std::size_t inside;
         std::string outside;
-        Merge merge;
+        int open = 0; // what it could take in when it was made (Open)
+        // The number of the last text put in by this step (see inserted_).
+        std::size_t insertion = 0;
+        bool toLineEnd = false; // undone, it leaves the caret past the first line
     };
 
     std::string &writable();
@@ -88,6 +99,8 @@ private:
                    : std::pair{size(), size()};
     }
     std::size_t swap(Step &step);
+    enum class Open;
+    Open reopened(const Step &step) const;
     static std::size_t cost(const Step &step) { return step.outside.size(); }
     void dropRedoSteps();
     // Lets the oldest steps go until the history is within its budget.
@@ -98,5 +111,13 @@ private:
     std::size_t undoBudget_;
     std::size_t historyBytes_ = 0;
     std::size_t done_ = 0;
-    bool mergeable_ = false;
+    // What the last step can take in: typing at its end, or single
+    // deletions next to it.
+    enum class Open { No, Typing, Deleting };
+    Open open_ = Open::No;
+    // How many edits have put text in. Typing joins a step only while the
+    // step's text is the last put in, as in Qt's boxes (where typing joins
+    // only text that lies next to it in the document's store of inserted
+    // text); undo and redo put nothing new in.
+    std::size_t inserted_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "xbmfiletype.h"
 
+#include "core/text/utf8rules.h"
+
 namespace quiventa {
 
 namespace {
@@ -18,11 +20,11 @@ bool skipBlanks(std::string_view &text) {
 } // namespace
 
 bool startsAsXbmText(std::string_view head) {
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
     constexpr std::string_view define = "#define";
     constexpr std::string_view suffix = "_width";
-    if (head.substr(0, bom.size()) == bom)
-        head.remove_prefix(bom.size());
+    const auto *bytes = reinterpret_cast<const unsigned char *>(head.data());
+    if (utf8::startsWithByteOrderMark(bytes, bytes + head.size()))
+        head.remove_prefix(3);
     skipBlanks(head);
     if (head.substr(0, define.size()) != define)
         return false;

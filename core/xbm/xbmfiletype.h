@@ -2,6 +2,7 @@
 // .xbm or .bm extension (the X11 bitmaps, many files in the wild).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace quiventa {

@@ -122,6 +122,10 @@ Scanner::Scanner(std::string_view text) : text_(text), header_(readHeader(text))
     lineStart_ = pos_;
 }
 
+Scanner::Scanner(std::string_view text, const ScanPlace &at)
+    : text_(text), header_(readHeader(text)), pos_(at.offset), line_(at.line),
+      lineStart_(at.lineStart), done_(at.offset > text.size()) {}
+
 bool Scanner::next(Entry &entry) {
     if (done_)
         return false;

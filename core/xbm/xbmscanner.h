@@ -126,16 +126,31 @@ struct Entry {
     bool lastInData = false; // no comma follows it
 };
 
+// Where a scanner stands: the start of the entry that next() gives next,
+// its line and where that line starts. Entries end at commas, which no
+// removal touches, so a scan resumed at a place gives the same entries as
+// the scan that passed it.
+struct ScanPlace {
+    std::size_t offset = 0;
+    int line = 0;
+    std::size_t lineStart = 0;
+};
+
 // Walks the data of a text entry by entry.
 class Scanner {
 public:
     explicit Scanner(std::string_view text);
+    // Resumes the scan of `text` at a place that place() gave for it.
+    Scanner(std::string_view text, const ScanPlace &at);
 
     const Header &header() const { return header_; }
 
     // The next entry, false after the last one. An empty data text has no
     // entries at all.
     bool next(Entry &entry);
+
+    // Where the next entry starts (meaningless after the last).
+    ScanPlace place() const { return ScanPlace{pos_, line_, lineStart_}; }
 
 private:
     std::string_view text_;

@@ -12,6 +12,7 @@
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
 #include "core/xlib/standardreader.h"
+#include "tests/support/standardpixels.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace quiventa;
+using quiventa::testing::samePixels;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,17 +48,6 @@ std::vector<fs::path> allFiles() {
                     files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// Whether the pixels inside the width and height of two readings agree.
-bool samePixels(const StandardReading &a, const StandardReading &b) {
-    if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.black(x, y) != b.black(x, y))
-                return false;
-    return true;
 }
 
 // The picture the printing product prints for a file's bytes, as 0/1 rows

@@ -98,3 +98,13 @@ std::optional<uint> AtSpiReader::role(const AtSpiObject &object) {
         return std::nullopt;
     return reply->arguments().first().toUInt();
 }
+
+std::optional<AtSpiReader::TextUnit> AtSpiReader::textAtOffset(const AtSpiObject &object,
+                                                               int offset, uint type) {
+    const auto reply =
+        call(object, "org.a11y.atspi.Text", "GetTextAtOffset", {QVariant(offset), QVariant(type)});
+    if (!reply || reply->arguments().size() < 3)
+        return std::nullopt;
+    return TextUnit{reply->arguments().at(0).toString(), reply->arguments().at(1).toInt(),
+                    reply->arguments().at(2).toInt()};
+}

@@ -29,6 +29,15 @@ public:
     // AT-SPI's role number (27 is an image, 23 a frame).
     std::optional<uint> role(const AtSpiObject &object);
 
+    // The text of `object` around `offset` by AT-SPI's text boundary type
+    // (5: the line, as a screen reader reads by lines), with its offsets.
+    struct TextUnit {
+        QString text;
+        int start = -1;
+        int end = -1;
+    };
+    std::optional<TextUnit> textAtOffset(const AtSpiObject &object, int offset, uint type);
+
     QString lastError;
 
 private:

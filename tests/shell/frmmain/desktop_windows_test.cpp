@@ -110,8 +110,13 @@ private slots:
         qInfo("platform %s, scale %s", qPrintable(QGuiApplication::platformName()),
               qgetenv("QT_SCALE_FACTOR").constData());
     }
-    // Exposed only: on Wayland's headless compositor nothing activates it.
-    void init() { QVERIFY(openMainWindow(WaitFor::Exposed)); }
+    // On X11 the window manager activates the window, and that Activate's
+    // gradient would cover a picture drawn before it: wait for it there.
+    // Wayland's headless compositor activates nothing, so exposure is all.
+    void init() {
+        const bool activates = QGuiApplication::platformName() != QLatin1String("wayland");
+        QVERIFY(openMainWindow(activates ? WaitFor::Active : WaitFor::Exposed));
+    }
     void cleanup() { QVERIFY(closeWindows()); }
 
     void imageIsDrawnOverTheGradientAndStaysUntilTheNextRepaint() {

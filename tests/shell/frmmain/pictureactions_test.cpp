@@ -4,6 +4,7 @@
 #include "tests/support/viewerfiles.h"
 
 #include "shell/checkwindow.h"
+#include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 
 #include <QContextMenuEvent>
@@ -12,6 +13,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace viewertest;
 using quiventa::testing::boxesShownBy;
@@ -341,15 +345,20 @@ private slots:
         QCOMPARE(box->textWithCrLf(), before);
     }
 
-    // Open... of a PNG or PBM picture fills Text1 with its XBM text and
-    // draws it: the same as pasting that text.
+    // Open... of a PNG or PBM picture, or the picture named on the command
+    // line, fills Text1 with its XBM text and draws it: the same as pasting
+    // that text.
     void openedPictureFillsText1WithItsText_data() {
         QTest::addColumn<QString>("format");
-        QTest::newRow("png") << "png";
-        QTest::newRow("pbm") << "pbm";
+        QTest::addColumn<bool>("onCommandLine");
+        QTest::newRow("png") << "png" << false;
+        QTest::newRow("pbm") << "pbm" << false;
+        QTest::newRow("png on the command line") << "png" << true;
+        QTest::newRow("pbm on the command line") << "pbm" << true;
     }
     void openedPictureFillsText1WithItsText() {
         QFETCH(QString, format);
+        QFETCH(bool, onCommandLine);
         QImage picture(10, 2, QImage::Format_RGB32);
         picture.fill(Qt::white);
         picture.setPixel(0, 0, qRgb(0, 0, 0));
@@ -361,6 +370,13 @@ private slots:
                                     "static unsigned char pic_bits[] = {\n"
                                     "   0x01, 0x02, 0x08, 0x00 };\n";
         const Pasted pasted = pasteAndDraw(expected);
+        if (onCommandLine) {
+            const auto window = shownWindow([&](frmMain &w) { w.openStartFile(file); });
+            QTRY_VERIFY(!window->lastImage().digits.empty());
+            QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
+            QCOMPARE(window->canvas().image(), pasted.canvas);
+            return;
+        }
         const auto window = shownWindow();
         QVERIFY(withModal<QFileDialog>([&] { action(*window, "openAction")->trigger(); },
                                        [&](QFileDialog *dialog) {
@@ -371,6 +387,34 @@ private slots:
         QTRY_VERIFY(!window->lastImage().digits.empty());
         QCOMPARE(text1(*window)->textWithCrLf(), pasted.text);
         QCOMPARE(window->canvas().image(), pasted.canvas);
+    }
+
+    // A picture whose name is not UTF-8 opens as a picture, as it does
+    // under a UTF-8 name: Text1 gets the same text (the byte that is not
+    // UTF-8 becomes one "_" of the name, as "_" itself does).
+    void openedPictureWithANameThatIsNotUtf8() {
+        const QByteArray pbm = "P1\n3 2\n1 0 1\n0 1 0\n";
+        const QByteArray folderBytes = QFile::encodeName(folder.path());
+        const QByteArray plain = folderBytes + "/pic_.pbm";
+        const QByteArray notUtf8 = folderBytes + "/pic\xff.pbm";
+        const auto removeFiles = qScopeGuard([&] {
+            ::unlink(plain.constData());
+            ::unlink(notUtf8.constData());
+        });
+        for (const QByteArray &name : {plain, notUtf8}) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, pbm.constData(), static_cast<size_t>(pbm.size())),
+                     static_cast<ssize_t>(pbm.size()));
+            ::close(fd);
+        }
+        const auto window = shownWindow();
+        QVERIFY(window->openFile(nativefilename::fromNative(plain)));
+        const std::string expected = text1(*window)->textWithCrLf();
+        QVERIFY2(expected.find("pic__width 3") != std::string::npos, expected.c_str());
+        quiventa::testing::pasteInto(text1(*window), "kept");
+        QVERIFY(window->openFile(nativefilename::fromNative(notUtf8)));
+        QCOMPARE(text1(*window)->textWithCrLf(), expected);
     }
 
     void openedBrokenPictureSaysWhy() {

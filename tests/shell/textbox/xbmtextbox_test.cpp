@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <string>
@@ -236,7 +237,7 @@ private slots:
         }
     }
 
-    void typingUndoesAsOneStep() {
+    void typingUndoesInStepsAsQtsBoxesDo() {
         XbmTextBox box;
         box.show();
         box.setFocus();
@@ -248,14 +249,19 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Backspace);
         QTest::keyClick(&box, Qt::Key_Backspace); // the line break is one character
         QCOMPARE(box.textWithCrLf(), std::string("0x01,"));
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box.textWithCrLf(), std::string());
+        // As in Qt's own boxes: the typed and the deleted line break are
+        // steps of their own, the characters around them one step each way.
+        const char *const undone[] = {"0x01,\r\n", "0x01,\r\n0x", "0x01,\r\n", "0x01,", ""};
+        for (const char *text : undone) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box.textWithCrLf(), std::string(text));
+        }
         QVERIFY(!box.isUndoAvailable());
-        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(box.textWithCrLf(), std::string("0x01,\r\n0x"));
-        // A caret move ends the typing step.
+        for (const char *text : {"0x01,", "0x01,\r\n", "0x01,\r\n0x"}) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(box.textWithCrLf(), std::string(text));
+        }
+        // Typing elsewhere starts a new step.
         QTest::keyClick(&box, Qt::Key_Home);
         QTest::keyClicks(&box, "ab");
         QTest::keyClick(&box, Qt::Key_End);
@@ -325,6 +331,56 @@ private slots:
         }
     }
 
+    // A cluster across a place where a long line is cut into pieces stays
+    // whole: the caret never stands inside it, and typing or Delete next to
+    // it keeps it (the report's case: an e and its accent at byte 4096).
+    void clustersAtTheCutsStayWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lefts");
+        QTest::addColumn<bool>("typeZ"); // else Delete
+        QTest::addColumn<QString>("expected");
+        const QString xs(4095, 'x');
+        const QString accent = QString("e") + QChar(0x301);
+        const QString coder = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+        QTest::newRow("Z before an accent at 4 KB")
+            << xs + accent + "yz" << 3 << true << xs + "Z" + accent + "yz";
+        QTest::newRow("Delete of an accented e at 4 KB")
+            << xs + accent + "yz" << 3 << false << xs + "yz";
+        QTest::newRow("Z before a ZWJ emoji at 4 KB")
+            << QString(4090, 'x') + coder + "yz" << 3 << true
+            << QString(4090, 'x') + "Z" + coder + "yz";
+        QTest::newRow("Delete of a ZWJ emoji at 4 KB")
+            << QString(4090, 'x') + coder + "yz" << 3 << false << QString(4090, 'x') + "yz";
+        QTest::newRow("Z after an accent at 2 KB") << QString(2046, 'x') + accent + "yz" << 2
+                                                   << true << QString(2046, 'x') + accent + "Zyz";
+    }
+
+    void clustersAtTheCutsStayWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, lefts);
+        QFETCH(bool, typeZ);
+        QFETCH(QString, expected);
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        pasteInto(box, text);
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < lefts; ++i)
+            QTest::keyClick(&box, Qt::Key_Left);
+        typeZ ? QTest::keyClicks(&box, "Z") : QTest::keyClick(&box, Qt::Key_Delete);
+        QCOMPARE(box.toPlainText(), expected);
+        // From the end to the start, the caret stops only between clusters.
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        const QString shown = box.toPlainText();
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shown);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&box, Qt::Key_Left);
+            clusters.setPosition(box.plainOffset(box.cursorPosition()));
+            QVERIFY(clusters.isAtBoundary());
+        }
+    }
+
     // With no scroll bars, the caret, the keys and the wheel decide what
     // is shown: the caret's row always, the end at most at the bottom.
     void theCaretAndTheWheelScroll() {
@@ -357,6 +413,119 @@ private slots:
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&box, &up);
         QVERIFY(box.characterRect(0).isValid());
+    }
+
+    // PageDown and PageUp move by the rows shown and keep the caret's place
+    // on the screen; Up on the first row and Down on the last keep the
+    // caret, with Shift they select to the start or the end.
+    void pagesMoveByTheRowsShown() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QString text;
+        std::vector<std::size_t> starts;
+        for (int i = 0; i < 100; ++i) {
+            starts.push_back(std::size_t(text.size()) + std::size_t(i)); // one more for each CR
+            text += QString("line %1\n").arg(i, 2, 10, QChar('0'));
+        }
+        box.setPlainText(text + "end");
+        const auto lineOfCaret = [&] {
+            return int(std::upper_bound(starts.begin(), starts.end(), box.cursorPosition()) -
+                       starts.begin()) -
+                   1;
+        };
+        int shown = 0;
+        while (box.characterRect(starts[shown]).isValid() &&
+               box.characterRect(starts[shown]).bottom() < box.contentsRect().bottom() - 4)
+            ++shown;
+        QVERIFY(shown >= 4);
+        QTest::keyClick(&box, Qt::Key_Right);
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(box.cursorPosition(), std::size_t(1));
+        const int top = box.characterRect(1).y();
+        for (const int line : {shown, 2 * shown}) {
+            QTest::keyClick(&box, Qt::Key_PageDown);
+            QCOMPARE(lineOfCaret(), line);
+            QCOMPARE(box.cursorPosition(), starts[line] + 1);
+            QCOMPARE(box.characterRect(box.cursorPosition()).y(), top);
+        }
+        QTest::keyClick(&box, Qt::Key_PageUp);
+        QCOMPARE(lineOfCaret(), shown);
+        QTest::keyClick(&box, Qt::Key_PageUp);
+        QCOMPARE(box.cursorPosition(), std::size_t(1));
+        QTest::keyClick(&box, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(box.cursorPosition(), std::size_t(0));
+        QCOMPARE(box.anchorPosition(), std::size_t(1));
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_Left);
+        const std::size_t last = box.cursorPosition();
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.cursorPosition(), last);
+        QTest::keyClick(&box, Qt::Key_PageDown);
+        QCOMPARE(box.cursorPosition(), last);
+        QTest::keyClick(&box, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(box.cursorPosition(), box.textWithCrLf().size());
+    }
+
+    // The selection dropped elsewhere in the box moves there as one undo
+    // step; dropped onto itself nothing changes. A press on the selection
+    // that does not drag puts the caret there.
+    void theSelectionMovesWithinTheBox() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setPlainText("alpha beta gamma");
+        const struct {
+            std::size_t from, to, drop;
+            const char *moved;
+            std::size_t caret;
+        } cases[] = {{6, 10, 16, "alpha  gammabeta", 16},
+                     {11, 16, 0, "gammaalpha beta ", 5},
+                     {6, 10, 8, "alpha beta gamma", 10}};
+        for (const auto &c : cases) {
+            box.setCursorPosition(c.from);
+            box.setCursorPosition(c.to, true);
+            box.moveSelection(c.drop);
+            QCOMPARE(box.textWithCrLf(), std::string(c.moved));
+            QCOMPARE(box.cursorPosition(), c.caret);
+            if (std::string(c.moved) != "alpha beta gamma") {
+                box.undo();
+                QCOMPARE(box.textWithCrLf(), std::string("alpha beta gamma"));
+            }
+        }
+        box.setCursorPosition(6);
+        box.setCursorPosition(10, true);
+        const QPoint inside = box.characterRect(8).center();
+        QTest::mouseClick(&box, Qt::LeftButton, {}, inside);
+        QVERIFY(!box.hasSelection());
+        QCOMPARE(box.cursorPosition(), box.positionAt(inside));
+    }
+
+    // Held below the box during a drag-selection, the pointer scrolls it on
+    // a timer, extending the selection row by row.
+    void holdingThePointerBelowScrolls() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QString("line %1\n").arg(i, 2, 10, QChar('0'));
+        box.setPlainText(text);
+        const QPoint start = box.characterRect(2).center();
+        QTest::mousePress(&box, Qt::LeftButton, {}, start);
+        const QPoint below(start.x(), box.height() + 40);
+        QMouseEvent move(QEvent::MouseMove, below, box.mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&box, &move);
+        const std::size_t end = box.textWithCrLf().size();
+        QTRY_VERIFY_WITH_TIMEOUT(box.cursorPosition() > end / 2, 10000);
+        QCOMPARE(box.anchorPosition(), std::size_t(2));
+        QVERIFY(box.characterRect(box.cursorPosition()).isValid());
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, below);
     }
 
     void clickPlacesTheCaretAndDragSelects() {
@@ -403,10 +572,37 @@ private slots:
                                 box.mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(&box, &event);
         QCOMPARE(offered, QStringList({"&Undo (off)", "&Redo (off)", "Cu&t", "&Copy", "&Paste",
-                                       "Select All"}));
+                                       "Delete", "Select All"}));
         QVERIFY(box.isEmpty());
         QCOMPARE(QApplication::clipboard()->text(), QString("0x01"));
         QVERIFY(box.isUndoAvailable());
+    }
+
+    // The preedit is drawn with the formats the input method gives (here a
+    // highlight); without any it is only underlined.
+    void preeditIsDrawnAsTheInputMethodAsks() {
+        XbmTextBox box;
+        box.resize(200, 60);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto highlighted = [&] {
+            const QImage image = box.grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) == QColor(Qt::red);
+            return count;
+        };
+        QTextCharFormat format;
+        format.setBackground(Qt::red);
+        QInputMethodEvent marked("abc", {{QInputMethodEvent::TextFormat, 0, 3, format}});
+        QApplication::sendEvent(&box, &marked);
+        QVERIFY(highlighted() > 20);
+        QInputMethodEvent plain("abc", {});
+        QApplication::sendEvent(&box, &plain);
+        QCOMPARE(highlighted(), 0);
+        QVERIFY(box.isEmpty());
     }
 
     void inputMethodComposesAndCommits() {
@@ -458,6 +654,36 @@ private slots:
         QVERIFY(editable);
         editable->insertText(6, "\n");
         QCOMPARE(box->textWithCrLf(), std::string("0x01,\r\n\r\n0x\xF0\x9F\x98\x80"));
+    }
+
+    // The offsets a screen reader uses (Qt's UTF-16, one "\n" a line break)
+    // and the box's positions convert both ways, on a text of many blocks
+    // of counts, also after edits before and after the place asked for.
+    void plainOffsetsFollowEdits() {
+        XbmTextBox box;
+        QRandomGenerator random(11);
+        QString text;
+        while (text.size() < 300000)
+            text += randomText(random) + QString(random.bounded(3000), QChar('w'));
+        box.setPlainText(text);
+        for (int round = 0; round < 12; ++round) {
+            const std::string stored = box.textWithCrLf();
+            const QString shown = box.toPlainText();
+            for (int probe = 0; probe < 40; ++probe) {
+                std::size_t pos = random.bounded(quint64(stored.size() + 1));
+                box.setCursorPosition(pos);
+                pos = box.cursorPosition();
+                const int offset = box.plainOffset(pos);
+                // The same count straight from the text.
+                QCOMPARE(offset, int(box.plainText(0, pos).size()));
+                QCOMPARE(box.positionOfPlainOffset(offset), pos);
+                QCOMPARE(shown.left(offset), box.plainText(0, pos));
+            }
+            QCOMPARE(box.plainOffset(stored.size()), int(shown.size()));
+            // An edit somewhere: the counts after it are taken again.
+            box.setCursorPosition(random.bounded(quint64(stored.size())));
+            box.insertPlainText(random.bounded(2) ? QString("\n") + kHigh + kLow : QString("ab"));
+        }
     }
 
     void clearEmptiesWithoutUndo() {

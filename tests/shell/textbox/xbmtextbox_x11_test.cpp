@@ -1,11 +1,13 @@
 // Text1 with X11's primary selection, which only a real X server has: what
 // is selected is offered to other programs, and the middle button pastes
-// the primary selection where it is pressed.
+// the primary selection where it is pressed. Ctrl+K deletes to the end of
+// the line as in X11's key scheme, where QPlainTextEdit does the same.
 #include "shell/xbmtextbox.h"
 #include "tests/support/programwindows.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class XbmTextBoxX11Test : public QObject {
@@ -34,6 +36,42 @@ private slots:
         QTest::mouseClick(&box, Qt::MiddleButton, {},
                           box.characterRect(0).topLeft() + QPoint(0, 2));
         QCOMPARE(box.textWithCrLf(), std::string("0x02,\r\n0x0x01, 0x02,\r\n0x03 };"));
+    }
+
+    void ctrlKDeletesToTheEndOfTheLine_data() {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("inside a line") << 2 << 2 << "ab\nxyz";
+        QTest::newRow("one character before the end") << 6 << 6 << "abc de\nxyz";
+        QTest::newRow("at the end of a line: nothing") << 7 << 7 << "abc def\nxyz";
+        QTest::newRow("from a selection's anchor") << 5 << 1 << "a\nxyz";
+        QTest::newRow("on the last line") << 9 << 9 << "abc def\nx";
+    }
+
+    void ctrlKDeletesToTheEndOfTheLine() {
+        QFETCH(int, caret);
+        QFETCH(int, anchor);
+        QFETCH(QString, expected);
+        QVERIFY(!QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty());
+        XbmTextBox box;
+        QPlainTextEdit standard;
+        box.show();
+        standard.show();
+        const QString text = "abc def\nxyz";
+        box.setPlainText(text);
+        standard.setPlainText(text);
+        box.setCursorPosition(box.positionOfPlainOffset(anchor));
+        box.setCursorPosition(box.positionOfPlainOffset(caret), true);
+        QTextCursor cursor(standard.document());
+        cursor.setPosition(anchor);
+        cursor.setPosition(caret, QTextCursor::KeepAnchor);
+        standard.setTextCursor(cursor);
+        QTest::keyClick(&box, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(&standard, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(standard.toPlainText(), expected);
+        QCOMPARE(box.toPlainText(), expected);
+        QCOMPARE(box.plainOffset(box.cursorPosition()), standard.textCursor().position());
     }
 };
 
