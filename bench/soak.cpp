@@ -493,7 +493,12 @@ int main(int argc, char **argv) {
     for (long kb : largeRss)
         std::printf(" %ld", kb);
     std::printf("\n");
-    if (largeRss.size() >= 10) {
+    // A short run (CTest's soak_short) leaves the memory rule out: within
+    // its first minutes the program's memory still settles, and creeps
+    // (docs/robustness.md), so ten sizes of a short run say little.
+    if (qEnvironmentVariable("QUIVENTA_SOAK_MEMORY_RULE") == "off") {
+        std::printf("soak: the memory rule is off for this run\n");
+    } else if (largeRss.size() >= 10) {
         const std::vector<long> last(largeRss.end() - 10, largeRss.end());
         for (long kb : last)
             if (kb > last.front() * 11 / 10) {
