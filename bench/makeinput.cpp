@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 int main(int argc, char **argv) {
     if (argc != 2 && argc != 4 && argc != 5) {
@@ -17,10 +18,17 @@ int main(int argc, char **argv) {
     }
     if (argc == 5)
         shape.lineBreak = std::string(argv[4]) == "lf" ? "\n" : "\r\n";
-    const std::string text = quiventa::bench::makeXbmText(shape);
+    // Written in pieces: a file of a gigabyte never is in memory as a whole.
     std::FILE *out = std::fopen(argv[1], "wb");
-    if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
-        std::fclose(out) != 0) {
+    if (!out) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    bool written = true;
+    quiventa::bench::forEachXbmPiece(shape, std::size_t{1} << 20, [&](std::string_view piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+    });
+    if (std::fclose(out) != 0 || !written) {
         std::perror(argv[1]);
         return 1;
     }

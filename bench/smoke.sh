@@ -23,6 +23,7 @@ fi
 "$bin/quiventa_makeinput" "$work/small.xbm" 64 64
 [[ "$("$bin/quiventa_decodefile" "$work/small.xbm")" == "width 64, 512 bytes" ]]
 "$bin/quiventa_clickpeak" 1 64 >/dev/null
+"$bin/quiventa_openpeak" "$work/small.xbm" >/dev/null
 
 # The window probe: one start with the file and, where xclip and xdotool
 # are there for the paste, one click, under a private Xvfb.
