@@ -1,5 +1,6 @@
 #include "streams.h"
 
+#include "core/files/descriptorio.h"
 #include "core/files/safewriter.h"
 
 #include <cerrno>
@@ -11,29 +12,11 @@
 namespace quiventa {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::optional<std::string> writeStandardOutput(std::string_view bytes) {
     // As for the reports: a closed pipe ends the program by SIGPIPE, as
     // any tool, unless SIGPIPE is ignored; then it is a write error.
     std::fflush(stdout);
-    if (!writeAll(STDOUT_FILENO, bytes))
+    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
         return std::string("write error: ") + std::strerror(errno);
     return std::nullopt;
 }

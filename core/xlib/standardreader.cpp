@@ -6,6 +6,7 @@
 // run (which never reads through Xlib) a millisecond of its start.
 #include "standardreader.h"
 
+#include "core/files/descriptorio.h"
 #include "core/xlib/xlibheader.h"
 
 #include <X11/Xlib.h>
@@ -186,34 +187,6 @@ StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Co
     reading.xHot = outcome.xHot;
     reading.yHot = outcome.yHot;
     return reading;
-}
-
-bool writeAll(int fd, const void *data, std::size_t size) {
-    const auto *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, void *data, std::size_t size) {
-    auto *p = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 void closeFd(int &fd) {
