@@ -552,17 +552,24 @@ BENCHMARK(BM_GesturesAfterDrawImage)
     ->Iterations(1)
     ->Repetitions(1);
 
+// One line of the usual entries, 50 MB (50 kB in a quick run): the long
+// line of the text box's benchmarks.
+std::string longEntryLine() {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() + 6 <= bytes)
+        line += "0x5a, ";
+    return line;
+}
+
 // One line of 50 MB pasted while Text1 has the focus: the iteration is the
 // paste to the moment the program is idle (a zero timer runs); `busy_ms`
 // is the processor time the program then uses in the next second (the
 // caret blinks), `click_ms` how long a click on "About" takes to show its
 // window.
 void BM_PasteLongLine(benchmark::State &state) {
-    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
-    QString line;
-    line.reserve(static_cast<qsizetype>(bytes));
-    while (static_cast<std::size_t>(line.size()) + 6 <= bytes)
-        line += QStringLiteral("0x5a, ");
+    const QString line = QString::fromLatin1(longEntryLine());
     auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     box->setFocus();
@@ -624,7 +631,7 @@ void BM_PasteLongLine(benchmark::State &state) {
     }
     if (box->sharedText()->size() != static_cast<std::size_t>(line.size()))
         state.SkipWithError("the paste did not arrive whole");
-    setBytes(state, bytes);
+    setBytes(state, static_cast<std::size_t>(line.size()));
     state.counters["busy_ms"] = busyMs;
     state.counters["click_ms"] = clickMs;
 }
@@ -635,11 +642,7 @@ BENCHMARK(BM_PasteLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->Repet
 // each way and a row down and up. Each key lays out the pieces around the
 // caret again (typing moves the text behind it), never the line.
 void BM_KeysInLongLine(benchmark::State &state) {
-    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
-    std::string line;
-    line.reserve(bytes);
-    while (line.size() + 6 <= bytes)
-        line += "0x5a, ";
+    const std::string line = longEntryLine();
     auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     box->setXbmText(line);
@@ -671,11 +674,7 @@ BENCHMARK(BM_KeysInLongLine)->Unit(benchmark::kMillisecond);
 // it, its place on screen. Each query reads one row or piece, never the
 // line; the target is under 10 ms a query (`query_s` below 0.01).
 void BM_AccessibleQueriesInLongLine(benchmark::State &state) {
-    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
-    std::string line;
-    line.reserve(bytes);
-    while (line.size() + 6 <= bytes)
-        line += "0x5a, ";
+    const std::string line = longEntryLine();
     auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
     box->setXbmText(line);

@@ -136,6 +136,18 @@ open_file_s=${open_file_s:-}           # quiventa FILE until the image shows
 check_vs_netpbm_x=${check_vs_netpbm_x:-} # xbmtopbm / quiventa-check --render, 13 MB
 check_200mb_gbs=${check_200mb_gbs:-}   # quiventa-check --render on 200 MB
 
+# A row of the tables against a target: "<=" or ">=" limit; an empty value
+# is a figure that this run did not measure.
+awk_row='
+function row(what, value, unit, cmp, limit) {
+    if (value == "") {
+        printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
+        return
+    }
+    met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
+    printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
+}'
+
 summary() {
     awk -v bytes="$text_bytes" \
         -v parse_ms="$(field BM_ParseXbmText/large_4096x4096 real_time)" \
@@ -166,17 +178,7 @@ summary() {
         -v long_busy="$(field BM_PasteLongLine/iterations:3/repeats:1 busy_ms)" \
         -v readback="$(field BM_TextWithCrLf/reused_storage real_time)" \
         -v xvfb_click="$xvfb_click_ms" -v open_file="$open_file_s" \
-        -v check_x="$check_vs_netpbm_x" -v check_gbs="$check_200mb_gbs" '
-        # A row against a target: "<=" or ">=" limit; an empty value is a
-        # figure that this run did not measure.
-        function row(what, value, unit, cmp, limit) {
-            if (value == "") {
-                printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
-                return
-            }
-            met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
-            printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
-        }
+        -v check_x="$check_vs_netpbm_x" -v check_gbs="$check_200mb_gbs" "$awk_row"'
         function info(what, value, unit) {
             if (value == "")
                 printf "%-50s %10s %-8s\n", what, "-", "not measured here"
@@ -249,15 +251,7 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
             -v start="$(gesture $size start_key_ms)" -v all="$(gesture $size select_all_ms)" \
             -v del="$(gesture $size delete_all_ms)" -v undo="$(gesture $size undo_ms)" \
             -v worst="$(gesture $size max_ms)" -v rss="$(gesture $size rss_x)" \
-            -v click="$(gesture $size click_ms)" '
-            function row(what, value, unit, cmp, limit) {
-                if (value == "") {
-                    printf "%-50s %10s %-8s %-3s %-7s %s\n", what, "-", "", cmp, limit, "not measured here"
-                    return
-                }
-                met = cmp == "<=" ? value + 0 <= limit + 0 : value + 0 >= limit + 0
-                printf "%-50s %10.2f %-8s %-3s %-7s %s\n", what, value, unit, cmp, limit, met ? "met" : "NOT MET"
-            }
+            -v click="$(gesture $size click_ms)" "$awk_row"'
             BEGIN {
                 printf "At %.0f MB (\"Draw Image\" click %.1f ms)\n", mb, click
                 row("  first key after \"Draw Image\"", first, "ms", "<=", 16)
