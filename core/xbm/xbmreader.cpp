@@ -357,8 +357,10 @@ void decodeData(std::string_view data, std::string &digits) {
 std::atomic<std::size_t> parallelReadingBytes{kParallelReadingBytes};
 std::atomic<unsigned> parallelReadingParts{0};
 
-// Past eight parts memory, not the cores, is the limit.
-constexpr unsigned kMostParts = 8;
+// Past eight threads memory, not the cores, is the limit; a few parts a
+// thread let the others take over from one that the machine holds back.
+constexpr unsigned kMostThreads = 8;
+constexpr std::size_t kPartsPerThread = 4;
 
 #ifdef QUIVENTA_READ_IN_PARALLEL
 
@@ -411,19 +413,22 @@ std::size_t entryRoom(std::string_view part, bool last) {
 
 // The data cut right after the first comma at or after each target (in
 // increasing order; a target with no comma after it, and those after it,
-// cut nothing), each part decoded on a thread of its own straight into its
-// stretch of the digits. The threads are started for this text and joined
-// before it returns: a process that forks (the check's helper) or reads
-// with stdio must not keep idle threads of the reader's.
+// cut nothing), the parts decoded on `threads` threads straight into their
+// stretches of the digits. The threads are started for this text and
+// joined before it returns: a process that forks (the check's helper) or
+// reads with stdio must not keep idle threads of the reader's.
 //
-// Two rounds: each part counts its room (entryRoom) while making its share
-// of the digits' pages ready, then, from the offsets that the counts give,
-// decodes into its stretch. Parts that give fewer digits than their room
-// (entries that give nothing) leave gaps, closed in order at the end. Data
-// denser in entries than usual (one-character entries, runs of commas)
-// is read on one core: the parts' room would exceed the one-core reading's.
+// In each round every thread takes the next part not yet taken, so that a
+// thread the loaded machine holds back leaves its share to the others:
+// each part makes its share of the digits' pages ready, then counts its
+// room (entryRoom); from the offsets that the counts give, each part then
+// decodes into its stretch. Parts that give fewer digits
+// than their room (entries that give nothing) leave gaps, closed in order
+// at the end. Data denser in entries than usual (one-character entries,
+// runs of commas) is read on one core: the parts' room would exceed the
+// one-core reading's.
 void readInParts(std::string_view data, std::string &digits,
-                 const std::vector<std::size_t> &targets) {
+                 const std::vector<std::size_t> &targets, std::size_t threads) {
     std::vector<std::size_t> cuts{0};
     for (const std::size_t target : targets) {
         const std::size_t comma =
@@ -434,6 +439,7 @@ void readInParts(std::string_view data, std::string &digits,
     }
     cuts.push_back(data.size());
     const std::size_t n = cuts.size() - 1;
+    threads = std::clamp<std::size_t>(threads, 1, n);
     if (n == 1) {
         decodeData(data, digits);
         return;
@@ -458,54 +464,65 @@ void readInParts(std::string_view data, std::string &digits,
     digits.reserve(capacity);
     char *const out = digits.data();
 
+    // Three rounds. The pages first, all at once: cleared by resize() on
+    // one thread they would cost about as much as decoding them. Then the
+    // main thread clears them (the string must hold the digits' room before
+    // it is written) while the others count. Then the decoding.
+    std::barrier faulted(static_cast<std::ptrdiff_t>(threads));
     bool fits = false;
-    std::barrier counted(static_cast<std::ptrdiff_t>(n), [&]() noexcept {
+    std::barrier counted(static_cast<std::ptrdiff_t>(threads), [&]() noexcept {
         std::size_t total = 0;
         for (Part &part : parts) {
             part.offset = total;
             total += part.room;
         }
         fits = total <= capacity;
-        // Within the reserved capacity: no allocation, and the pages are
-        // ready, so the clearing costs little.
-        if (fits)
-            digits.resize(total);
     });
     std::latch started(1);
     std::atomic<bool> abandoned{false};
-    const auto work = [&](std::size_t i) {
+    std::atomic<std::size_t> nextToFault{0}, nextToCount{0}, nextToDecode{0};
+    const auto work = [&](bool main) {
         started.wait();
         if (abandoned)
             return;
-        Part &part = parts[i];
         const std::size_t share = capacity / n;
-        prefault(out + share * i, i + 1 == n ? capacity - share * i : share);
-        part.room = entryRoom(part.text, i + 1 == n);
+        for (std::size_t i; (i = nextToFault++) < n;)
+            prefault(out + share * i, i + 1 == n ? capacity - share * i : share);
+        faulted.arrive_and_wait();
+        // Within the reserved capacity: no allocation.
+        if (main)
+            digits.resize(capacity);
+        for (std::size_t i; (i = nextToCount++) < n;)
+            parts[i].room = entryRoom(parts[i].text, i + 1 == n);
         counted.arrive_and_wait();
         if (!fits)
             return;
-        try {
-            DigitSink sink(out + part.offset, part.room);
-            decodeInto(sink, part.text);
-            part.written = sink.used();
-            part.overflowed = sink.overflowed();
-        } catch (...) {
-            part.failure = std::current_exception();
+        for (std::size_t i; (i = nextToDecode++) < n;) {
+            Part &part = parts[i];
+            try {
+                DigitSink sink(out + part.offset, part.room);
+                decodeInto(sink, part.text);
+                part.written = sink.used();
+                part.overflowed = sink.overflowed();
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<std::thread> helpers;
     try {
-        threads.reserve(n - 1);
-        for (std::size_t i = 1; i < n; ++i)
-            threads.emplace_back(work, i);
+        helpers.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work, false);
     } catch (const std::system_error &) {
-        // No thread for every part: the started ones leave at once.
+        // No thread for every place at the barrier: the started ones leave
+        // at once.
         abandoned = true;
     }
     started.count_down();
     if (!abandoned)
-        work(0);
-    for (std::thread &thread : threads)
+        work(true);
+    for (std::thread &thread : helpers)
         thread.join();
     for (const Part &part : parts)
         if (part.failure)
@@ -526,14 +543,22 @@ void readInParts(std::string_view data, std::string &digits,
     digits.resize(at);
 }
 
+// The threads for `parts` parts: one a core, at most eight (past that,
+// memory is the limit).
+std::size_t threadsFor(std::size_t parts) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::min<std::size_t>(parts, std::clamp(cores, 1u, kMostThreads));
+}
+
 // How many parts a data part of this size is read in: one below the
 // threshold or on a single core.
 std::size_t partsFor(std::size_t dataBytes) {
     if (dataBytes < parallelReadingBytes)
         return 1;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned chosen = parallelReadingParts;
-    return chosen ? chosen : std::clamp(cores, 1u, kMostParts);
+    if (const unsigned chosen = parallelReadingParts)
+        return chosen;
+    const std::size_t threads = threadsFor(SIZE_MAX);
+    return threads > 1 ? kPartsPerThread * threads : 1;
 }
 
 #endif
@@ -555,7 +580,7 @@ XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size
     for (const std::size_t near : cutsNear)
         targets.push_back(near > header.dataStart ? near - header.dataStart : 0);
     std::sort(targets.begin(), targets.end());
-    readInParts(data, result.digits, targets);
+    readInParts(data, result.digits, targets, threadsFor(targets.size() + 1));
 #else
     decodeData(data, result.digits);
 #endif
@@ -575,7 +600,7 @@ XbmDigits parseXbmText(std::string_view text) {
         std::vector<std::size_t> targets;
         for (std::size_t i = 1; i < parts; ++i)
             targets.push_back(data.size() / parts * i);
-        readInParts(data, result.digits, targets);
+        readInParts(data, result.digits, targets, threadsFor(parts));
         return result;
     }
 #endif

@@ -39,13 +39,15 @@ XbmDigits parseXbmText(std::string_view text);
 // was faster on the machine it was measured on (docs/performance.md).
 inline constexpr std::size_t kParallelReadingBytes = std::size_t{64} << 20;
 // Tests and benchmarks move the threshold (SIZE_MAX: always one core) and
-// choose the number of parts (0: one a core, at most eight).
+// choose the number of parts (0: four for each thread, a thread a core, at
+// most eight threads), which the threads take in turn.
 void setParallelReadingThreshold(std::size_t bytes);
 void setParallelReadingParts(unsigned parts);
 
 // The parallel reading with its cuts chosen by the caller: each right
 // after the first comma of the data at or after the given offset into the
-// text (the header's lines are never cut). Gives what parseXbmText gives;
+// text (the header's lines are never cut), on a thread a part (as many as
+// parseXbmText would use at most). Gives what parseXbmText gives;
 // for the tests that put the cuts at every kind of place.
 XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size_t> &cutsNear);
 
