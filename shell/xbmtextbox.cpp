@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
@@ -970,11 +971,14 @@ void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
 void XbmTextBox::startDrag() {
     auto *data = new QMimeData;
     data->setText(selectedText());
-    QDrag drag(this);
-    drag.setMimeData(data);
+    // On the heap, as Qt wants it: another program asks for the dropped
+    // text after exec() returns, and Qt lets the drag go once it has it.
+    const QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data);
     const std::size_t caret = caret_, anchor = anchor_;
-    const Qt::DropAction action = drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    if (action == Qt::MoveAction && drag.target() != this && caret_ == caret && anchor_ == anchor)
+    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    const bool here = drag && drag->target() == this;
+    if (action == Qt::MoveAction && !here && caret_ == caret && anchor_ == anchor)
         replaceSelection({}, XbmTextBuffer::Merge::None);
 }
 
