@@ -735,8 +735,12 @@ void BM_AccessibleQueryAfterEditAtStart(benchmark::State &state, bool lines) {
         state.SkipWithError("Text1 has no accessible text");
         return;
     }
-    // The first query counts the whole text once, outside the timing.
+    // The first query counts the whole text once, outside the timing
+    // (`first_query_ms`).
+    QElapsedTimer first;
+    first.start();
     benchmark::DoNotOptimize(reader->characterCount());
+    const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
     const std::size_t countedBefore = box->countedOffsetBytes();
     bool typed = false;
     std::size_t answered = 0;
@@ -758,6 +762,7 @@ void BM_AccessibleQueryAfterEditAtStart(benchmark::State &state, bool lines) {
     state.counters["counted_kb"] =
         benchmark::Counter(static_cast<double>(box->countedOffsetBytes() - countedBefore) / 1024.0,
                            benchmark::Counter::kAvgIterations);
+    state.counters["first_query_ms"] = firstMs;
     state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK_CAPTURE(BM_AccessibleQueryAfterEditAtStart, one_line, false)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace quiventa {
 
@@ -15,13 +17,33 @@ constexpr std::size_t lowBit(std::size_t i) { return i & (~i + 1); }
 
 std::size_t Utf16Offsets::unitsOf(std::string_view text, std::size_t from, std::size_t to) {
     to = std::min(to, text.size());
-    std::size_t units = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        units += static_cast<std::size_t>(!utf8::isContinuation(b) && b != '\r') +
-                 static_cast<std::size_t>(b >= 0xF0);
+    from = std::min(from, to);
+    const auto units = [](unsigned char b) {
+        return static_cast<std::size_t>(!utf8::isContinuation(b) && b != '\r') +
+               static_cast<std::size_t>(b >= 0xF0);
+    };
+    std::size_t count = 0;
+    std::size_t i = from;
+    // Eight bytes at a time: the high bit of each byte of a mask marks the
+    // bytes of one kind (shifted left, a byte's lower bits come to its high
+    // bit without crossing into the next byte).
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kCarriageReturns = 0x0D0D0D0D0D0D0D0Du;
+    for (; i + 8 <= to; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        const std::uint64_t continuation = x & ~(x << 1) & kHigh;                      // 10xxxxxx
+        const std::uint64_t fourByteLead = x & (x << 1) & (x << 2) & (x << 3) & kHigh; // 1111xxxx
+        const std::uint64_t y = x ^ kCarriageReturns; // a CR becomes zero
+        const std::uint64_t carriageReturn = ~(((y & kLow7) + kLow7) | y | kLow7);
+        count += 8 - static_cast<std::size_t>(std::popcount(continuation)) -
+                 static_cast<std::size_t>(std::popcount(carriageReturn)) +
+                 static_cast<std::size_t>(std::popcount(fourByteLead));
     }
-    return units;
+    for (; i < to; ++i)
+        count += units(static_cast<unsigned char>(text[i]));
+    return count;
 }
 
 void Utf16Offsets::reset(std::size_t size) {

@@ -33,11 +33,16 @@ bool isBoundary(const std::string &t, std::size_t pos) {
            !(t[pos] == '\n' && t[pos - 1] == '\r');
 }
 
-// The plain model: units before every byte, counted over the whole text.
+// The plain model: units before every byte, counted over the whole text,
+// one for each byte that is neither a continuation byte nor a CR, two for a
+// four-byte sequence.
 std::vector<std::size_t> prefixUnits(const std::string &t) {
     std::vector<std::size_t> before(t.size() + 1, 0);
-    for (std::size_t i = 0; i < t.size(); ++i)
-        before[i + 1] = before[i] + Utf16Offsets::unitsOf(t, i, i + 1);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        const std::size_t units = (b & 0xC0) == 0x80 || b == '\r' ? 0 : b >= 0xF0 ? 2 : 1;
+        before[i + 1] = before[i] + units;
+    }
     return before;
 }
 
@@ -117,6 +122,21 @@ TEST(Utf16Offsets, followTheTextThroughEdits) {
                 ("seed " + std::to_string(seed) + " step " + std::to_string(step)).c_str());
         }
     }
+}
+
+// The count of any bytes (every value, at every alignment and length) is
+// the plain model's.
+TEST(Utf16Offsets, countsEveryByteValue) {
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes += static_cast<char>((b * 37 + round * 11) % 256);
+    bytes += "\r\r\n\r\xF0\xF4\xFF\x80\xBF";
+    const std::vector<std::size_t> before = prefixUnits(bytes);
+    for (std::size_t from = 0; from < 24; ++from)
+        for (std::size_t to = from; to <= bytes.size(); to += 1 + to % 13)
+            ASSERT_EQ(Utf16Offsets::unitsOf(bytes, from, to), before[to] - before[from])
+                << from << ".." << to;
 }
 
 // Positions inside a character and past the end, an empty text.
