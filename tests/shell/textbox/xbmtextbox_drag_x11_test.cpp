@@ -15,6 +15,8 @@
 #include "tests/support/programwindows.h"
 #include "tests/support/xdotool.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,6 +221,13 @@ private slots:
             edit->setTextCursor(cursor);
         }
         const auto text = [&] { return box ? box->toPlainText() : edit->toPlainText(); };
+        // What Ctrl+C puts on the clipboard is what a drop must give.
+        if (box)
+            box->copy();
+        else
+            edit->copy();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString("beta\ngamma"),
+                                  quiventa::testing::kScreenTimeout);
         const bool within = action == "within";
         MouseDrag drag(source->mapToGlobal(press), action,
                        within ? std::optional(source->mapToGlobal(end)) : std::nullopt);
