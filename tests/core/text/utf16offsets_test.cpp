@@ -175,6 +175,31 @@ TEST(Utf16Offsets, lineBreakAcrossABlockBoundary) {
     expectAgrees(offsets, text, random, "after the insertion");
 }
 
+// A cut over most of a counted text empties most blocks, which are then
+// dropped; a paste of many blocks adds blocks of their own. The counts stay
+// right through both.
+TEST(Utf16Offsets, blocksEmptiedAndAdded) {
+    std::mt19937 random(5);
+    std::string text = randomText(random, 200 * kBlock);
+    Utf16Offsets offsets;
+    offsets.reset(text.size());
+    offsets.unitsBefore(text, text.size());
+    EXPECT_EQ(offsets.blocks(), 200u);
+    std::size_t from = 10 * kBlock + kBlock / 2, to = 170 * kBlock + kBlock / 3;
+    while (!isBoundary(text, from))
+        --from;
+    while (!isBoundary(text, to))
+        ++to;
+    text.erase(from, to - from);
+    offsets.replaced(text, from, to - from);
+    EXPECT_LT(offsets.blocks(), 45u);
+    expectAgrees(offsets, text, random, "after the cut");
+    text.insert(from, randomText(random, 30 * kBlock));
+    offsets.replaced(text, from, 0);
+    EXPECT_GT(offsets.blocks(), 60u);
+    expectAgrees(offsets, text, random, "after the paste");
+}
+
 // The cost: after an edit at the start of a large, counted text, a query
 // at its end counts a block or two, not the blocks in between.
 TEST(Utf16Offsets, anEditCountsOnlyTheBlocksItTouches) {
