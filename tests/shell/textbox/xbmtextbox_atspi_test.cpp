@@ -36,8 +36,8 @@ std::optional<AtSpiObject> controlOfWindow(AtSpiReader &reader, const QString &t
 }
 
 // A screen reader in a process of its own (tests/support/screenreader.py,
-// through pyatspi, the client library of Orca): what it heard, one line a
-// event ("caret 6", "selection"), with the source of each.
+// through pyatspi, the client library of Orca): what it heard, one entry for
+// each event ("caret 6", "selection"), with the source of each.
 class ScreenReader {
 public:
     struct Heard {
