@@ -87,7 +87,7 @@ XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
     setCursor(Qt::IBeamCursor);
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     layout_.setFont(font());
     layout_.setWidth(textArea().width());
 }
@@ -95,7 +95,7 @@ XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
 // Reading ------------------------------------------------------------------
 
 QString XbmTextBox::plainText(std::size_t from, std::size_t to) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     to = std::min(to, t.size());
     from = std::min(from, to);
     QString text = QString::fromUtf8(t.data() + from, static_cast<qsizetype>(to - from));
@@ -137,7 +137,7 @@ void XbmTextBox::resetText(std::string text) {
     offsets_.reset(buffer_.size());
     caret_ = anchor_ = topPos_ = 0;
     column_ = -1;
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     restartBlink();
     notifySelection();
     update();
@@ -209,7 +209,7 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     // After an edit a drag or Shift+click extends by characters again: the
     // word or line of the last double or triple click may be gone.
     unit_ = Unit::Character;
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
@@ -368,7 +368,7 @@ void XbmTextBox::notifyCaret() {
 }
 
 std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (pos >= t.size())
         return t.size();
     if (t[pos] == '\r')
@@ -380,7 +380,7 @@ std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mo
 }
 
 std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (pos == 0)
         return 0;
     if (t[pos - 1] == '\n')
@@ -614,7 +614,7 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         // As Qt's boxes do it: from the anchor to the end of the line, so
         // nothing at the end of a line without a selection.
-        const std::string &t = buffer_.text();
+        const std::string_view t = buffer_.text();
         caret_ = std::min(t.find('\r', caret_), t.size());
         replaceSelection({}, Merge::None);
     } else {
@@ -778,14 +778,14 @@ std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_
 }
 
 std::size_t XbmTextBox::lineStart(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     const std::size_t lf = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
     return lf == std::string::npos ? 0 : lf + 1;
 }
 
 // The start of the next line, or the end of the text on the last one.
 std::size_t XbmTextBox::nextLineStart(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     const std::size_t cr = t.find('\r', pos);
     return cr == std::string::npos ? t.size() : cr + 2;
 }
@@ -986,16 +986,16 @@ void XbmTextBox::moveSelection(std::size_t pos) {
     const std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
     if (pos >= from && pos <= to)
         return; // onto itself: nothing moves
-    const std::string moved = buffer_.text().substr(from, to - from);
+    const std::string moved(buffer_.text().substr(from, to - from));
     // One undo step: the stretch from the selection to the drop point, in
     // its new order.
     if (pos > to) {
-        std::string stretch = buffer_.text().substr(to, pos - to) + moved;
+        std::string stretch = std::string(buffer_.text().substr(to, pos - to)) + moved;
         anchor_ = from;
         caret_ = pos;
         replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
     } else {
-        std::string stretch = moved + buffer_.text().substr(pos, from - pos);
+        std::string stretch = moved + std::string(buffer_.text().substr(pos, from - pos));
         anchor_ = pos;
         caret_ = to;
         replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
