@@ -335,8 +335,8 @@ void TextControl::editApplied(std::size_t from, std::size_t removed, std::size_t
 
 void TextControl::moveSelection(std::size_t pos) {
     const std::size_t from = selectionStart(), to = selectionEnd();
-    if (pos >= from && pos <= to)
-        return; // onto itself: nothing moves
+    if (from == to || (pos >= from && pos <= to))
+        return; // nothing selected, or onto itself: nothing moves
     const std::string_view t = text();
     const std::string moved(t.substr(from, to - from));
     // One undo step: the stretch from the selection to the drop point, in
