@@ -302,8 +302,10 @@ void TextControl::undo() {
     const auto [from, to] = buffer_.undoRange();
     if (observer_)
         observer_->aboutToEdit(from, to);
+    const std::size_t kept = buffer_.size() - (to - from);
     caret_ = anchor_ = buffer_.undo();
-    editApplied(from, to - from, caret_ - from);
+    // (What went in is told by the size: the caret may stand elsewhere.)
+    editApplied(from, to - from, buffer_.size() - kept);
 }
 
 void TextControl::redo() {
@@ -312,8 +314,10 @@ void TextControl::redo() {
     const auto [from, to] = buffer_.redoRange();
     if (observer_)
         observer_->aboutToEdit(from, to);
+    const std::size_t kept = buffer_.size() - (to - from);
     caret_ = anchor_ = buffer_.redo();
-    editApplied(from, to - from, caret_ - from);
+    // (What went in is told by the size: the caret may stand elsewhere.)
+    editApplied(from, to - from, buffer_.size() - kept);
 }
 
 // A position of the word or line selected by the mouse, through an edit, as

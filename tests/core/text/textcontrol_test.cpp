@@ -497,6 +497,30 @@ TEST(TextControl, TheLineOfATripleClickFollowsLaterEdits) {
     EXPECT_EQ(box.control.caret(), 1u);
 }
 
+// Undoing a paste at the start leaves the caret at the second line's start,
+// not at the end of what it put back: the window and the double-click's
+// word hear of the edit by what it did (found by the fuzz target).
+TEST(TextControl, AnUndoIsToldByWhatItChangedWhereverTheCaretGoes) {
+    Box box("a\r\nb");
+    box.control.insertText("x", Merge::Paste);
+    box.control.doubleClick(5);
+    EXPECT_EQ(box.control.anchor(), 4u);
+    box.recorder.calls.clear();
+    box.control.undo();
+    EXPECT_EQ(box.text(), "a\r\nb");
+    EXPECT_EQ(box.control.caret(), 3u);
+    ASSERT_EQ(box.recorder.calls.size(), 2u);
+    EXPECT_EQ(box.recorder.calls[1], "edited 0 -1 +0");
+    box.control.extendSelection(4, 1);
+    EXPECT_EQ(box.control.anchor(), 3u);
+    EXPECT_EQ(box.control.caret(), 4u);
+    box.control.redo();
+    EXPECT_EQ(box.recorder.calls.back(), "edited 0 -0 +1");
+    box.control.extendSelection(5, 1);
+    EXPECT_EQ(box.control.anchor(), 4u);
+    EXPECT_EQ(box.control.caret(), 5u);
+}
+
 // Keys ---------------------------------------------------------------------
 
 TEST(TextControl, BackspaceIsTheKeyTableOwnKey) {

@@ -583,9 +583,11 @@ private slots:
         // (Seeds beyond these still find differences, all of them older
         // than the control: the standard box joins single deletions into
         // one undo step only where the deleted characters were put in one
-        // after the other (950, 1459, 1615, ...), a double-click next to
-        // a piece boundary of a long line (2537), Shift+clicks after right-
-        // to-left text (2975, 4635).)
+        // after the other (950, 1459, 1615, ...); a double-click next to a
+        // piece boundary of a long line (2537); a Shift+click on a
+        // right-to-left word, which the standard box never extends to
+        // (2975); a plain click that both boxes take as a triple-click
+        // before edits, which the exclusion above misses (4635).)
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
                               : 900;
