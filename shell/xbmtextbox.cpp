@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
