@@ -179,7 +179,7 @@ XbmTextBox::XbmTextBox(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
     setCursor(Qt::IBeamCursor);
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     layout_.setFont(font());
     layout_.setWidth(textArea().width());
 }
@@ -187,7 +187,7 @@ XbmTextBox::XbmTextBox(QWidget *parent)
 // Reading ------------------------------------------------------------------
 
 QString XbmTextBox::plainText(std::size_t from, std::size_t to) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     to = std::min(to, t.size());
     from = std::min(from, to);
     QString text = QString::fromUtf8(t.data() + from, static_cast<qsizetype>(to - from));
@@ -205,7 +205,7 @@ namespace {
 // UTF-16 units of the bytes [from, to) as Qt shows them: one for each
 // character (two above U+FFFF), none for the CR of a line break. A
 // character is counted where its first byte is.
-int plainUnits(const std::string &t, std::size_t from, std::size_t to) {
+int plainUnits(std::string_view t, std::size_t from, std::size_t to) {
     int units = 0;
     for (std::size_t i = from; i < to; ++i) {
         const auto b = static_cast<unsigned char>(t[i]);
@@ -221,7 +221,7 @@ int plainUnits(const std::string &t, std::size_t from, std::size_t to) {
 // kOffsetBlock bytes: a query counts within one block, and an edit makes the
 // counts after it be taken again only when asked for.
 void XbmTextBox::countBlocksUpTo(std::size_t block) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (unitsBefore_.empty())
         unitsBefore_.push_back(0);
     while (unitsBefore_.size() <= block && unitsBefore_.size() * kOffsetBlock <= t.size()) {
@@ -235,7 +235,7 @@ void XbmTextBox::offsetsChangedFrom(std::size_t pos) {
 }
 
 int XbmTextBox::plainOffset(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     pos = std::min(pos, t.size());
     const std::size_t block = pos / kOffsetBlock;
     countBlocksUpTo(block);
@@ -243,7 +243,7 @@ int XbmTextBox::plainOffset(std::size_t pos) const {
 }
 
 std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (offset <= 0)
         return 0;
     // The last block that starts at or before the offset.
@@ -288,7 +288,7 @@ void XbmTextBox::resetText(std::string text) {
     offsetsChangedFrom(0);
     control_.textReset();
     topPos_ = 0;
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     restartBlink();
     notifySelection();
     update();
@@ -343,7 +343,7 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 // After every edit the control makes (the screen reader is told after this).
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
     offsetsChangedFrom(from);
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
