@@ -251,6 +251,82 @@ TextStorage &own(std::shared_ptr<TextStorage> &outside) {
 
 } // namespace
 
+// The index of the run that starts at `pos`, splitting the run around it;
+// runs_.size() at the end of the text.
+std::size_t XbmTextBuffer::splitRunsAt(std::size_t pos) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (start == pos)
+            return i;
+        const Run run = runs_[i];
+        if (pos < start + run.length) {
+            const std::size_t head = pos - start;
+            runs_[i].length = head;
+            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         Run{run.length - head, run.store + head});
+            return i + 1;
+        }
+        start += run.length;
+    }
+    return runs_.size();
+}
+
+// Joins the run at `i` to the one before it where it continues it.
+void XbmTextBuffer::joinRuns(std::size_t i) {
+    if (i == 0 || i >= runs_.size())
+        return;
+    Run &before = runs_[i - 1];
+    if (before.store + before.length != runs_[i].store)
+        return;
+    before.length += runs_[i].length;
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+XbmTextBuffer::Runs XbmTextBuffer::runsIn(std::size_t from, std::size_t to) const {
+    Runs in;
+    std::size_t start = 0;
+    for (const Run &run : runs_) {
+        const std::size_t end = start + run.length;
+        if (end > from && start < to) {
+            const std::size_t first = std::max(start, from);
+            in.push_back({std::min(end, to) - first, run.store + (first - start)});
+        }
+        if (end >= to)
+            break;
+        start = end;
+    }
+    return in;
+}
+
+XbmTextBuffer::Runs XbmTextBuffer::cutRuns(std::size_t from, std::size_t to) {
+    if (from >= to)
+        return {};
+    const std::size_t first = splitRunsAt(from);
+    const std::size_t last = splitRunsAt(to);
+    const auto begin = runs_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = runs_.begin() + static_cast<std::ptrdiff_t>(last);
+    Runs cut(begin, end);
+    runs_.erase(begin, end);
+    joinRuns(first);
+    return cut;
+}
+
+void XbmTextBuffer::putRuns(std::size_t at, const Runs &runs) {
+    if (runs.empty())
+        return;
+    const std::size_t i = splitRunsAt(at);
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i), runs.begin(), runs.end());
+    joinRuns(i + runs.size());
+    joinRuns(i);
+}
+
+void XbmTextBuffer::putNewRun(std::size_t at, std::size_t length) {
+    if (length == 0)
+        return;
+    putRuns(at, {Run{length, storeEnd_}});
+    storeEnd_ += length;
+}
+
 void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored, Merge merge) {
     to = std::min(to, size());
     from = std::min(from, to);
@@ -259,12 +335,26 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         stored == "\r\n" || (stored.empty() && text().compare(from, to - from, "\r\n") == 0);
     const bool deleting = (merge == Merge::DeleteBack || merge == Merge::DeleteForward) &&
                           stored.empty() && !lineBreak;
+    // A character whose parts were put in apart (a letter, and a combining
+    // mark typed later) is deleted as Qt deletes it: part by part, each
+    // part a deletion that joins the one before where they continue each
+    // other in the store, so that undo may give back one part alone.
+    if (deleting && runsIn(from, to).size() > 1) {
+        while (from < to) {
+            const std::size_t part = runsIn(from, to).front().length;
+            replace(from, from + part, {}, merge);
+            to -= part;
+        }
+        return;
+    }
+    Runs removedRuns = cutRuns(from, to);
     const bool logged = logging();
     if (done_ > 0 && !lineBreak) {
         Step &last = steps_.back();
         if (open_ == Open::Typing && merge == Merge::Typing && from == to &&
             from == last.at + last.inside) {
             writable().replace(from, 0, stored);
+            putNewRun(from, stored.size());
             if (logged)
                 log(from, stored.size(), nothing());
             last.inside += stored.size();
@@ -272,13 +362,25 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
             keepWithinBudget();
             return;
         }
+        // A deletion joins the last where it took the bytes just before
+        // or just after the last's in the store too, as Qt's undo steps
+        // join (the deleted bytes of a step are one run of the store).
         const bool before = to == last.at;
-        if (open_ == Open::Deleting && deleting && (before || from == last.at)) {
+        const bool continues =
+            removedRuns.size() == 1 && last.outsideRuns.size() == 1 &&
+            (before
+                 ? removedRuns[0].store + removedRuns[0].length == last.outsideRuns[0].store
+                 : last.outsideRuns[0].store + last.outsideRuns[0].length == removedRuns[0].store);
+        if (open_ == Open::Deleting && deleting && (before || from == last.at) && continues) {
             const std::string removed(text().substr(from, to - from));
-            if (before)
+            Run &run = last.outsideRuns[0];
+            run.length += removedRuns[0].length;
+            if (before) {
+                run.store = removedRuns[0].store;
                 own(last.outside).prepend(removed);
-            else
+            } else {
                 own(last.outside).append(removed);
+            }
             historyBytes_ += to - from;
             writable().replace(from, to - from, {});
             if (logged)
@@ -310,11 +412,13 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         removed = std::make_shared<TextStorage>(text().substr(from, to - from));
         writable().replace(from, to - from, stored);
     }
+    putNewRun(from, inserted);
     if (logged)
         log(from, inserted, removed);
     Step step{from,
               inserted,
               std::move(removed),
+              std::move(removedRuns),
               static_cast<int>(open_),
               inserted_,
               merge == Merge::Paste && from == 0 && to == 0};
@@ -350,6 +454,8 @@ void XbmTextBuffer::reset(std::string stored) {
     done_ = 0;
     open_ = Open::No;
     inserted_ = 0;
+    runs_.clear();
+    putNewRun(0, stored.size());
     const std::size_t inserted = stored.size();
     std::shared_ptr<const TextStorage> removed = std::move(text_);
     adopt(roomyCopy(stored));
@@ -375,6 +481,9 @@ std::size_t XbmTextBuffer::swap(Step &step) {
             log_.pop_back();
         }
     }
+    Runs insideRuns = cutRuns(step.at, step.at + step.inside);
+    putRuns(step.at, step.outsideRuns);
+    step.outsideRuns = std::move(insideRuns);
     std::shared_ptr<TextStorage> inside;
     const std::size_t putBack = step.outside->size();
     if (step.at == 0 && step.inside == size()) {

@@ -51,9 +51,10 @@ public:
     // How an edit joins the undo history, as in Qt's text boxes: text typed
     // where the last step's text ends (also the text of a paste, or typed
     // over a selection) joins that step, wherever the caret went in between;
-    // characters deleted one at a time next to the last such deletion join
-    // it; a line break typed or deleted, and every other edit (`None`: a
-    // paste, a cut, a word deleted), is a step of its own.
+    // a character deleted on its own (Backspace or Delete) next to the last
+    // such deletion joins it where the two had been put in one right after
+    // the other (see Run); a line break typed or deleted, and every other
+    // edit (`None`: a paste, a cut, a word deleted), is a step of its own.
     // `Paste` is `None` for text pasted or dropped: undoing it where it
     // went in at the start of the text, replacing nothing, leaves the caret
     // at the start of the second line (or the end of a text of one line),
@@ -130,6 +131,20 @@ public:
     std::size_t nextBoundary(std::size_t pos) const;
     std::size_t previousBoundary(std::size_t pos) const;
 
+    // Where the bytes of the text came from: each run of them lies at
+    // `store` in the sequence of all the text ever put in (typed, pasted),
+    // as in Qt's documents, whose store only grows and whose undo steps
+    // point into it. Undo and redo put back the bytes with their places.
+    struct Run {
+        std::size_t length;
+        std::size_t store;
+        bool operator==(const Run &) const = default;
+    };
+    using Runs = std::vector<Run>;
+    // The runs of the text, in order (adjacent runs that continue each
+    // other are one).
+    const Runs &runs() const { return runs_; }
+
 private:
     // One undoable edit: at `at`, `inside` bytes are in the buffer now and
     // `outside` holds what undoing (or redoing) the step puts back there.
@@ -139,7 +154,8 @@ private:
         // Shared with the edit log of snapshots; changed in place only
         // while the step alone holds it.
         std::shared_ptr<quiventa::TextStorage> outside;
-        int open = 0; // what it could take in when it was made (Open)
+        Runs outsideRuns; // where the bytes of `outside` came from
+        int open = 0;     // what it could take in when it was made (Open)
         // The number of the last text put in by this step (see inserted_).
         std::size_t insertion = 0;
         bool toLineEnd = false; // undone, it leaves the caret past the first line
@@ -157,6 +173,16 @@ private:
     enum class Open;
     Open reopened(const Step &step) const;
     static std::size_t cost(const Step &step) { return step.outside->size(); }
+    // Takes the runs of the bytes [from, to) out of runs_, or puts runs
+    // in at `at`.
+    Runs cutRuns(std::size_t from, std::size_t to);
+    void putRuns(std::size_t at, const Runs &runs);
+    // Puts in a run of `length` new bytes at the end of the store.
+    void putNewRun(std::size_t at, std::size_t length);
+    // The runs of the bytes [from, to).
+    Runs runsIn(std::size_t from, std::size_t to) const;
+    std::size_t splitRunsAt(std::size_t pos);
+    void joinRuns(std::size_t i);
     void dropRedoSteps();
     // Lets the oldest steps go until the history is within its budget.
     void keepWithinBudget();
@@ -198,4 +224,6 @@ private:
     // only text that lies next to it in the document's store of inserted
     // text); undo and redo put nothing new in.
     std::size_t inserted_ = 0;
+    Runs runs_;
+    std::size_t storeEnd_ = 0; // the size of the store
 };

@@ -133,4 +133,88 @@ TEST(UndoBound, TheHistoryCountsUndoRedoAndDroppedRedoSteps) {
     EXPECT_EQ(buffer.historyBytes(), 0u);
 }
 
+// Single deletions join one undo step only where the deleted characters
+// had been put in one right after the other, whether they were deleted
+// with Backspace or Delete; each row was tried on a QPlainTextEdit, whose
+// undo steps (the texts after each Ctrl+Z, until none is left) are given.
+struct DeletionCase {
+    const char *name;
+    // What is done, one character at a time: "t<at><c>" types c at `at`,
+    // "b<at>" is Backspace with the caret at `at`, "d<at>" Delete there
+    // ("d<at><n>" of n bytes, a character of several), "u" undo.
+    std::vector<std::string> edits;
+    std::vector<std::string> undone;
+};
+
+class DeletionSteps : public testing::TestWithParam<DeletionCase> {};
+
+TEST_P(DeletionSteps, JoinWhereTheCharactersWerePutInTogether) {
+    using Merge = XbmTextBuffer::Merge;
+    const DeletionCase c = GetParam();
+    XbmTextBuffer buffer;
+    for (const std::string &edit : c.edits) {
+        const std::size_t at = edit.size() > 1 ? static_cast<std::size_t>(edit[1] - '0') : 0;
+        switch (edit[0]) {
+        case 't':
+            buffer.replace(at, at, edit.substr(2), Merge::Typing);
+            break;
+        case 'b':
+            buffer.replace(at - 1, at, {}, Merge::DeleteBack);
+            break;
+        case 'd':
+            buffer.replace(at, edit.size() > 2 ? at + edit[2] - '0' : buffer.nextBoundary(at), {},
+                           Merge::DeleteForward);
+            break;
+        default:
+            buffer.undo();
+            break;
+        }
+    }
+    std::vector<std::string> undone;
+    while (buffer.canUndo() && undone.size() <= c.undone.size()) {
+        buffer.undo();
+        undone.emplace_back(buffer.text());
+    }
+    EXPECT_EQ(undone, c.undone);
+    // Redo goes forward through the same steps, and every run of the text
+    // is accounted for.
+    while (buffer.canRedo())
+        buffer.redo();
+    std::size_t covered = 0;
+    for (const XbmTextBuffer::Run &run : buffer.runs())
+        covered += run.length;
+    EXPECT_EQ(covered, buffer.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UndoSteps, DeletionSteps,
+    testing::Values(
+        DeletionCase{"TypedTogether", {"t0a", "t1b", "t2c", "b3", "b2", "b1"}, {"abc", ""}},
+        // "ac" typed, then "b" between: "abc" whose store is "acb".
+        DeletionCase{"BackspaceOverCharactersTypedApart",
+                     {"t0a", "t1c", "t1b", "b3", "b2", "b1"},
+                     {"a", "ab", "abc", "ac", ""}},
+        DeletionCase{"DeleteOverCharactersTypedApart",
+                     {"t0a", "t1c", "t1b", "d0", "d0", "d0"},
+                     {"c", "bc", "abc", "ac", ""}},
+        DeletionCase{"BackspaceAndDeleteMixed",
+                     {"t0a", "t1b", "t2c", "t3d", "b2", "d1", "b1"},
+                     {"abcd", ""}},
+        DeletionCase{
+            "NotNextToTheLastDeletion", {"t0a", "t1b", "t2c", "b3", "b1"}, {"ab", "abc", ""}},
+        DeletionCase{
+            "TypedBeforeTheRest", {"t0a", "t1b", "t0x", "b3", "b2", "b1"}, {"x", "xab", "ab", ""}},
+        // Undo puts the characters back with their places in the store.
+        DeletionCase{
+            "AfterAnUndo", {"t0a", "t1c", "t1b", "b3", "u", "b3", "b2"}, {"ab", "abc", "ac", ""}},
+        // "e" and a combining acute typed apart make one character, which
+        // Delete takes part by part: undo gives back the accent alone.
+        DeletionCase{"ACharacterWhosePartsWereTypedApart",
+                     {"t0e", "t1x", "t1\xCC\x81", "d3", "d03"},
+                     {"\xCC\x81", "e\xCC\x81", "e\xCC\x81x", "ex", ""}},
+        DeletionCase{"AfterTypingInBetween",
+                     {"t0a", "t1b", "t2c", "d1", "t1x", "b2", "d1"},
+                     {"ac", "axc", "ac", "abc", ""}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

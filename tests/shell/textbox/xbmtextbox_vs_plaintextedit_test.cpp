@@ -591,7 +591,9 @@ private slots:
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
                               : 900;
-        for (int seed = 1; seed <= seeds; ++seed) {
+        // (QUIVENTA_DIFF_FIRST_SEED starts further on, to look into one.)
+        const int first = std::max(1, qEnvironmentVariableIntValue("QUIVENTA_DIFF_FIRST_SEED"));
+        for (int seed = first; seed <= seeds; ++seed) {
             QRandomGenerator random(seed);
             Steps steps;
             for (int i = 0; i < 40; ++i) {
