@@ -394,31 +394,44 @@ void TextControl::tripleClick() {
 }
 
 // Back to the start of the word (or of the run of separators) the click is
-// in or follows, then on to its end, within the piece of `pos`. None where
-// the click is at the end of a line after white space or a separator.
+// in or follows, then on to its end, within its line: as in Qt's boxes,
+// which judge words over the whole line, a word longer than a piece of a
+// long line is taken whole across the cuts. None where the click is at the
+// end of a line after white space or a separator.
 std::optional<std::pair<std::size_t, std::size_t>> TextControl::wordAt(std::size_t pos) {
     const std::string_view t = text();
     const TextLayoutQueries::Piece piece = layout_.pieceAt(pos);
     pos = std::clamp(pos, piece.start, piece.end);
+    const std::size_t lineEnd = std::min(t.find('\r', pos), t.size());
     std::size_t start = pos;
     if (start > piece.start) {
         const std::size_t before = buffer_.previousBoundary(start);
-        const bool lineEnd = start == t.size() || t[start] == '\r';
-        if (start == piece.end && lineEnd &&
+        if (start == lineEnd &&
             (isSpace(codePointAt(t, before)) || isWordSeparator(codePointAt(t, before))))
             return std::nullopt;
         const std::size_t after = start < piece.end ? buffer_.nextBoundary(start) : start;
         start = layout_.previousStop(after, Stop::Word);
     }
+    const auto inWord = [&](std::size_t at) {
+        const char32_t c = codePointAt(t, at);
+        return !isSpace(c) && !isWordSeparator(c) && c != '\r' && c != '\n';
+    };
+    // Pieces are cut inside a word only where it is longer than a piece;
+    // such a word goes on before the cut by its characters (laying out
+    // every piece of a word of megabytes would take long).
+    if (start == piece.start && start > 0 && inWord(start)) {
+        while (start > 0 && inWord(buffer_.previousBoundary(start)))
+            start = buffer_.previousBoundary(start);
+    }
     std::size_t end = start;
-    if (end >= piece.end)
+    if (end >= lineEnd)
         return std::nullopt;
     if (isWordSeparator(codePointAt(t, end))) {
         do
             end = buffer_.nextBoundary(end);
-        while (end < piece.end && isWordSeparator(codePointAt(t, end)));
+        while (end < lineEnd && isWordSeparator(codePointAt(t, end)));
     } else {
-        while (end < piece.end && !isSpace(codePointAt(t, end)) &&
+        while (end < lineEnd && !isSpace(codePointAt(t, end)) &&
                !isWordSeparator(codePointAt(t, end)))
             end = buffer_.nextBoundary(end);
     }

@@ -20,7 +20,8 @@
 //   sent (xbmtextbox_test moves a selection within Text1 instead).
 // - Text1 has no scroll bars; the standard box is made without them too.
 // - QPlainTextEdit records an undo step that changes nothing when Enter is
-//   pressed on an empty line; Text1 does not, so such empty steps of the
+//   pressed on an empty line (undoing it may move the caret, to where it
+//   stood after that Enter); Text1 does not, so such empty steps of the
 //   standard box are undone (and redone) together with the step next to them.
 // - QPlainTextEdit's top margin scrolls away with its text, so its first
 //   PageDown from the top takes the caret one row further than the rows
@@ -164,16 +165,15 @@ public:
         case Step::Key: {
             const bool undoKey = step.key == Qt::Key_Z && (step.modifiers & Qt::ControlModifier);
             const QString before = edit_.toPlainText();
-            const int caret = edit_.textCursor().position();
             for (QWidget *w : widgets()) {
                 w->setFocus();
                 QTest::keyClick(w, Qt::Key(step.key), step.modifiers);
             }
-            // The standard box's empty undo steps go with the next one.
-            // (A step that puts back the same text is no empty step: Text1
-            // then agrees already.)
-            while (undoKey && edit_.toPlainText() == before &&
-                   caret == edit_.textCursor().position() && !difference().isEmpty() &&
+            // The standard box's empty undo steps go with the next one:
+            // they change no text, though undoing one may move the caret
+            // (to where it stood after the Enter). (A step that puts back
+            // the same text is no empty step: Text1 then agrees already.)
+            while (undoKey && edit_.toPlainText() == before && !difference().isEmpty() &&
                    (step.modifiers & Qt::ShiftModifier ? edit_.document()->isRedoAvailable()
                                                        : edit_.document()->isUndoAvailable()))
                 QTest::keyClick(&edit_, Qt::Key(step.key), step.modifiers);
@@ -395,6 +395,61 @@ QString run(const std::vector<Step> &steps, QString *log = nullptr) {
 
 using Steps = std::vector<Step>;
 
+// The random steps of one seed: typing, keys, undo and redo, pastes,
+// cuts and mouse gestures, over an alphabet of ASCII, line breaks,
+// combining marks, a ZWJ emoji, CJK, Hebrew, Arabic, ZWNJ and lines longer
+// than two pieces.
+Steps randomSteps(int seed) {
+    const QString pieces[] = {"a",
+                              "b",
+                              "x",
+                              " ",
+                              "word",
+                              QString(QChar(0xE9)),
+                              kAccent,
+                              kCoder,
+                              QString::fromUtf8("\xE6\xBC\xA2"),
+                              QString::fromUtf8("\xD7\xA9"),
+                              QString::fromUtf8("\xD8\xA8"),
+                              QString(QChar(0x200C))};
+    const QString pastes[] = {"one\ntwo", "a\r\nb", QString("e") + QChar(0x2029) + "f",
+                              QString("lorem ipsum ").repeated(800),
+                              QString(5000, 'x') + kAccent + QString(4000, 'y')};
+    const int keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,
+                        Qt::Key_Down,      Qt::Key_Home,   Qt::Key_End,
+                        Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return};
+    QRandomGenerator random(seed);
+    Steps steps;
+    for (int i = 0; i < 40; ++i) {
+        const int r = random.bounded(100);
+        if (r < 35) {
+            steps.push_back(type(pieces[random.bounded(int(std::size(pieces)))]));
+        } else if (r < 70) {
+            Qt::KeyboardModifiers m;
+            if (random.bounded(4) == 0)
+                m |= Qt::ShiftModifier;
+            if (random.bounded(5) == 0)
+                m |= Qt::ControlModifier;
+            const int k = keys[random.bounded(int(std::size(keys)))];
+            steps.push_back(key(k, k == Qt::Key_Return ? Qt::KeyboardModifiers() : m));
+        } else if (r < 78) {
+            steps.push_back(key(Qt::Key_Z, random.bounded(3) == 0
+                                               ? Qt::ControlModifier | Qt::ShiftModifier
+                                               : Qt::ControlModifier));
+        } else if (r < 82) {
+            steps.push_back(paste(pastes[random.bounded(int(std::size(pastes)))]));
+        } else if (r < 85) {
+            steps.push_back(key(random.bounded(2) ? Qt::Key_X : Qt::Key_A, Qt::ControlModifier));
+        } else {
+            const Step::Kind kinds[] = {Step::Click, Step::DoubleClick, Step::TripleClick,
+                                        Step::Drag, Step::ShiftClick};
+            steps.push_back(
+                mouse(kinds[random.bounded(5)], random.generateDouble(), random.generateDouble()));
+        }
+    }
+    return steps;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -553,6 +608,16 @@ private slots:
                      key(Qt::Key_Left),
                      key(Qt::Key_Right),
                      key(Qt::Key_Left, shift)};
+        // Random sequences that once differed. Single deletions join one
+        // undo step only where the deleted characters had been put in one
+        // after the other (1615: an accent typed apart from its letter,
+        // which Delete takes part by part).
+        for (const int seed : {950, 1459, 1615})
+            QTest::addRow("seed %d: deletions joined as they were put in", seed)
+                << randomSteps(seed);
+        QTest::newRow("seed 2537: a double-click on a word longer than a piece")
+            << randomSteps(2537);
+        QTest::newRow("seed 2719: undoing Enter pressed on an empty line") << randomSteps(2719);
     }
 
     void sequences() {
@@ -562,29 +627,7 @@ private slots:
     }
 
     void randomSequences() {
-        const QString pieces[] = {"a",
-                                  "b",
-                                  "x",
-                                  " ",
-                                  "word",
-                                  QString(QChar(0xE9)),
-                                  kAccent,
-                                  kCoder,
-                                  QString::fromUtf8("\xE6\xBC\xA2"),
-                                  QString::fromUtf8("\xD7\xA9"),
-                                  QString::fromUtf8("\xD8\xA8"),
-                                  QString(QChar(0x200C))};
-        const QString pastes[] = {"one\ntwo", "a\r\nb", QString("e") + QChar(0x2029) + "f",
-                                  QString("lorem ipsum ").repeated(800),
-                                  QString(5000, 'x') + kAccent + QString(4000, 'y')};
-        const int keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,
-                            Qt::Key_Down,      Qt::Key_Home,   Qt::Key_End,
-                            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return};
-        // (Seeds beyond these still find differences, all of them older
-        // than the control: the standard box joins single deletions into
-        // one undo step only where the deleted characters were put in one
-        // after the other (950, 1459, 1615, ...); a double-click next to a
-        // piece boundary of a long line (2537); a Shift+click on a
+        // (Seeds beyond these still find differences: a Shift+click on a
         // right-to-left word, which the standard box never extends to
         // (2975); a plain click that both boxes take as a triple-click
         // before edits, which the exclusion above misses (4635).)
@@ -594,36 +637,7 @@ private slots:
         // (QUIVENTA_DIFF_FIRST_SEED starts further on, to look into one.)
         const int first = std::max(1, qEnvironmentVariableIntValue("QUIVENTA_DIFF_FIRST_SEED"));
         for (int seed = first; seed <= seeds; ++seed) {
-            QRandomGenerator random(seed);
-            Steps steps;
-            for (int i = 0; i < 40; ++i) {
-                const int r = random.bounded(100);
-                if (r < 35) {
-                    steps.push_back(type(pieces[random.bounded(int(std::size(pieces)))]));
-                } else if (r < 70) {
-                    Qt::KeyboardModifiers m;
-                    if (random.bounded(4) == 0)
-                        m |= Qt::ShiftModifier;
-                    if (random.bounded(5) == 0)
-                        m |= Qt::ControlModifier;
-                    const int k = keys[random.bounded(int(std::size(keys)))];
-                    steps.push_back(key(k, k == Qt::Key_Return ? Qt::KeyboardModifiers() : m));
-                } else if (r < 78) {
-                    steps.push_back(key(Qt::Key_Z, random.bounded(3) == 0
-                                                       ? Qt::ControlModifier | Qt::ShiftModifier
-                                                       : Qt::ControlModifier));
-                } else if (r < 82) {
-                    steps.push_back(paste(pastes[random.bounded(int(std::size(pastes)))]));
-                } else if (r < 85) {
-                    steps.push_back(
-                        key(random.bounded(2) ? Qt::Key_X : Qt::Key_A, Qt::ControlModifier));
-                } else {
-                    const Step::Kind kinds[] = {Step::Click, Step::DoubleClick, Step::TripleClick,
-                                                Step::Drag, Step::ShiftClick};
-                    steps.push_back(mouse(kinds[random.bounded(5)], random.generateDouble(),
-                                          random.generateDouble()));
-                }
-            }
+            const Steps steps = randomSteps(seed);
             QString log;
             const QString difference = run(steps, &log);
             QVERIFY2(
