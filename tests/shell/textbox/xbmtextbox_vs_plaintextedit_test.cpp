@@ -18,6 +18,12 @@
 // - Dragging the selection itself runs the platform's drag loop, which the
 //   offscreen platform ends at once without a drop: such drags are not
 //   sent (xbmtextbox_test moves a selection within Text1 instead).
+// - After a double-click, a Shift+click on a right-to-left word extends
+//   the selection by words in Text1 as on a left-to-right one; the
+//   standard box compares the click's x with the word's start and end as
+//   if every word ran from left to right, so there it never extends the
+//   selection. Text1 keeps the useful behaviour: such Shift+clicks are
+//   not sent (on a line with right-to-left letters in it).
 // - Text1 has no scroll bars; the standard box is made without them too.
 // - QPlainTextEdit records an undo step that changes nothing when Enter is
 //   pressed on an empty line (undoing it may move the caret, to where it
@@ -143,6 +149,14 @@ public:
         });
     }
 
+    // Whether the line at `offset` has right-to-left letters.
+    bool rightToLeftLine(int offset) {
+        const QString text = edit_.document()->findBlock(offset).text();
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        });
+    }
+
     // Whether a word key may be sent: no long line at or next to the caret.
     bool wordsAgree() {
         const QTextBlock block = edit_.textCursor().block();
@@ -259,23 +273,41 @@ private:
         if ((step.kind == Step::ShiftClick || step.kind == Step::Drag) && unitClicked_ &&
             editedSinceUnit_)
             return;
-        // A click on the selection keeps the standard box's word or line.
-        if (step.kind == Step::Click && !onSelection)
-            unitClicked_ = false;
-        if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick) {
-            unitClicked_ = true;
-            editedSinceUnit_ = false;
-        }
+        // The standard box extends a double-click's word by words only
+        // where the word clicked reads from left to right.
+        if (step.kind == Step::ShiftClick && unitClicked_ && wordClicked_ && rightToLeftLine(at))
+            return;
         QWidget *view = edit_.viewport();
         // Whether a click counts as the third of a triple-click depends on
         // its distance to the double-click; the two boxes round the places
         // of characters apart by a pixel, so no click is sent at a distance
         // that one box might take as near and the other as far.
-        if (std::abs((e - lastDoubleClick_).manhattanLength() -
-                     QApplication::startDragDistance()) <= 2)
+        const int distance = (e - lastDoubleClick_).manhattanLength();
+        if (std::abs(distance - QApplication::startDragDistance()) <= 2)
             return;
-        if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick)
+        // A press near the last double-click, the first there since, is
+        // the third click of a triple-click in both boxes: a plain click
+        // then selects the line (other gestures are not sent there).
+        const bool third = tripleClickDue_ && distance < QApplication::startDragDistance();
+        if (third && step.kind != Step::Click)
+            return;
+        // What the click leaves, now that it is sent. A click on the
+        // selection keeps the standard box's word or line.
+        if (third) {
+            unitClicked_ = true;
+            wordClicked_ = false;
+            editedSinceUnit_ = false;
+            tripleClickDue_ = false;
+        } else if (step.kind == Step::Click && !onSelection) {
+            unitClicked_ = false;
+        }
+        if (step.kind == Step::DoubleClick || step.kind == Step::TripleClick) {
+            unitClicked_ = true;
+            wordClicked_ = step.kind == Step::DoubleClick;
+            editedSinceUnit_ = false;
             lastDoubleClick_ = e;
+            tripleClickDue_ = step.kind == Step::DoubleClick;
+        }
         if (qEnvironmentVariableIsSet("QUIVENTA_DIFF_TRACE"))
             qDebug() << "points" << at << b << e;
         switch (step.kind) {
@@ -333,6 +365,9 @@ private:
     // Whether the last double or triple click still counts for Shift+click
     // and drags, and whether the text was edited since.
     bool unitClicked_ = false;
+    bool wordClicked_ = false; // the last was a double-click
+    // Whether a press near lastDoubleClick_ would still be a triple-click.
+    bool tripleClickDue_ = false;
     bool editedSinceUnit_ = false;
 };
 
@@ -618,6 +653,15 @@ private slots:
         QTest::newRow("seed 2537: a double-click on a word longer than a piece")
             << randomSteps(2537);
         QTest::newRow("seed 2719: undoing Enter pressed on an empty line") << randomSteps(2719);
+        // A click left out (too close to the double-click's distance to
+        // call) changes nothing of what the boxes recall; a plain click
+        // near a double-click is its triple-click.
+        QTest::newRow("seed 4635: a click not sent, then a Shift+click") << randomSteps(4635);
+        QTest::newRow("a plain click near a double-click selects the line")
+            << Steps{paste("alpha beta\ngamma"),  mouse(Step::DoubleClick, 0.3),
+                     mouse(Step::Click, 0.3),     type("x"),
+                     key(Qt::Key_Left, shift),    mouse(Step::Click, 0.1),
+                     mouse(Step::ShiftClick, 0.9)};
     }
 
     void sequences() {
@@ -627,13 +671,9 @@ private slots:
     }
 
     void randomSequences() {
-        // (Seeds beyond these still find differences: a Shift+click on a
-        // right-to-left word, which the standard box never extends to
-        // (2975); a plain click that both boxes take as a triple-click
-        // before edits, which the exclusion above misses (4635).)
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
-                              : 900;
+                              : 1500;
         // (QUIVENTA_DIFF_FIRST_SEED starts further on, to look into one.)
         const int first = std::max(1, qEnvironmentVariableIntValue("QUIVENTA_DIFF_FIRST_SEED"));
         for (int seed = first; seed <= seeds; ++seed) {
