@@ -544,6 +544,30 @@ private slots:
         QCOMPARE(box.selectedText(), QString("second"));
     }
 
+    // A word longer than a piece of a long line is cut between pieces; a
+    // double-click anywhere in it, on either side of a cut, selects it
+    // whole, as the standard box does.
+    void doubleClickSelectsAWordAcrossPieces() {
+        XbmTextBox box;
+        box.resize(441, 105);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QString word = QString(5000, 'x') + QString("e") + QChar(0x301) + QString(4000, 'y');
+        box.setPlainText("ab " + word + " cd\nnext");
+        const std::size_t start = 3, end = start + box.textWithCrLf().find(' ', start) - start;
+        QVERIFY(end - start > 2 * XbmTextLayout::kGridBytes);
+        for (const std::size_t at : {start + 10, std::size_t(XbmTextLayout::kGridBytes) - 2,
+                                     std::size_t(XbmTextLayout::kGridBytes) + 3, end - 8}) {
+            box.setCursorPosition(at);
+            const QRect r = box.characterRect(at);
+            QVERIFY2(r.isValid(), qPrintable(QString::number(at)));
+            QTest::mouseDClick(&box, Qt::LeftButton, {}, r.center());
+            QCOMPARE(std::min(box.anchorPosition(), box.cursorPosition()), start);
+            QCOMPARE(std::max(box.anchorPosition(), box.cursorPosition()), end);
+            QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(1, 1));
+        }
+    }
+
     // The context menu offers what applies, and its actions do it.
     void contextMenuEditsTheText() {
         XbmTextBox box;
