@@ -31,6 +31,9 @@ public:
     // Maps the file, refused as readFileBytes refuses it.
     std::optional<FileError> open(const std::string &path);
     std::string_view bytes() const { return {data_, size_}; }
+    // The open file's descriptor (-1 when none is open); it stays open
+    // until the MappedFile goes.
+    int descriptor() const { return file_ ? file_->descriptor : -1; }
     // Unmaps the file early, once nothing reads it any more; the file
     // stays open for changedSinceOpened().
     void unmap();

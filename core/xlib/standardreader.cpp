@@ -195,38 +195,63 @@ void closeFd(int &fd) {
     fd = -1;
 }
 
-// The helper process: Xlib reads `bytes` from a pipe that a process of
-// its own fills, and the outcome goes to `output`, followed by the
-// picture's bytes when Xlib's count of them holds. It never returns.
-[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int output) {
-    int input[2];
-    if (::pipe2(input, O_CLOEXEC) != 0)
-        ::_exit(1);
+// Where Xlib reads the text in the helper: the file itself when the
+// caller holds it open, else a pipe that a process of the helper's own
+// fills. Returns the path for Xlib and, for a pipe, the writer's process
+// (0 for the file); -1 when neither can be set up.
+pid_t helperInput(std::string_view bytes, int file, int output, std::string &path, int &input) {
+    if (file >= 0) {
+        // The same file as the caller's descriptor, opened again (with an
+        // offset of its own) through /proc: the same device and inode,
+        // whatever the name now names. Without /proc, the pipe.
+        path = "/proc/self/fd/" + std::to_string(file);
+        if (::access(path.c_str(), R_OK) == 0)
+            return 0;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
     // Xlib reads 4 kB at a time; a large pipe lets the writer run ahead, so
     // that Xlib rarely waits for it (nor wakes it).
-    ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
     const pid_t writer = ::fork();
     if (writer == 0) {
         // Ended by SIGPIPE when Xlib stops before the text's end.
-        ::close(input[0]);
+        ::close(ends[0]);
         ::close(output);
-        ::_exit(writeAll(input[1], bytes.data(), bytes.size()) ? 0 : 1);
+        ::_exit(writeAll(ends[1], bytes.data(), bytes.size()) ? 0 : 1);
     }
-    ::close(input[1]);
+    ::close(ends[1]);
+    if (writer < 0) {
+        ::close(ends[0]);
+        return -1;
+    }
+    input = ends[0];
+    path = "/proc/self/fd/" + std::to_string(input);
+    return writer;
+}
+
+// The helper process: Xlib reads the text (see helperInput), and the
+// outcome goes to `output`, followed by the picture's bytes when Xlib's
+// count of them holds. It never returns.
+[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int file, int output) {
+    std::string path;
+    int input = -1;
+    const pid_t writer = helperInput(bytes, file, output, path, input);
     if (writer < 0)
         ::_exit(1);
     XlibOutcome outcome;
     unsigned char *data = nullptr;
-    const std::string path = "/proc/self/fd/" + std::to_string(input[0]);
     outcome.status = x.readBitmapFileData(path.c_str(), &outcome.width, &outcome.height, &data,
                                           &outcome.xHot, &outcome.yHot);
-    ::close(input[0]);
+    if (input >= 0)
+        ::close(input);
     bool ok = writeAll(output, &outcome, sizeof outcome);
     if (ok && outcome.status == BitmapSuccess && xlibCountHolds(outcome.width, outcome.height))
         ok = writeAll(output, data,
                       static_cast<std::size_t>(pictureBytes(outcome.width, outcome.height)));
     int status = 0;
-    while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    while (writer > 0 && ::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
     }
     ::_exit(ok ? 0 : 1);
 }
@@ -284,7 +309,7 @@ StandardReader::~StandardReader() {
     }
 }
 
-bool StandardReader::begin(std::string_view bytes) {
+bool StandardReader::begin(std::string_view bytes, int file) {
     bytes_ = bytes;
 #if defined(__GLIBC__)
     if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
@@ -298,7 +323,7 @@ bool StandardReader::begin(std::string_view bytes) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(result[0]);
-        runHelper(x, bytes, result[1]);
+        runHelper(x, bytes, file, result[1]);
     }
     ::close(result[1]);
     if (pid < 0) {

@@ -26,7 +26,8 @@ StandardReading readStandardXbm(std::string_view bytes,
 // on with other work. glibc's getc, which Xlib reads with, takes the stdio
 // lock on every character once a process has had a second thread; the
 // helper is forked while this process has only one, and Xlib reads there
-// from a pipe that a second helper fills, so no thread is ever started.
+// the file itself, when the caller holds it open, or else from a pipe that
+// a second helper fills, so no thread is ever started.
 // In a process that has (had) threads, or where fork fails, finish() reads
 // in the caller's thread instead, as readStandardXbm does.
 class StandardReader {
@@ -37,8 +38,12 @@ public:
     StandardReader &operator=(const StandardReader &) = delete;
 
     // Hands `bytes` to the reader; they must stay valid until finish().
-    // Returns whether a helper process reads them.
-    bool begin(std::string_view bytes);
+    // Given `file`, a descriptor of the regular file whose whole content
+    // `bytes` are, Xlib reads that file (the same device and inode, opened
+    // again through /proc/self/fd) rather than a copy of the bytes through
+    // a pipe; the caller tells a file changed meanwhile, as for any reading
+    // of it. Returns whether a helper process reads them.
+    bool begin(std::string_view bytes, int file = -1);
     // The reading, the same as readStandardXbm(bytes) gives; waits for it.
     StandardReading finish();
 
