@@ -337,6 +337,8 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     std::string storage;
     const std::string_view text = textAsPastedView(mapped.bytes(), storage);
     TextCheck rules(path, text, WorkProgress::none(), mapped.bytes());
+    // The wording reads the file again at a few places only.
+    mapped.releaseReadPages();
     CheckReport report = rules.finish(standard.finish());
     mapped.unmap();
     if (afterRead)

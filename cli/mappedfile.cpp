@@ -55,6 +55,11 @@ void MappedFile::unmap() {
     fallback_.clear();
 }
 
+void MappedFile::releaseReadPages() {
+    if (mapped_)
+        ::madvise(const_cast<char *>(data_), size_, MADV_DONTNEED);
+}
+
 void MappedFile::close() {
     unmap();
     file_.reset();

@@ -37,6 +37,11 @@ public:
     // Unmaps the file early, once nothing reads it any more; the file
     // stays open for changedSinceOpened().
     void unmap();
+    // Gives the pages read so far back to the system while the mapping
+    // stays: they are the page cache's, and a later read maps them again.
+    // A check that has read the whole file once then holds its pictures
+    // beside the file, not beside every page of it.
+    void releaseReadPages();
     // Whether the file opened now has another size or modification time,
     // or its name now names another file or none.
     bool changedSinceOpened() const;

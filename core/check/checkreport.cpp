@@ -779,18 +779,41 @@ std::uint8_t bitsFrom(std::size_t from) { return static_cast<std::uint8_t>(0xFF 
 std::uint64_t countBits(const BitRow &row, std::size_t from, std::size_t to, int &first) {
     std::uint64_t count = 0;
     first = -1;
-    for (std::size_t byte = from / 8; byte * 8 < to; ++byte) {
-        std::uint8_t bits = row[byte];
-        if (byte == from / 8)
-            bits &= bitsFrom(from % 8);
-        if ((byte + 1) * 8 > to)
-            bits &= static_cast<std::uint8_t>(~bitsFrom(to - byte * 8));
+    if (from >= to)
+        return 0;
+    const std::size_t firstByte = from / 8, lastByte = (to - 1) / 8;
+    const auto take = [&](std::size_t byte, std::uint8_t bits) {
         if (bits == 0)
-            continue;
+            return;
         if (first < 0)
             first = static_cast<int>(byte * 8) + std::countl_zero(bits);
         count += static_cast<unsigned>(std::popcount(bits));
+    };
+    const auto lastBits = [&](std::uint8_t bits) {
+        return to % 8 ? static_cast<std::uint8_t>(bits & ~bitsFrom(to % 8)) : bits;
+    };
+    std::uint8_t bits = static_cast<std::uint8_t>(row[firstByte] & bitsFrom(from % 8));
+    if (firstByte == lastByte) {
+        take(firstByte, lastBits(bits));
+        return count;
     }
+    take(firstByte, bits);
+    std::size_t byte = firstByte + 1;
+    // Eight bytes at a time between the ends: most words of a row that
+    // agrees are all zero.
+    for (; byte + 8 <= lastByte; byte += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row.data() + byte, sizeof word);
+        if (word == 0)
+            continue;
+        for (std::size_t b = byte; first < 0; ++b)
+            if (row[b] != 0)
+                first = static_cast<int>(b * 8) + std::countl_zero(row[b]);
+        count += static_cast<unsigned>(std::popcount(word));
+    }
+    for (; byte < lastByte; ++byte)
+        take(byte, row[byte]);
+    take(lastByte, lastBits(row[lastByte]));
     return count;
 }
 

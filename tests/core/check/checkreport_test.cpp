@@ -540,6 +540,41 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     EXPECT_NE(counted.find("980 more"), std::string::npos) << counted;
 }
 
+// Black padding at the end of every other row of a narrow picture: the
+// check keeps those row ends from its walk over the entries until the
+// standard reading is there, and beyond the most it keeps (70,000 rows)
+// walks the entries again; either way the first are listed at their
+// entries and the rest counted.
+TEST(CheckReport, PaddingOfEveryRowIsFoundHoweverManyRows) {
+    for (const int rows : {30, 70000}) {
+        std::string file = "#define t_width 1\n#define t_height " + std::to_string(rows) +
+                           "\nstatic char t_bits[] = {\n";
+        for (int i = 0; i < rows; ++i)
+            file += i % 2 ? " 0x03,\n" : " 0x01,\n";
+        file += "};\n";
+        const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file),
+                                           WorkProgress::none(), file);
+        std::vector<int> lines;
+        std::string counted;
+        for (const Finding &f : r.findings)
+            if (f.kind == K::BlackPadding) {
+                if (f.line)
+                    lines.push_back(f.line);
+                else
+                    counted = f.message;
+            }
+        ASSERT_EQ(lines.size(), 15u + 5u * (rows > 30)) << rows;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], 5 + 2 * static_cast<int>(i)) << rows;
+        if (rows > 30)
+            EXPECT_NE(counted.find(std::to_string(rows / 2 - 20) + " more"), std::string::npos)
+                << counted;
+        else
+            EXPECT_EQ(counted, "");
+        EXPECT_EQ(r.verdict, Verdict::Differs);
+    }
+}
+
 // The JSON holds the report for any bytes in its texts.
 TEST(ReportFormat, JsonIsValidForAnyBytes) {
     std::string file = kHeader + "  \xC3\x28\xFF\x00\x80, \x01\x02\x1F\"\\, 0x01};\n";

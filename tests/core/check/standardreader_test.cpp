@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quiventa;
@@ -61,6 +62,25 @@ TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     EXPECT_EQ(got.xHot, expected.xHot);
     EXPECT_EQ(got.yHot, expected.yHot);
     EXPECT_EQ(got.data, expected.data);
+
+    // The same bytes as a file that the helper reads itself.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("standardreader_fd_" + std::to_string(::getpid()) + ".xbm");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::filesystem::remove(path); // read through the descriptor, not the name
+    StandardReader fromFile;
+    EXPECT_EQ(fromFile.begin(c.bytes, fd), !refusedBefore);
+    const StandardReading read = fromFile.finish();
+    ::close(fd);
+    EXPECT_EQ(read.ok, expected.ok);
+    EXPECT_EQ(read.failure, expected.failure);
+    EXPECT_EQ(read.width, expected.width);
+    EXPECT_EQ(read.height, expected.height);
+    EXPECT_EQ(read.xHot, expected.xHot);
+    EXPECT_EQ(read.yHot, expected.yHot);
+    EXPECT_EQ(read.data, expected.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
