@@ -335,7 +335,7 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     StandardReader standard;
     standard.begin(mapped.bytes(), mapped.descriptor());
     std::string storage;
-    const std::string_view text = textAsPastedView(mapped.bytes(), storage);
+    const std::string_view text = mapped.text(storage);
     TextCheck rules(path, text, WorkProgress::none(), mapped.bytes());
     // The wording reads the file again at a few places only.
     mapped.releaseReadPages();

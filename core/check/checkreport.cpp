@@ -186,14 +186,22 @@ std::size_t defineValueEnd(std::string_view line) {
     return p;
 }
 
+// The line break of the file: CR LF when it has one (and for a text with
+// no file), LF otherwise. Looked for only when an edit needs it: in a file
+// of LFs the search reads every byte.
+std::string lineBreakOf(std::optional<std::string_view> file) {
+    return !file || file->find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+}
+
 // What the reading of the header needs to know.
 struct HeaderContext {
     const xbm::Header &header;
     const TextLayout &layout;
     const Declarations &declared;
     const StandardReading &standard;
-    std::string_view lineBreak; // the file's own, for edits that add one
-    bool firstEntryChanged;     // the lines the first entry takes in change its byte
+    // The file's bytes, whose own line break an edit that adds one writes.
+    std::optional<std::string_view> fileBytes;
+    bool firstEntryChanged; // the lines the first entry takes in change its byte
 };
 
 // The lines before the data as a standard reader takes them: the width
@@ -333,7 +341,7 @@ std::size_t readHeaderLines(const HeaderContext &c, int declaredWidth, RecordLis
             r.edit = Message::EditBreakLine;
             r.editArgs = {std::string(), "{"};
             r.lineRefs = {{0, r.offset}};
-            r.edits.push_back({line.offset + from, line.offset + data, std::string(c.lineBreak)});
+            r.edits.push_back({line.offset + from, line.offset + data, lineBreakOf(c.fileBytes)});
         }
         records.add(std::move(r));
     }
@@ -1175,10 +1183,8 @@ CheckReport TextCheck::finish(StandardReading standard) {
     // Reading, first the header.
     RecordList records;
     report.rulesWidth = r.header.width;
-    const std::string_view lineBreak =
-        !r.fileBytes || r.fileBytes->find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-    const HeaderContext headerContext{r.header,        r.layout,  r.declared,
-                                      report.standard, lineBreak, r.firstEntryChanged};
+    const HeaderContext headerContext{r.header,        r.layout,    r.declared,
+                                      report.standard, r.fileBytes, r.firstEntryChanged};
     readHeaderLines(headerContext, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.

@@ -7,6 +7,7 @@
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace quiventa {
@@ -50,7 +51,9 @@ public:
 private:
     std::string_view bytes_;
     int pid_ = -1;
-    int resultFd_ = -1;
+    // Memory shared with the helper, where it leaves its reading.
+    void *result_ = nullptr;
+    std::size_t resultSize_ = 0;
 };
 
 } // namespace quiventa
