@@ -867,7 +867,18 @@ void standardRow(const StandardReading &standard, int y, std::size_t length, Bit
     const std::size_t rowBytes = static_cast<std::size_t>(standard.width + 7) / 8;
     row.assign((length + 7) / 8, 0);
     const std::uint8_t *source = standard.data.data() + static_cast<std::size_t>(y) * rowBytes;
-    for (std::size_t i = 0; i < rowBytes; ++i)
+    std::size_t i = 0;
+    // Eight bytes at a time, each byte's bits swapped in halves, pairs and
+    // single bits.
+    for (; i + 8 <= rowBytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, source + i, sizeof w);
+        w = (w >> 4 & 0x0F0F0F0F0F0F0F0Full) | (w & 0x0F0F0F0F0F0F0F0Full) << 4;
+        w = (w >> 2 & 0x3333333333333333ull) | (w & 0x3333333333333333ull) << 2;
+        w = (w >> 1 & 0x5555555555555555ull) | (w & 0x5555555555555555ull) << 1;
+        std::memcpy(row.data() + i, &w, sizeof w);
+    }
+    for (; i < rowBytes; ++i)
         row[i] = kReversedBytes[source[i]];
 }
 
