@@ -357,7 +357,12 @@ StandardReading StandardReader::finish() {
     pid_ = -1;
     StandardReading reading;
     const auto *shared = static_cast<const SharedResult *>(result_);
-    if (ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && shared->read)
+    // With SIGCHLD ignored (a disposition that a program inherits from its
+    // parent) the helper is not waited for: waitpid returns ECHILD once it
+    // has ended, and its reading tells whether it was made.
+    const bool helperDone =
+        ended > 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : errno == ECHILD;
+    if (helperDone && shared->read)
         reading = readingOf(shared->outcome, bytes_,
                             static_cast<const unsigned char *>(result_) + kPictureOffset);
     else

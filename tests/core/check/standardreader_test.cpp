@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A program started with SIGCHLD ignored cannot wait for its helper; the
+// reading is the same.
+TEST(StandardReaderSignals, ReadsWithChildSignalsIgnored) {
+    const std::string bytes = xbm(64, 32);
+    const StandardReading expected = readStandardXbm(bytes);
+    const auto before = std::signal(SIGCHLD, SIG_IGN);
+    StandardReader reader;
+    EXPECT_TRUE(reader.begin(bytes));
+    const StandardReading got = reader.finish();
+    std::signal(SIGCHLD, before);
+    EXPECT_TRUE(got.ok) << got.failure;
+    EXPECT_EQ(got.data, expected.data);
+}
 
 // The file's check reads through the helper; its report is the one of its
 // text. A difference late in a large text names the entry it comes from.
