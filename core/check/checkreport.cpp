@@ -669,8 +669,9 @@ struct WalkContext {
 };
 
 // Walks the entries of the data as the scanner gives them, each handed to
-// `read` (the first entry's part after the lines before the declaration
-// in its place), and indexes them; returns the bytes they give.
+// `read` with the index of its first standard value and their count (the
+// first entry's part after the lines before the declaration in its
+// place), and indexes them; returns the bytes they give.
 template <typename Read>
 std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) {
     std::uint64_t bytes = 0, standardIndex = 0;
@@ -685,19 +686,18 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) 
             const std::size_t from = std::max(entry.offset, c.standardStart);
             values = from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
         }
-        const WalkedEntry walked = walkedEntry(entry, standardIndex, values);
+        // A usual entry's ends are its two digits.
+        const bool gives = entry.usual || xbm::entryByte(entry.ends) >= 0;
         if (index)
-            index->add(place, walked.gives);
+            index->add(place, gives);
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
-        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd) {
-            const xbm::Entry tail = firstEntryTail(entry, c.text, c.firstEntryEnd);
-            read(walkedEntry(tail, standardIndex, values));
-        }
+        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
+            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, values);
         if (entry.offset >= c.firstEntryEnd)
-            read(walked);
+            read(entry, standardIndex, values);
         standardIndex += values;
-        if (walked.gives)
+        if (gives)
             ++bytes;
     }
     return bytes;
@@ -730,26 +730,31 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                                        ? (static_cast<std::uint64_t>(standardHeader.width) + 7) / 8
                                        : 0;
     std::array<std::uint64_t, RecordList::kKinds> seen{};
-    walk.bytes = walkEntries(c, index, [&](const WalkedEntry &w) {
-        if (w.shape.reading == EntryReading::Otherwise) {
-            const auto kind = static_cast<std::size_t>(w.shape.kind);
-            if (++seen[kind] > kListedPerKind) {
-                ++walk.unlisted[kind];
+    walk.bytes =
+        walkEntries(c, index, [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
+            // Most entries are usual ones away from a row's end.
+            if (entry.usual && (rowBytes == 0 || at % rowBytes != rowBytes - 1))
+                return;
+            const WalkedEntry w = walkedEntry(entry, at, values);
+            if (w.shape.reading == EntryReading::Otherwise) {
+                const auto kind = static_cast<std::size_t>(w.shape.kind);
+                if (++seen[kind] > kListedPerKind) {
+                    ++walk.unlisted[kind];
+                    return;
+                }
+            } else if (w.shape.reading == EntryReading::Nothing || rowBytes == 0 ||
+                       w.index % rowBytes != rowBytes - 1) {
                 return;
             }
-        } else if (w.shape.reading == EntryReading::Nothing || rowBytes == 0 ||
-                   w.index % rowBytes != rowBytes - 1) {
-            return;
-        }
-        if (!walk.complete)
-            return;
-        if (walk.kept.size() == kMostKeptEntries) {
-            walk.complete = false;
-            walk.kept = {};
-            return;
-        }
-        walk.kept.push_back(w);
-    });
+            if (!walk.complete)
+                return;
+            if (walk.kept.size() == kMostKeptEntries) {
+                walk.complete = false;
+                walk.kept = {};
+                return;
+            }
+            walk.kept.push_back(w);
+        });
     return walk;
 }
 
@@ -1228,7 +1233,9 @@ CheckReport TextCheck::finish(StandardReading standard) {
             records.addUnlisted(k, r.walk.unlisted[k]);
     } else {
         walkEntries(r.walkContext(), nullptr,
-                    [&](const WalkedEntry &w) { readEntry(w, entries, records); });
+                    [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
+                        readEntry(walkedEntry(entry, at, values), entries, records);
+                    });
     }
     report.bytesDecoded = r.walk.bytes;
     r.walk = EntryWalk();
