@@ -708,8 +708,10 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) 
 // order: the first kListedPerKind entries of each kind that the rules read
 // otherwise (the rest are only counted), and the usual entries at the ends
 // of the standard reader's rows when its width leaves padding bits, as its
-// header gives that width. Too many of those (a narrow picture of many
-// rows), and the entries are walked again once the reading is there.
+// header gives that width. More of them than one for every kilobyte of
+// the text (and a thousand), as a narrow picture of many rows has, and
+// the entries are walked again once the reading is there: what is kept
+// stays small beside the text.
 struct EntryWalk {
     std::uint64_t bytes = 0;
     std::vector<WalkedEntry> kept;
@@ -719,7 +721,7 @@ struct EntryWalk {
     unsigned paddingWidth = 0;
 };
 
-constexpr std::size_t kMostKeptEntries = 1 << 16;
+std::size_t mostKeptEntries(std::string_view text) { return text.size() / 1024 + 1024; }
 
 EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHeader,
                              EntryIndex *index) {
@@ -730,6 +732,7 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                                        ? (static_cast<std::uint64_t>(standardHeader.width) + 7) / 8
                                        : 0;
     std::array<std::uint64_t, RecordList::kKinds> seen{};
+    const std::size_t mostKept = mostKeptEntries(c.text);
     walk.bytes =
         walkEntries(c, index, [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
             // Most entries are usual ones away from a row's end.
@@ -748,7 +751,7 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
             }
             if (!walk.complete)
                 return;
-            if (walk.kept.size() == kMostKeptEntries) {
+            if (walk.kept.size() == mostKept) {
                 walk.complete = false;
                 walk.kept = {};
                 return;
