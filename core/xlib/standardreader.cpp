@@ -3,7 +3,8 @@
 //
 // libX11 is loaded when the first file is checked, not when the program
 // starts: it brings five more libraries with it, which cost a rendering
-// run (which never reads through Xlib) a millisecond of its start.
+// run (which never reads through Xlib) a millisecond of its start. Where
+// a helper process reads, only the helper loads it.
 #include "standardreader.h"
 
 #include "core/files/descriptorio.h"
@@ -236,8 +237,12 @@ static_assert(sizeof(SharedResult) <= kPictureOffset);
 // The helper process: Xlib reads the text (see helperInput), and the
 // outcome and the picture's bytes go to `result`, which holds `capacity`
 // bytes of picture. It never returns.
-[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int file, void *result,
-                            std::size_t capacity) {
+[[noreturn]] void runHelper(std::string_view bytes, int file, void *result, std::size_t capacity) {
+    // libX11 is loaded here, not in the caller, which never calls it when
+    // the helper reads.
+    const Xlib &x = xlib();
+    if (!x.failure.empty())
+        ::_exit(1);
     std::string path;
     int input = -1;
     const pid_t writer = helperInput(bytes, file, path, input);
@@ -321,9 +326,6 @@ bool StandardReader::begin(std::string_view bytes, int file) {
 #if defined(__GLIBC__)
     if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
         return false;
-    const Xlib &x = xlib();
-    if (!x.failure.empty())
-        return false;
     const std::size_t size = kPictureOffset + bytes.size();
     void *result = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                           MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -332,7 +334,7 @@ bool StandardReader::begin(std::string_view bytes, int file) {
     new (result) SharedResult;
     const pid_t pid = ::fork();
     if (pid == 0)
-        runHelper(x, bytes, file, result, bytes.size());
+        runHelper(bytes, file, result, bytes.size());
     if (pid < 0) {
         ::munmap(result, size);
         return false;
@@ -366,7 +368,9 @@ StandardReading StandardReader::finish() {
         reading = readingOf(shared->outcome, bytes_,
                             static_cast<const unsigned char *>(result_) + kPictureOffset);
     else
-        reading.failure = "the standard XBM reader's helper process ended before its reading";
+        // The helper did not read (libX11 not loaded there, or it ended
+        // before): the reading is made here, which says why it fails.
+        reading = readStandardXbm(bytes_);
     ::munmap(result_, resultSize_);
     result_ = nullptr;
     return reading;

@@ -29,8 +29,9 @@ StandardReading readStandardXbm(std::string_view bytes,
 // helper is forked while this process has only one, and Xlib reads there
 // the file itself, when the caller holds it open, or else from a pipe that
 // a second helper fills, so no thread is ever started.
-// In a process that has (had) threads, or where fork fails, finish() reads
-// in the caller's thread instead, as readStandardXbm does.
+// In a process that has (had) threads, where fork fails, or where the
+// helper could not read (libX11 not loaded there), finish() reads in the
+// caller's thread instead, as readStandardXbm does.
 class StandardReader {
 public:
     StandardReader() = default;
