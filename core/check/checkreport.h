@@ -133,11 +133,11 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
                          const CheckKeeps &keep = {});
 
 // The same check in two parts, so that the first can run while the
-// standard reader reads: the rules' reading of the text (the picture they
-// paint and the walk over the entries), which needs nothing of the
-// standard reading, when made; then finish() compares it with the
-// standard reading and words the findings. `text`, `fileBytes` and
-// `progress` must stay valid until finish(), which is called once.
+// standard reader reads: constructing a TextCheck makes the rules' reading
+// of the text (the picture they paint and the walk over the entries),
+// which needs nothing of the standard reading; finish() then compares it
+// with the standard reading and words the findings. `text`, `fileBytes`
+// and `progress` must stay valid until finish(), which is called once.
 class TextCheck {
 public:
     TextCheck(std::string name, std::string_view text,
