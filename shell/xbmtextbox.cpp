@@ -881,16 +881,22 @@ std::optional<qreal> XbmTextBox::rowTop(const XbmTextLayout::Row &row) {
     return std::nullopt;
 }
 
+// Also after an edit that left fewer rows below the top than fit (an undo
+// of a long paste): the rows before come back into view, as in Qt's boxes,
+// which cannot scroll further than the last row at the bottom.
 void XbmTextBox::ensureCaretVisible() {
     const XbmTextLayout::Row caret = layout_.rowOf(control_.caret());
     const XbmTextLayout::Row top = layout_.rowOf(topPos_);
     const qreal height = textArea().height();
     if (caret < top) {
         topPos_ = layout_.rowStart(caret);
+        clampTop();
         return;
     }
-    if (const auto y = rowTop(caret); y && (*y + layout_.height(caret) <= height || caret == top))
+    if (const auto y = rowTop(caret); y && (*y + layout_.height(caret) <= height || caret == top)) {
+        clampTop();
         return;
+    }
     // Show the caret's row as the last row.
     XbmTextLayout::Row first = caret;
     qreal used = layout_.height(caret);

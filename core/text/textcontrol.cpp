@@ -419,7 +419,7 @@ std::optional<std::pair<std::size_t, std::size_t>> TextControl::wordAt(std::size
     // Pieces are cut inside a word only where it is longer than a piece;
     // such a word goes on before the cut by its characters (laying out
     // every piece of a word of megabytes would take long).
-    if (start == piece.start && start > 0 && inWord(start)) {
+    if (start == piece.start && start > 0 && start < lineEnd && inWord(start)) {
         while (start > 0 && inWord(buffer_.previousBoundary(start)))
             start = buffer_.previousBoundary(start);
     }

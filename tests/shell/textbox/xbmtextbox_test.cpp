@@ -568,6 +568,26 @@ private slots:
         }
     }
 
+    // Undoing a paste that scrolled the box leaves a text that fits: it is
+    // shown from its first row again, as the standard box shows it.
+    void undoOfALongPasteShowsTheTextFromTheTop() {
+        XbmTextBox box;
+        box.resize(300, 150);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.insertPlainText("a\nb");
+        const std::size_t b = box.positionOfPlainOffset(2);
+        box.setCursorPosition(b);
+        box.insertPlainText(QString("line\n").repeated(40));
+        QVERIFY(box.characterRect(0).isNull()); // scrolled away
+        box.undo();
+        QCOMPARE(box.toPlainText(), QString("a\nb"));
+        QCOMPARE(box.cursorPosition(), b);
+        const QRect first = box.characterRect(0);
+        QVERIFY(first.isValid());
+        QVERIFY(first.top() < box.characterRect(b).top());
+    }
+
     // The context menu offers what applies, and its actions do it.
     void contextMenuEditsTheText() {
         XbmTextBox box;

@@ -657,6 +657,8 @@ private slots:
         // call) changes nothing of what the boxes recall; a plain click
         // near a double-click is its triple-click.
         QTest::newRow("seed 4635: a click not sent, then a Shift+click") << randomSteps(4635);
+        // Undoing a long paste leaves a text that fits, shown from the top.
+        QTest::newRow("seed 5428: a click after undoing a long paste") << randomSteps(5428);
         QTest::newRow("a plain click near a double-click selects the line")
             << Steps{paste("alpha beta\ngamma"),  mouse(Step::DoubleClick, 0.3),
                      mouse(Step::Click, 0.3),     type("x"),
