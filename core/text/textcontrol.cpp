@@ -471,11 +471,11 @@ void TextControl::extendSelection(std::size_t pos, double x) {
 
 // By words: to the nearer end of the word under the pointer, while the
 // pointer is over it. As in Qt's boxes nothing moves where the pointer is at
-// the very start of its word (the step back to the word's start then goes
-// nowhere).
+// the very start of a line (where Qt finds no start of a word to go back
+// to); at the start of a word further on it does.
 void TextControl::extendByWords(const Unit &unit, std::size_t pos, double x) {
     const auto word = wordAt(pos);
-    if (!word || word->first == word->second || word->first == pos)
+    if (!word || word->first == word->second || (word->first == pos && pos == lineStart(pos)))
         return;
     const auto ends = layout_.onOneRow(word->first, word->second);
     if (!ends)

@@ -445,8 +445,12 @@ TEST(TextControl, DragsAndShiftClicksExtendByTheUnitOfTheClick) {
     box.control.extendSelection(2, 2);
     EXPECT_EQ(box.control.anchor(), 0u);
     EXPECT_EQ(box.control.caret(), 5u);
-    // At the very start of a word nothing moves (as in the standard box).
+    // At the very start of a word further on in the line: to it, as in
+    // the standard box (tried on a QPlainTextEdit); and back.
     box.control.extendSelection(11, 11);
+    EXPECT_EQ(box.control.anchor(), 0u);
+    EXPECT_EQ(box.control.caret(), 11u);
+    box.control.extendSelection(2, 2);
     EXPECT_EQ(box.control.caret(), 5u);
     // By lines after a triple-click.
     box.control.tripleClick();
@@ -458,6 +462,14 @@ TEST(TextControl, DragsAndShiftClicksExtendByTheUnitOfTheClick) {
     box.control.extendSelection(8, 8);
     EXPECT_EQ(box.control.anchor(), 3u);
     EXPECT_EQ(box.control.caret(), 8u);
+
+    // At the very start of a line nothing moves (the standard box finds no
+    // start of a word to go back to there).
+    Box lines("alpha beta gamma\r\nsecond line");
+    lines.control.doubleClick(20);
+    lines.control.extendSelection(0, 0);
+    EXPECT_EQ(lines.control.anchor(), 18u);
+    EXPECT_EQ(lines.control.caret(), 24u);
 }
 
 // The case of the differential test's seed 299: a triple-click's line

@@ -629,8 +629,9 @@ private slots:
                      mouse(Step::DoubleClick, 0.15362, 0.0965567),
                      key(Qt::Key_Up),
                      mouse(Step::ShiftClick, 0.990176, 0.987467)};
-        // Extending a double-click's word to the very start of another word
-        // moves nothing in the standard box.
+        // Extending a double-click's word to the very start of a line moves
+        // nothing in the standard box (to the start of a word further on
+        // it does: seed 8911 below).
         QTest::newRow("Shift+click at the start of a word after a double-click")
             << Steps{type("ab wordword xy"), mouse(Step::DoubleClick, 0.5), key(Qt::Key_Down),
                      mouse(Step::ShiftClick, 0.05)};
@@ -657,6 +658,10 @@ private slots:
         // call) changes nothing of what the boxes recall; a plain click
         // near a double-click is its triple-click.
         QTest::newRow("seed 4635: a click not sent, then a Shift+click") << randomSteps(4635);
+        // A Shift+click at the start of a word that is not at the start of
+        // its line extends a double-click's word to it.
+        QTest::newRow("seed 8911: Shift+click at the start of a word mid-line")
+            << randomSteps(8911);
         // Undoing a long paste leaves a text that fits, shown from the top.
         QTest::newRow("seed 5428: a click after undoing a long paste") << randomSteps(5428);
         QTest::newRow("a plain click near a double-click selects the line")
