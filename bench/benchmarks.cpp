@@ -415,8 +415,8 @@ void BM_SetXbmText(benchmark::State &state) {
 BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
 
 // Typing one character at the start of the large paste, through the key
-// events, then taking it back with Backspace: the box moves the text behind
-// the caret in one piece, so a key costs in proportion to that text.
+// events, then taking it back with Backspace: the text before the caret
+// moves into the room at the front of the box's storage, so nothing moves.
 void BM_TypeAtStartOfText1(benchmark::State &state) {
     auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
@@ -476,7 +476,8 @@ BENCHMARK(BM_PasteAndDrawHuge)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 // Every gesture of a session on a large text, each timed from its event to
 // the moment the program is idle (a zero timer runs): the text put into
 // Text1, a "Draw Image" click, the first key after it (at the end), a key
-// at the start, Ctrl+A, Delete of everything and Ctrl+Z. The argument
+// in the middle of the text, a key at its start, Ctrl+A, Delete of
+// everything and Ctrl+Z. The argument
 // multiplies the side of the large image (1: 13 MB, 4: 212 MB). `max_ms`
 // is the slowest gesture, `rss_x` the resident size at the end above the
 // size before the text was made, over the text's size. Run under X11
@@ -520,8 +521,10 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         state.ResumeTiming();
         const double fill = toIdle([&] { box->setStoredText(std::move(text)); });
         const double click = toIdle([&] { draw->click(); });
-        box->setCursorPosition(box->textWithCrLf().size());
+        box->setCursorPosition(box->textView().size());
         const double firstKey = key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        box->setCursorPosition(box->textView().size() / 2);
+        const double middleKey = key(Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
         box->setCursorPosition(0);
         const double startKey = key(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
         const double selectAll = key(Qt::Key_A, Qt::ControlModifier, {});
@@ -529,10 +532,11 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         const double undo = key(Qt::Key_Z, Qt::ControlModifier, {});
         state.PauseTiming();
         const long after = statusKb("VmRSS");
-        worst = std::max({firstKey, startKey, selectAll, deleteAll, undo});
+        worst = std::max({firstKey, middleKey, startKey, selectAll, deleteAll, undo});
         state.counters["fill_ms"] = fill;
         state.counters["click_ms"] = click;
         state.counters["first_key_ms"] = firstKey;
+        state.counters["middle_key_ms"] = middleKey;
         state.counters["start_key_ms"] = startKey;
         state.counters["select_all_ms"] = selectAll;
         state.counters["delete_all_ms"] = deleteAll;
