@@ -7,6 +7,7 @@
 // run of every benchmark takes moments.
 #include "core/check/checkedtext.h"
 #include "core/picture/renderpicture.h"
+#include "core/text/textstorage.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
@@ -413,6 +414,27 @@ void BM_SetXbmText(benchmark::State &state) {
     setBytes(state, text.size());
 }
 BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
+
+// Text1's storage growing: a text whose rooms have run out takes one byte
+// more at its start and moves into a new block with room at both ends (an
+// edit that can wait for it, see TextStorage). The argument multiplies the
+// large text's size (1: 13 MB, 16: 212 MB). The same copy, into a string,
+// is what the Check window's text costs when a check starts.
+void BM_TextStorageRegrow(benchmark::State &state) {
+    const std::string text(largeText().size() * static_cast<std::size_t>(state.range(0)), '0');
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto storage = std::make_unique<quiventa::TextStorage>(text);
+        state.ResumeTiming();
+        storage->prepend("x");
+        benchmark::DoNotOptimize(storage->view().data());
+        state.PauseTiming();
+        storage.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, text.size());
+}
+BENCHMARK(BM_TextStorageRegrow)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Typing one character at the start of the large paste, through the key
 // events, then taking it back with Backspace: the text before the caret

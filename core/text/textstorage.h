@@ -7,8 +7,8 @@
 // When the room on both sides is too small for an edit, the bytes move
 // into a new block with room in proportion to their size (the cost of
 // growing is amortised over the edits it makes room for). A new block is
-// allocated without being filled, so the rooms take address space but no
-// memory until bytes land in them.
+// allocated without being filled: a large one, which the allocator maps
+// afresh, takes no memory for its rooms until bytes land in them.
 #pragma once
 
 #include <cstddef>
