@@ -3,11 +3,8 @@
 #include "core/memory/freedmemory.h"
 
 #include <algorithm>
-#include <mutex>
 
 MemoryReturn::MemoryReturn(QObject *parent) : QObject(parent) {
-    static std::once_flag once;
-    std::call_once(once, [] { quiventa::memory::keepLargeBlocksApart(); });
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &MemoryReturn::returnNow);

@@ -15,7 +15,6 @@ public:
     // A text of this size or more, or a change of it, is large.
     static constexpr std::size_t kLargeBytes = std::size_t{1} << 20;
 
-    // Also makes large blocks mappings of their own, once per process.
     explicit MemoryReturn(QObject *parent = nullptr);
 
     // A text of `before` bytes became one of `after` bytes: when either is

@@ -1,7 +1,6 @@
-// Freed memory goes back to the system: blocks of a megabyte or more are
-// mappings of their own even after larger ones were freed (glibc would
-// otherwise raise its threshold and put them in its heaps, where they stay
-// resident), and the free pages in the heaps are returned on request.
+// Freed memory goes back to the system: the free pages in glibc's heaps,
+// also those between blocks still in use, leave the resident set when
+// returnFreedMemory() is called.
 #include "core/memory/freedmemory.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +29,6 @@ void *touched(std::size_t bytes) {
     return block;
 }
 
-std::size_t mappedBytes() { return mallinfo2().hblkhd; }
-
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -40,35 +37,17 @@ long residentKb() {
 }
 #endif
 
-TEST(FreedMemory, LargeBlocksStayMappingsOfTheirOwn) {
-#if defined(__GLIBC__)
-    if (!quiventa::memory::keepLargeBlocksApart())
-        GTEST_SKIP() << "the allocator has no mapping threshold (a sanitizer's allocator?)";
-    // A freed mapping of 8 MiB would have raised glibc's threshold to 8 MiB.
-    std::free(touched(std::size_t{8} << 20));
-    for (const std::size_t bytes :
-         {quiventa::memory::kOwnMappingBytes, std::size_t{3} << 20, std::size_t{7} << 20}) {
-        const std::size_t before = mappedBytes();
-        void *block = touched(bytes);
-        EXPECT_GE(mappedBytes(), before + bytes) << bytes;
-        std::free(block);
-        EXPECT_EQ(mappedBytes(), before) << bytes;
-    }
-    const std::size_t before = mappedBytes();
-    void *small = touched(64 << 10);
-    EXPECT_EQ(mappedBytes(), before);
-    std::free(small);
-#else
-    GTEST_SKIP() << "glibc only";
-#endif
-}
-
-// Blocks below the threshold freed around ones kept: the heap cannot shrink
-// from its top, yet their pages leave the resident set.
+// Blocks of the heap freed around ones kept: the heap cannot shrink from
+// its top, yet their pages leave the resident set.
 TEST(FreedMemory, FreePagesInTheHeapGoBack) {
 #if defined(__GLIBC__)
-    if (!quiventa::memory::keepLargeBlocksApart())
-        GTEST_SKIP() << "the allocator is not glibc's (a sanitizer's?)";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#endif
+    // Blocks of 256 KiB come from the heap once glibc's threshold for
+    // mappings lies above them, as it does after the program has freed
+    // mapped blocks of that size or more (it starts at 128 KiB).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     constexpr std::size_t kBlock = 256 << 10;
     std::vector<void *> blocks;
     for (int i = 0; i < 256; ++i) // 64 MiB
