@@ -144,9 +144,7 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
 
-// The 212 MB text (16384 x 16384; QUIVENTA_BENCH_SIDE x 4 on a side), read
-// on several cores as parseXbmText does, and on one core as before, in the
-// same run: the ratio of the two is the parallel reading's gain.
+// The 212 MB text (16384 x 16384; QUIVENTA_BENCH_SIDE x 4 on a side).
 const std::string &hugeText() {
     static const std::string text = [] {
         quiventa::bench::XbmTextShape shape = largeShape();
@@ -156,15 +154,24 @@ const std::string &hugeText() {
     }();
     return text;
 }
+
+// parseXbmText on one core (its threshold out of reach) or as by default.
+quiventa::XbmDigits parseOnOneCore(const std::string &input) {
+    quiventa::setParallelReadingThreshold(SIZE_MAX);
+    quiventa::XbmDigits digits = quiventa::parseXbmText(input);
+    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+    return digits;
+}
+
+// The huge text read as parseXbmText does by default (several cores), and
+// on one core as before, as separate benchmarks.
 void BM_ParseHugeText(benchmark::State &state) {
     const std::string &input = hugeText();
     const bool oneCore = state.range(0) == 1;
-    quiventa::setParallelReadingThreshold(oneCore ? SIZE_MAX : std::size_t{64} << 20);
     for (auto _ : state) {
-        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        quiventa::XbmDigits image = oneCore ? parseOnOneCore(input) : quiventa::parseXbmText(input);
         benchmark::DoNotOptimize(image.digits.data());
     }
-    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
     setBytes(state, input.size());
 }
 BENCHMARK(BM_ParseHugeText)
@@ -173,15 +180,69 @@ BENCHMARK(BM_ParseHugeText)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// One core against several on the same text, alternating in every
+// iteration so that both see the same state of the loaded machine: the
+// iteration time is the several cores' (`parts` of them, 0 for one a core),
+// from `threshold` bytes of data on (kParallelReadingBytes: the default);
+// the counters give the one core's time and the ratio of the two.
+void parseSideBySide(benchmark::State &state, const std::string &input, std::size_t threshold) {
+    using Clock = std::chrono::steady_clock;
+    const auto parts = static_cast<unsigned>(state.range(0));
+    double oneSeconds = 0, severalSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            const quiventa::XbmDigits one = parseOnOneCore(input);
+            benchmark::DoNotOptimize(one.digits.data());
+        }
+        const auto t1 = Clock::now();
+        quiventa::setParallelReadingThreshold(threshold);
+        quiventa::setParallelReadingParts(parts);
+        {
+            const quiventa::XbmDigits several = quiventa::parseXbmText(input);
+            benchmark::DoNotOptimize(several.digits.data());
+        }
+        quiventa::setParallelReadingParts(0);
+        quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+        const auto t2 = Clock::now();
+        oneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        const double several = std::chrono::duration<double>(t2 - t1).count();
+        severalSeconds += several;
+        state.SetIterationTime(several);
+    }
+    setBytes(state, input.size());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_core_ms"] = 1e3 * oneSeconds / n;
+    state.counters["times_faster"] = oneSeconds / severalSeconds;
+}
+// The 212 MB text as by default, against one core.
+void BM_ParseHugeTextSideBySide(benchmark::State &state) {
+    parseSideBySide(state, hugeText(), quiventa::kParallelReadingBytes);
+}
+BENCHMARK(BM_ParseHugeTextSideBySide)
+    ->ArgName("parts")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+// The 13 MB text read on several cores all the same, against one core
+// (which it is read on by default: below the threshold).
+void BM_ParseLargeTextSideBySide(benchmark::State &state) {
+    parseSideBySide(state, largeText(), 0);
+}
+BENCHMARK(BM_ParseLargeTextSideBySide)
+    ->ArgName("parts")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // The 13 MB text on one core, beside the default above.
 void BM_ParseLargeTextOneCore(benchmark::State &state) {
     const std::string &input = largeText();
-    quiventa::setParallelReadingThreshold(SIZE_MAX);
     for (auto _ : state) {
-        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        quiventa::XbmDigits image = parseOnOneCore(input);
         benchmark::DoNotOptimize(image.digits.data());
     }
-    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
     setBytes(state, input.size());
 }
 BENCHMARK(BM_ParseLargeTextOneCore)->Unit(benchmark::kMillisecond);
@@ -712,6 +773,62 @@ void BM_AccessibleQueriesInLongLine(benchmark::State &state) {
         static_cast<double>(queries), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AccessibleQueriesInLongLine)->Unit(benchmark::kMillisecond);
+
+// An edit near the start of a 50 MB text (50 kB in a quick run), then a
+// screen reader's query at its end: a character typed at the start (and
+// taken out again in the next iteration), then the character and the row
+// at the last offset. The counts of the blocks after the edit are kept, so
+// the query counts one block, not the 50 MB before it; the target is under
+// 10 ms for the edit and the query together. `counted_kb` is what the
+// queries and edits counted in each iteration.
+void BM_AccessibleQueryAfterEditAtStart(benchmark::State &state, bool lines) {
+    std::string text = longEntryLine();
+    if (lines)
+        for (std::size_t at = 76; at + 2 < text.size(); at += 78) // after every 13th entry
+            text.replace(at, 2, "\r\n");
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setStoredText(text);
+    QApplication::processEvents();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *reader = accessible ? accessible->textInterface() : nullptr;
+    if (!reader) {
+        state.SkipWithError("Text1 has no accessible text");
+        return;
+    }
+    // The first query counts the whole text once, outside the timing
+    // (`first_query_ms`).
+    QElapsedTimer first;
+    first.start();
+    benchmark::DoNotOptimize(reader->characterCount());
+    const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    const std::size_t countedBefore = box->countedOffsetBytes();
+    bool typed = false;
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        box->setCursorPosition(2);
+        if (typed)
+            box->setCursorPosition(3, true);
+        box->insertPlainText(typed ? QString() : QStringLiteral("x"));
+        typed = !typed;
+        const int last = reader->characterCount() - 1;
+        int start = 0, end = 0;
+        answered += static_cast<std::size_t>(
+            reader->textAtOffset(last, QAccessible::CharBoundary, &start, &end).size());
+        answered += static_cast<std::size_t>(
+            reader->textAtOffset(last, QAccessible::LineBoundary, &start, &end).size());
+    }
+    if (answered == 0 || box->textView().size() < text.size())
+        state.SkipWithError("the queries answered nothing");
+    state.counters["counted_kb"] =
+        benchmark::Counter(static_cast<double>(box->countedOffsetBytes() - countedBefore) / 1024.0,
+                           benchmark::Counter::kAvgIterations);
+    state.counters["first_query_ms"] = firstMs;
+    state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_AccessibleQueryAfterEditAtStart, one_line, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AccessibleQueryAfterEditAtStart, lines, true)->Unit(benchmark::kMillisecond);
 
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
