@@ -520,9 +520,8 @@ int main(int argc, char **argv) {
     for (const auto &[used, taken] : largeHeap)
         std::printf(" %ld/%ld", used, taken);
     std::printf("\n");
-    // A short run (CTest's soak_short) leaves the memory rule out: within
-    // its first minutes the program's memory still settles, and creeps
-    // (docs/robustness.md), so ten sizes of a short run say little.
+    // QUIVENTA_SOAK_MEMORY_RULE=off leaves the memory rule out, for a run
+    // that looks only for crashes, reports and late answers.
     if (qEnvironmentVariable("QUIVENTA_SOAK_MEMORY_RULE") == "off") {
         std::printf("soak: the memory rule is off for this run\n");
     } else if (largeRss.size() >= 10) {
