@@ -30,6 +30,8 @@ TABLE_ROW = re.compile(
     r"^(?P<what>\S.*?)\s+(?P<ours>[0-9.]+(?: kB)?)\s+(?P<peer>[0-9.]+(?: B)?)\s+"
     r"(?P<ratio>[0-9.]+)\s+(?P<cmp>[<>]=)\s*(?P<limit>[0-9.]+)\s+(?:met|NOT MET)\s*$")
 MEASURED_BY = re.compile(r"^\s+measured by: (?P<how>.*)$")
+# Commands are shown relative to the repository's top, as run from there.
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__))) + os.sep
 
 
 def load_json(path):
@@ -68,7 +70,7 @@ def table_rows(path):
         row, how = TABLE_ROW.match(line), MEASURED_BY.match(following)
         if row and how:
             rows.append((row.group("what"), float(row.group("ratio")), "x", row.group("cmp"),
-                         float(row.group("limit")), how.group("how")))
+                         float(row.group("limit")), how.group("how").replace(TOP, "")))
     return rows
 
 
