@@ -349,7 +349,7 @@ int startWithFile(Display *display, const char *program, const char *file, const
 int startVersus(Display *display, const char *program, const char *peer, const char *file,
                 const Expected &expected, int rounds) {
     Probe probe(display);
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, oursMapped, theirsMapped;
     for (int i = 0; i < rounds; ++i) {
         std::optional<StartTimes> first, second;
         if (i % 2 == 0) {
@@ -367,12 +367,16 @@ int startVersus(Display *display, const char *program, const char *peer, const c
                     i + 1, first->shown, first->mapped, second->shown, second->mapped);
         ours.push_back(first->shown);
         theirs.push_back(second->shown);
+        oursMapped.push_back(first->mapped);
+        theirsMapped.push_back(second->mapped);
     }
     const double programMs = median(ours);
     const double peerMs = median(theirs);
     std::printf("start to image shown, median of %zu: program %.1f ms, peer %.1f ms, ratio %.2f "
                 "(poll round trip %.3f ms)\n",
                 ours.size(), programMs, peerMs, programMs / peerMs, probe.meanPollMs());
+    std::printf("window viewable, median: program %.1f ms, peer %.1f ms\n", median(oursMapped),
+                median(theirsMapped));
     return 0;
 }
 
