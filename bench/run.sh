@@ -141,6 +141,21 @@ if [[ -n "$open_file_ms" ]]; then
 fi
 echo
 
+# ------------------------------------------ quiventa-check --render (own table)
+# Its own interleaved runs against xbmtopbm on the 13 MB file and on a
+# 212 MB one, with a table of its targets; the summary below repeats its
+# two figures.
+if [[ $skip_slow == 1 ]]; then
+    echo "quiventa-check --render against xbmtopbm: left out (SKIP_SLOW=1)"
+else
+    "$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true
+    check_vs_netpbm_x=$(sed -n 's/^  times faster than xbmtopbm, 13 MB *\([0-9.]*\) x .*/\1/p' \
+        "$data/checkrender.txt")
+    check_200mb_gbs=$(sed -n 's/^  speed on the 212 MB file *\([0-9.]*\) GB\/s .*/\1/p' \
+        "$data/checkrender.txt")
+fi
+echo
+
 # ------------------------------------------------------------ summary
 # Figures that other parts of the work measure for the targets of the file
 # open and the command line. A section that measures one sets its
@@ -281,16 +296,6 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
             }'
     done
 } | tee "$data/gestures.txt"
-
-# ------------------------------------------ quiventa-check --render (own table)
-# Its own interleaved runs against xbmtopbm on the 13 MB file and on a
-# 212 MB one, with a table of its targets; kept apart from the table above.
-echo
-if [[ $skip_slow == 1 ]]; then
-    echo "quiventa-check --render against xbmtopbm: left out (SKIP_SLOW=1)"
-else
-    "$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true
-fi
 
 # ------------------------------------ the command line against its peers
 # quiventa-check FILE against Xlib alone, --render OUT.png against Qt, with
