@@ -629,7 +629,7 @@ void BM_PasteLongLine(benchmark::State &state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (box->sharedText()->size() != static_cast<std::size_t>(line.size()))
+    if (box->textView().size() != static_cast<std::size_t>(line.size()))
         state.SkipWithError("the paste did not arrive whole");
     setBytes(state, static_cast<std::size_t>(line.size()));
     state.counters["busy_ms"] = busyMs;

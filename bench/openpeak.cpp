@@ -64,7 +64,7 @@ int main(int argc, char **argv) {
     QApplication::processEvents();
     const double seconds = clock.elapsed() / 1000.0;
     const long peakKb = statusKb("VmHWM");
-    const std::size_t textBytes = quiventa::testing::text1(window)->sharedText()->size();
+    const std::size_t textBytes = quiventa::testing::text1(window)->textView().size();
     if (failed || textBytes == 0) {
         std::fprintf(stderr, "openpeak: the file's text did not reach Text1\n");
         return 1;

@@ -614,7 +614,7 @@ void frmMain::showCheck() {
 // activated: the Check window keeps the focus, and Text1 shows the
 // selection meanwhile.
 void frmMain::selectInText(qulonglong offset, qulonglong length) {
-    if (Text1->sharedText() != checkWindow_->checkedText()) {
+    if (!Text1->sharesText(checkWindow_->checkedText())) {
         checkWindow_->showTextChanged();
         return;
     }

@@ -36,7 +36,7 @@ public:
     Canvas &canvas() { return *canvas_; }
     // The text read by the last "Draw Image" (built when first read after
     // an edit of Text1), and its size without building it.
-    const std::string &lastText() const { return pastedText.text(); }
+    std::string_view lastText() const { return pastedText.text(); }
     std::size_t lastTextSize() const { return pastedText.size(); }
     // The image that "Draw Image" decoded and painted last (empty before).
     const quiventa::XbmDigits &lastImage() const { return *lastImage_; }

@@ -86,7 +86,7 @@ XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
     setCursor(Qt::IBeamCursor);
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     layout_.setFont(font());
     layout_.setWidth(textArea().width());
 }
@@ -94,7 +94,7 @@ XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
 // Reading ------------------------------------------------------------------
 
 QString XbmTextBox::plainText(std::size_t from, std::size_t to) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     to = std::min(to, t.size());
     from = std::min(from, to);
     QString text = QString::fromUtf8(t.data() + from, static_cast<qsizetype>(to - from));
@@ -112,7 +112,7 @@ namespace {
 // UTF-16 units of the bytes [from, to) as Qt shows them: one for each
 // character (two above U+FFFF), none for the CR of a line break. A
 // character is counted where its first byte is.
-int plainUnits(const std::string &t, std::size_t from, std::size_t to) {
+int plainUnits(std::string_view t, std::size_t from, std::size_t to) {
     int units = 0;
     for (std::size_t i = from; i < to; ++i) {
         const auto b = static_cast<unsigned char>(t[i]);
@@ -128,7 +128,7 @@ int plainUnits(const std::string &t, std::size_t from, std::size_t to) {
 // kOffsetBlock bytes: a query counts within one block, and an edit makes the
 // counts after it be taken again only when asked for.
 void XbmTextBox::countBlocksUpTo(std::size_t block) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (unitsBefore_.empty())
         unitsBefore_.push_back(0);
     while (unitsBefore_.size() <= block && unitsBefore_.size() * kOffsetBlock <= t.size()) {
@@ -142,7 +142,7 @@ void XbmTextBox::offsetsChangedFrom(std::size_t pos) {
 }
 
 int XbmTextBox::plainOffset(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     pos = std::min(pos, t.size());
     const std::size_t block = pos / kOffsetBlock;
     countBlocksUpTo(block);
@@ -150,7 +150,7 @@ int XbmTextBox::plainOffset(std::size_t pos) const {
 }
 
 std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (offset <= 0)
         return 0;
     // The last block that starts at or before the offset.
@@ -195,7 +195,7 @@ void XbmTextBox::resetText(std::string text) {
     offsetsChangedFrom(0);
     caret_ = anchor_ = topPos_ = 0;
     column_ = -1;
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     restartBlink();
     notifySelection();
     update();
@@ -267,7 +267,7 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     // After an edit a drag or Shift+click extends by characters again: the
     // word or line of the last double or triple click may be gone.
     unit_ = Unit::Character;
-    layout_.setText(&buffer_.text());
+    layout_.setText(buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
@@ -426,7 +426,7 @@ void XbmTextBox::notifyCaret() {
 }
 
 std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (pos >= t.size())
         return t.size();
     if (t[pos] == '\r')
@@ -438,7 +438,7 @@ std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mo
 }
 
 std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     if (pos == 0)
         return 0;
     if (t[pos - 1] == '\n')
@@ -672,7 +672,7 @@ bool XbmTextBox::handleEditKey(QKeyEvent *event) {
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         // As Qt's boxes do it: from the anchor to the end of the line, so
         // nothing at the end of a line without a selection.
-        const std::string &t = buffer_.text();
+        const std::string_view t = buffer_.text();
         caret_ = std::min(t.find('\r', caret_), t.size());
         replaceSelection({}, Merge::None);
     } else {
@@ -836,14 +836,14 @@ std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_
 }
 
 std::size_t XbmTextBox::lineStart(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     const std::size_t lf = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
     return lf == std::string::npos ? 0 : lf + 1;
 }
 
 // The start of the next line, or the end of the text on the last one.
 std::size_t XbmTextBox::nextLineStart(std::size_t pos) const {
-    const std::string &t = buffer_.text();
+    const std::string_view t = buffer_.text();
     const std::size_t cr = t.find('\r', pos);
     return cr == std::string::npos ? t.size() : cr + 2;
 }
@@ -1041,16 +1041,16 @@ void XbmTextBox::moveSelection(std::size_t pos) {
     const std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
     if (pos >= from && pos <= to)
         return; // onto itself: nothing moves
-    const std::string moved = buffer_.text().substr(from, to - from);
+    const std::string moved(buffer_.text().substr(from, to - from));
     // One undo step: the stretch from the selection to the drop point, in
     // its new order.
     if (pos > to) {
-        std::string stretch = buffer_.text().substr(to, pos - to) + moved;
+        std::string stretch = std::string(buffer_.text().substr(to, pos - to)) + moved;
         anchor_ = from;
         caret_ = pos;
         replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
     } else {
-        std::string stretch = moved + buffer_.text().substr(pos, from - pos);
+        std::string stretch = moved + std::string(buffer_.text().substr(pos, from - pos));
         anchor_ = pos;
         caret_ = to;
         replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);

@@ -43,9 +43,14 @@ public:
     // Reading -------------------------------------------------------------
 
     // The whole text as UTF-8 with every line break as CR LF, the form the
-    // XBM reader expects. Without a copy: it stays as it is when the box is
-    // edited later (the box then edits a copy of its own).
+    // XBM reader expects, for a reader on another thread: it stays as it is
+    // when the box is edited later. One copy, handed out again while the
+    // text is unchanged and someone still holds it.
     std::shared_ptr<const std::string> sharedText() const { return buffer_.share(); }
+    // Whether `text` came from sharedText() and the text is unchanged since.
+    bool sharesText(const std::shared_ptr<const std::string> &text) const {
+        return buffer_.shares(text);
+    }
     // The same for a reader on the window's thread, which the next edit
     // does not copy either: the box records what its edits take out
     // instead, until the snapshot is read or let go.
@@ -54,7 +59,7 @@ public:
     std::string_view textView() const { return buffer_.text(); }
     // The same as a string of its own, and copied into `text` reusing its
     // storage.
-    std::string textWithCrLf() const { return buffer_.text(); }
+    std::string textWithCrLf() const { return std::string(buffer_.text()); }
     void readTextWithCrLf(std::string &text) const { text.assign(buffer_.text()); }
     bool isEmpty() const { return buffer_.size() == 0; }
     // The text as Qt shows it, with "\n" for each line break.

@@ -119,7 +119,7 @@ QString XbmTextBoxAccessible::attributes(int offset, int *startOffset, int *endO
 XbmTextBoxAccessible::Span XbmTextBoxAccessible::unitAt(std::size_t pos,
                                                         QAccessible::TextBoundaryType type) const {
     XbmTextBox &b = *box();
-    const std::string &t = b.buffer_.text();
+    const std::string_view t = b.buffer_.text();
     pos = std::min(pos, t.size());
     switch (type) {
     case QAccessible::CharBoundary:
@@ -168,7 +168,7 @@ XbmTextBoxAccessible::Span XbmTextBoxAccessible::unitAt(std::size_t pos,
 std::optional<XbmTextBoxAccessible::Span>
 XbmTextBoxAccessible::unitAfter(const Span &unit, QAccessible::TextBoundaryType type) const {
     XbmTextBox &b = *box();
-    const std::string &t = b.buffer_.text();
+    const std::string_view t = b.buffer_.text();
     switch (type) {
     case QAccessible::CharBoundary:
         if (unit.from == unit.to)
@@ -235,7 +235,7 @@ QString XbmTextBoxAccessible::textBeforeOffset(int offset,
     const Span unit = unitAt(box()->positionOfPlainOffset(offset), boundaryType);
     if (unit.from == 0 || boundaryType == QAccessible::NoBoundary)
         return answer(std::nullopt, startOffset, endOffset);
-    const std::string &t = box()->buffer_.text();
+    const std::string_view t = box()->buffer_.text();
     const std::size_t before =
         t[unit.from - 1] == '\n' ? unit.from - 2 : box()->buffer_.previousBoundary(unit.from);
     return answer(unitAt(before, boundaryType), startOffset, endOffset);

@@ -29,7 +29,7 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
     return piece.start + byteAt[std::min(i, byteAt.size() - 1)];
 }
 
-void XbmTextLayout::setText(const std::string *text) {
+void XbmTextLayout::setText(std::string_view text) {
     text_ = text;
     cuts_.clear();
     invalidate();
@@ -73,7 +73,7 @@ void XbmTextLayout::setPreedit(std::size_t pos, const QString &text,
 // Moves forward to a character boundary: past UTF-8 continuation bytes and
 // out of the middle of a CR LF.
 std::size_t XbmTextLayout::adjust(std::size_t pos) const {
-    const std::string &t = *text_;
+    const std::string_view t = text_;
     const std::size_t n = t.size();
     while (pos < n && isContinuation(t[pos]))
         ++pos;
@@ -94,7 +94,7 @@ std::optional<std::size_t> XbmTextLayout::cutAt(std::size_t grid) const {
 }
 
 std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
-    const std::string &t = *text_;
+    const std::string_view t = text_;
     const std::size_t n = t.size();
     // No cut where a line ends or its line break lies.
     if (grid < kGridBytes || grid >= n || t[grid] == '\r' || t[grid] == '\n')
@@ -160,7 +160,7 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
 }
 
 XbmTextLayout::Piece XbmTextLayout::pieceAt(std::size_t pos) const {
-    const std::string &t = *text_;
+    const std::string_view t = text_;
     const std::size_t n = t.size();
     pos = std::min(pos, n);
     const std::size_t grid = pos / kGridBytes * kGridBytes;
@@ -202,14 +202,14 @@ XbmTextLayout::Piece XbmTextLayout::pieceAt(std::size_t pos) const {
 }
 
 std::optional<XbmTextLayout::Piece> XbmTextLayout::next(const Piece &piece) const {
-    const std::size_t n = text_->size();
+    const std::size_t n = text_.size();
     if (piece.end >= n)
         return std::nullopt;
     return pieceAt(piece.endsLine ? piece.end + 2 : piece.end);
 }
 
 std::optional<XbmTextLayout::Piece> XbmTextLayout::previous(const Piece &piece) const {
-    const std::string &t = *text_;
+    const std::string_view t = text_;
     if (piece.start == 0)
         return std::nullopt;
     if (t[piece.start - 1] == '\n')
@@ -227,7 +227,7 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
     slot = std::make_unique<Laid>();
     Laid &laid = *slot;
     laid.piece = piece;
-    const char *const bytes = text_->data() + piece.start;
+    const char *const bytes = text_.data() + piece.start;
     const std::size_t length = piece.end - piece.start;
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     if (static_cast<std::size_t>(text.size()) != length) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,7 +69,10 @@ public:
         }
     };
 
-    void setText(const std::string *text);
+    // The text laid out, which the caller keeps; set again after every
+    // change of it.
+    void setText(std::string_view text);
+    void setText(const std::string *text) { setText(std::string_view(*text)); }
     void setFont(const QFont &font);
     void setWidth(qreal width);
     // The text changed (or the preedit text of an input method): every
@@ -110,7 +114,7 @@ private:
     std::optional<std::size_t> cutAt(std::size_t grid) const;
     std::optional<std::size_t> findCut(std::size_t grid) const;
 
-    const std::string *text_ = nullptr;
+    std::string_view text_{""};
     QFont font_;
     qreal width_ = 100;
     std::size_t preeditPos_ = 0;

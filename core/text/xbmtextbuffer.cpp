@@ -49,8 +49,10 @@ std::string convert(std::size_t inputSize, ConvertBlock convertBlock) {
 
 } // namespace
 
+using quiventa::TextStorage;
+
 XbmTextBuffer::XbmTextBuffer(std::size_t undoBudget)
-    : text_(std::make_shared<std::string>()), undoBudget_(undoBudget) {}
+    : text_(std::make_shared<TextStorage>()), undoBudget_(undoBudget) {}
 
 std::string XbmTextBuffer::fromUtf16(const char16_t *p, std::size_t units) {
     const char16_t *const end = p + units;
@@ -98,35 +100,46 @@ struct XbmTextSnapshot::State {
     std::size_t edit = 0;
     // The buffer, until the text is built.
     const XbmTextBuffer *buffer = nullptr;
-    std::shared_ptr<const std::string> text;
+    bool built = false;
+    // Once built: the buffer's own text, shared while it was unchanged, or
+    // else a text of its own.
+    std::shared_ptr<const TextStorage> shared;
+    std::string own;
+    std::string_view text() const { return shared ? shared->view() : std::string_view(own); }
 };
 
 namespace {
 
-const std::shared_ptr<const std::string> &nothing() {
-    static const auto empty = std::make_shared<const std::string>();
+const std::shared_ptr<const TextStorage> &nothing() {
+    static const auto empty = std::make_shared<const TextStorage>();
     return empty;
+}
+
+std::shared_ptr<TextStorage> roomyCopy(std::string_view text) {
+    const std::size_t room = TextStorage::roomFor(text.size());
+    return std::make_shared<TextStorage>(text, room, room);
 }
 
 } // namespace
 
-XbmTextSnapshot::XbmTextSnapshot() : state_(std::make_shared<State>()) { state_->text = nothing(); }
+XbmTextSnapshot::XbmTextSnapshot() : state_(std::make_shared<State>()) { state_->built = true; }
 
 std::size_t XbmTextSnapshot::size() const { return state_->size; }
 
-const std::string &XbmTextSnapshot::text() const {
-    if (!state_->text) {
-        state_->text = state_->buffer->build(*state_);
+std::string_view XbmTextSnapshot::text() const {
+    if (!state_->built) {
+        state_->buffer->build(*state_);
         state_->buffer = nullptr;
+        state_->built = true;
     }
-    return *state_->text;
+    return state_->text();
 }
 
 std::string XbmTextSnapshot::substr(std::size_t from, std::size_t count) const {
     const XbmTextBuffer *const buffer = state_->buffer;
-    if (!state_->text && state_->edit == buffer->logStart_ + buffer->log_.size())
-        return buffer->text().substr(std::min(from, state_->size), count);
-    return text().substr(std::min(from, state_->size), count);
+    if (!state_->built && state_->edit == buffer->logStart_ + buffer->log_.size())
+        return std::string(buffer->text().substr(std::min(from, state_->size), count));
+    return std::string(text().substr(std::min(from, state_->size), count));
 }
 
 XbmTextBuffer::~XbmTextBuffer() { buildAll(); }
@@ -140,10 +153,19 @@ XbmTextSnapshot XbmTextBuffer::snapshot() const {
     return XbmTextSnapshot(std::move(state));
 }
 
+std::shared_ptr<const std::string> XbmTextBuffer::share() const {
+    std::shared_ptr<const std::string> text = shared_.lock();
+    if (!text) {
+        text = std::make_shared<const std::string>(text_->view());
+        shared_ = text;
+    }
+    return text;
+}
+
 bool XbmTextBuffer::logging() {
     std::erase_if(lazy_, [](const std::weak_ptr<XbmTextSnapshot::State> &weak) {
         const auto state = weak.lock();
-        return !state || state->text;
+        return !state || state->built;
     });
     if (lazy_.empty() && !log_.empty()) {
         logStart_ += log_.size();
@@ -158,7 +180,7 @@ bool XbmTextBuffer::logging() {
 // snapshot's text costs no copy); past that, or past kMostSteps edits, the
 // snapshots are built and the log starts again.
 void XbmTextBuffer::log(std::size_t at, std::size_t inserted,
-                        std::shared_ptr<const std::string> removed) {
+                        std::shared_ptr<const TextStorage> removed) {
     logBytes_ += removed->size();
     log_.push_back({at, inserted, std::move(removed)});
     std::size_t oldest = logStart_ + log_.size();
@@ -178,22 +200,25 @@ void XbmTextBuffer::log(std::size_t at, std::size_t inserted,
         buildAll();
 }
 
-std::shared_ptr<const std::string> XbmTextBuffer::build(const XbmTextSnapshot::State &state) const {
-    if (state.edit >= logStart_ + log_.size())
-        return text_; // unchanged: shared, the next edit copies it
-    std::string text = *text_;
+void XbmTextBuffer::build(XbmTextSnapshot::State &state) const {
+    if (state.edit >= logStart_ + log_.size()) {
+        state.shared = text_; // unchanged: shared, the next edit copies it
+        return;
+    }
+    std::string text(text_->view());
     for (std::size_t i = logStart_ + log_.size(); i-- > state.edit;) {
         const LoggedEdit &edit = log_[i - logStart_];
-        text.replace(edit.at, edit.inserted, *edit.removed);
+        text.replace(edit.at, edit.inserted, edit.removed->view());
     }
-    return std::make_shared<const std::string>(std::move(text));
+    state.own = std::move(text);
 }
 
 void XbmTextBuffer::buildAll() {
     for (const auto &weak : lazy_) {
-        if (const auto state = weak.lock(); state && !state->text) {
-            state->text = build(*state);
+        if (const auto state = weak.lock(); state && !state->built) {
+            build(*state);
             state->buffer = nullptr;
+            state->built = true;
         }
     }
     lazy_.clear();
@@ -202,19 +227,25 @@ void XbmTextBuffer::buildAll() {
     logBytes_ = 0;
 }
 
-std::string &XbmTextBuffer::writable() {
+TextStorage &XbmTextBuffer::writable() {
+    shared_.reset();
     // A reader still holds this text: it keeps it, the buffer edits a copy.
     if (text_.use_count() > 1)
-        text_ = std::make_shared<std::string>(*text_);
+        text_ = roomyCopy(text_->view());
     return *text_;
+}
+
+void XbmTextBuffer::adopt(std::shared_ptr<TextStorage> text) {
+    shared_.reset();
+    text_ = std::move(text);
 }
 
 namespace {
 
 // Adds to `outside` in place, unless the log of snapshots shares it.
-std::string &own(std::shared_ptr<std::string> &outside) {
+TextStorage &own(std::shared_ptr<TextStorage> &outside) {
     if (outside.use_count() > 1)
-        outside = std::make_shared<std::string>(*outside);
+        outside = std::make_shared<TextStorage>(outside->view());
     return *outside;
 }
 
@@ -233,7 +264,7 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         Step &last = steps_.back();
         if (open_ == Open::Typing && merge == Merge::Typing && from == to &&
             from == last.at + last.inside) {
-            writable().insert(from, stored);
+            writable().replace(from, 0, stored);
             if (logged)
                 log(from, stored.size(), nothing());
             last.inside += stored.size();
@@ -243,15 +274,15 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
         }
         const bool before = to == last.at;
         if (open_ == Open::Deleting && deleting && (before || from == last.at)) {
-            const std::string removed = text().substr(from, to - from);
+            const std::string removed(text().substr(from, to - from));
             if (before)
-                own(last.outside).insert(0, removed);
+                own(last.outside).prepend(removed);
             else
-                own(last.outside) += removed;
+                own(last.outside).append(removed);
             historyBytes_ += to - from;
-            writable().erase(from, to - from);
+            writable().replace(from, to - from, {});
             if (logged)
-                log(from, 0, std::make_shared<const std::string>(removed));
+                log(from, 0, std::make_shared<const TextStorage>(removed));
             last.at = from;
             keepWithinBudget();
             return;
@@ -269,18 +300,15 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     if (!stored.empty())
         ++inserted_;
     const std::size_t inserted = stored.size();
-    std::shared_ptr<std::string> removed;
+    std::shared_ptr<TextStorage> removed;
     if (from == 0 && to == size()) {
-        // The whole text: the converted paste becomes the buffer and the
-        // old text the undo step's, neither copied.
+        // The whole text: the old text becomes the undo step's, uncopied,
+        // and the new one is stored with room around it.
         removed = std::move(text_);
-        text_ = std::make_shared<std::string>(std::move(stored));
+        adopt(roomyCopy(stored));
     } else {
-        removed = std::make_shared<std::string>(text().substr(from, to - from));
-        std::string &text = writable();
-        if (text.capacity() < text.size() - (to - from) + inserted)
-            text.reserve(text.size() + text.size() / 8 + inserted + kRoom);
-        text.replace(from, to - from, stored);
+        removed = std::make_shared<TextStorage>(text().substr(from, to - from));
+        writable().replace(from, to - from, stored);
     }
     if (logged)
         log(from, inserted, removed);
@@ -323,8 +351,8 @@ void XbmTextBuffer::reset(std::string stored) {
     open_ = Open::No;
     inserted_ = 0;
     const std::size_t inserted = stored.size();
-    std::shared_ptr<const std::string> removed = std::move(text_);
-    text_ = std::make_shared<std::string>(std::move(stored));
+    std::shared_ptr<const TextStorage> removed = std::move(text_);
+    adopt(roomyCopy(stored));
     if (logging())
         log(0, inserted, std::move(removed));
 }
@@ -347,17 +375,17 @@ std::size_t XbmTextBuffer::swap(Step &step) {
             log_.pop_back();
         }
     }
-    std::shared_ptr<std::string> inside;
+    std::shared_ptr<TextStorage> inside;
     const std::size_t putBack = step.outside->size();
     if (step.at == 0 && step.inside == size()) {
         // The whole text: the two change places, uncopied unless the log
         // of snapshots holds the step's text too.
         inside = std::move(text_);
-        text_ = step.outside.use_count() > 1 ? std::make_shared<std::string>(*step.outside)
-                                             : std::move(step.outside);
+        adopt(step.outside.use_count() > 1 ? roomyCopy(step.outside->view())
+                                           : std::move(step.outside));
     } else {
-        inside = std::make_shared<std::string>(text().substr(step.at, step.inside));
-        writable().replace(step.at, step.inside, *step.outside);
+        inside = std::make_shared<TextStorage>(text().substr(step.at, step.inside));
+        writable().replace(step.at, step.inside, step.outside->view());
     }
     historyBytes_ += inside->size();
     historyBytes_ -= putBack;
@@ -377,7 +405,7 @@ std::size_t XbmTextBuffer::undo() {
     std::size_t caret = swap(step);
     if (step.toLineEnd) {
         const std::size_t lineBreak = text().find('\r', step.at);
-        caret = lineBreak == std::string::npos ? size() : lineBreak + 2;
+        caret = lineBreak == std::string_view::npos ? size() : lineBreak + 2;
     }
     open_ = done_ > 0 ? reopened(steps_[done_ - 1]) : Open::No;
     return caret;
@@ -397,7 +425,7 @@ XbmTextBuffer::Open XbmTextBuffer::reopened(const Step &step) const {
 }
 
 bool XbmTextBuffer::isBoundary(std::size_t pos) const {
-    const std::string &t = text();
+    const std::string_view t = text();
     if (pos == 0 || pos >= t.size())
         return pos <= t.size();
     return !isContinuation(t[pos]) && !(t[pos] == '\n' && t[pos - 1] == '\r');

@@ -3,8 +3,12 @@
 //
 // Keeping the reader's form means that "Draw Image" reads the text without
 // converting or copying it, and that a paste costs one pass over the pasted
-// text and about its size in memory. No Qt type is stored.
+// text and about its size in memory. The text is one contiguous run with
+// free room at both ends (TextStorage), so an edit moves only the shorter
+// side of it. No Qt type is stored.
 #pragma once
+
+#include "core/text/textstorage.h"
 
 #include <cstddef>
 #include <deque>
@@ -28,8 +32,9 @@ public:
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     // The whole text, built at the first read after an edit of the buffer
-    // (one copy); until the buffer is edited, its own text, shared.
-    const std::string &text() const;
+    // (one copy); until the buffer is edited, its own text, shared. Valid
+    // while the snapshot lives.
+    std::string_view text() const;
     // The bytes [from, from + count) of it; without building the whole
     // text while the buffer still holds it unchanged.
     std::string substr(std::size_t from, std::size_t count) const;
@@ -77,11 +82,18 @@ public:
     // (pastedtext.h), the one reading of UTF-8.
     static std::string fromUtf16(const char16_t *text, std::size_t units);
 
-    const std::string &text() const { return *text_; }
+    // The text as it is now, valid until the next edit.
+    std::string_view text() const { return text_->view(); }
     std::size_t size() const { return text_->size(); }
-    // The text as it is now; it stays unchanged when the buffer is edited
-    // afterwards (the first edit then copies the buffer once).
-    std::shared_ptr<const std::string> share() const { return text_; }
+    // The text as it is now as a string of its own, for a reader on another
+    // thread; it stays unchanged when the buffer is edited afterwards. Made
+    // once (one copy) and handed out again until the next edit while a
+    // reader still holds it.
+    std::shared_ptr<const std::string> share() const;
+    // Whether `text` is what share() gives now: the text unchanged since.
+    bool shares(const std::shared_ptr<const std::string> &text) const {
+        return text && shared_.lock() == text;
+    }
     // The text as it is now, for a reader on this thread: the next edit
     // does not copy it (see XbmTextSnapshot).
     XbmTextSnapshot snapshot() const;
@@ -126,14 +138,16 @@ private:
         std::size_t inside;
         // Shared with the edit log of snapshots; changed in place only
         // while the step alone holds it.
-        std::shared_ptr<std::string> outside;
+        std::shared_ptr<quiventa::TextStorage> outside;
         int open = 0; // what it could take in when it was made (Open)
         // The number of the last text put in by this step (see inserted_).
         std::size_t insertion = 0;
         bool toLineEnd = false; // undone, it leaves the caret past the first line
     };
 
-    std::string &writable();
+    quiventa::TextStorage &writable();
+    // The text becomes `text`.
+    void adopt(std::shared_ptr<quiventa::TextStorage> text);
     std::pair<std::size_t, std::size_t> range(std::size_t step) const {
         return step < steps_.size()
                    ? std::pair{steps_[step].at, steps_[step].at + steps_[step].inside}
@@ -152,18 +166,21 @@ private:
     struct LoggedEdit {
         std::size_t at;
         std::size_t inserted;
-        std::shared_ptr<const std::string> removed;
+        std::shared_ptr<const quiventa::TextStorage> removed;
     };
     // Whether a snapshot not yet read is alive; forgets those let go.
     bool logging();
-    void log(std::size_t at, std::size_t inserted, std::shared_ptr<const std::string> removed);
+    void log(std::size_t at, std::size_t inserted,
+             std::shared_ptr<const quiventa::TextStorage> removed);
     // The text of a snapshot: this one's text with the logged edits since
-    // the snapshot was taken undone.
-    std::shared_ptr<const std::string> build(const XbmTextSnapshot::State &state) const;
+    // the snapshot was taken undone, into `state`.
+    void build(XbmTextSnapshot::State &state) const;
     void buildAll();
     friend class XbmTextSnapshot;
 
-    std::shared_ptr<std::string> text_;
+    std::shared_ptr<quiventa::TextStorage> text_;
+    // What share() handed out for the text as it is now.
+    mutable std::weak_ptr<const std::string> shared_;
     std::deque<LoggedEdit> log_;
     std::size_t logStart_ = 0; // the number of the first edit in log_
     std::size_t logBytes_ = 0;

@@ -34,12 +34,12 @@ class RepeatedPastes : public testing::TestWithParam<PasteCase> {};
 TEST_P(RepeatedPastes, KeepsTheNewestStepsWithinTheBound) {
     const PasteCase c = GetParam();
     XbmTextBuffer buffer(c.budget);
-    std::vector<std::string> texts{buffer.text()};
+    std::vector<std::string> texts{std::string(buffer.text())};
     std::size_t mostSteps = 0;
     for (int i = 0; i < c.pastes; ++i) {
         const std::size_t from = c.wholeText ? 0 : buffer.size();
         buffer.replace(from, buffer.size(), textOf(c.pasteSize, i));
-        texts.push_back(buffer.text());
+        texts.emplace_back(buffer.text());
         EXPECT_LE(buffer.historyBytes(), std::max(c.budget, buffer.size())) << "paste " << i;
         mostSteps = std::max(mostSteps, buffer.undoSteps());
     }
@@ -51,7 +51,7 @@ TEST_P(RepeatedPastes, KeepsTheNewestStepsWithinTheBound) {
         EXPECT_LE(kept, std::max(c.budget, buffer.size()) / perStep);
         EXPECT_LT(kept, static_cast<std::size_t>(c.pastes)) << "the oldest steps are let go";
     }
-    const std::string last = buffer.text();
+    const std::string last(buffer.text());
     for (std::size_t k = 1; k <= kept; ++k) {
         ASSERT_TRUE(buffer.canUndo());
         buffer.undo();

@@ -61,7 +61,7 @@ TEST_P(RandomEdits, SnapshotsReadAsTheTextWhenTaken) {
             else if (below(8) == 0)
                 buffer.reset(std::string(20, 'r'));
         } else if (action == 8) {
-            taken.push_back({buffer.snapshot(), buffer.text()});
+            taken.push_back({buffer.snapshot(), std::string(buffer.text())});
         } else if (!taken.empty()) {
             const std::size_t k = below(taken.size());
             const Taken &t = taken[k];
@@ -101,7 +101,7 @@ std::string largeText() {
 TEST(Snapshot, TheNextEditsDoNotCopyTheText) {
     XbmTextBuffer buffer;
     buffer.reset(largeText());
-    const std::string before = buffer.text();
+    const std::string before(buffer.text());
     const char *const storage = buffer.text().data();
     const XbmTextSnapshot snapshot = buffer.snapshot();
     buffer.replace(100, 100, "a", Merge::Typing);
@@ -119,7 +119,7 @@ TEST(Snapshot, TheNextEditsDoNotCopyTheText) {
 TEST(Snapshot, DeletingEverythingKeepsTheSameStorage) {
     XbmTextBuffer buffer;
     buffer.reset(largeText());
-    const std::string before = buffer.text();
+    const std::string before(buffer.text());
     const char *const storage = buffer.text().data();
     buffer.replace(0, buffer.size(), {});
     EXPECT_EQ(buffer.size(), 0u);

@@ -1,0 +1,83 @@
+#include "textstorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quiventa {
+
+namespace {
+
+// memmove and memcpy with nothing to move may be given no block at all.
+void moveBytes(char *to, const char *from, std::size_t count) {
+    if (count > 0)
+        std::memmove(to, from, count);
+}
+
+} // namespace
+
+TextStorage::TextStorage(std::string_view bytes, std::size_t frontRoom, std::size_t backRoom)
+    : capacity_(frontRoom + bytes.size() + backRoom), front_(frontRoom), size_(bytes.size()) {
+    if (capacity_ > 0)
+        block_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    moveBytes(block_.get() + front_, bytes.data(), size_);
+}
+
+void TextStorage::replace(std::size_t from, std::size_t count, std::string_view with) {
+    from = std::min(from, size_);
+    count = std::min(count, size_ - from);
+    const std::size_t n = with.size();
+    const std::size_t head = from;
+    const std::size_t tail = size_ - from - count;
+    char *const start = block_.get() + front_;
+    // The shorter side moves, or the bytes after the edit when they are few.
+    const bool tailFirst = tail <= head || tail <= kCheapMove;
+    if (n <= count) {
+        const std::size_t shrink = count - n;
+        if (tailFirst) {
+            moveBytes(start + from, with.data(), n);
+            moveBytes(start + from + n, start + from + count, tail);
+        } else {
+            moveBytes(start + shrink, start, head);
+            front_ += shrink;
+            moveBytes(start + shrink + from, with.data(), n);
+        }
+        size_ -= shrink;
+        return;
+    }
+    const std::size_t grow = n - count;
+    const bool tailFits = backRoom() >= grow;
+    const bool headFits = front_ >= grow;
+    if (tailFits && (tailFirst || !headFits)) {
+        moveBytes(start + from + n, start + from + count, tail);
+        moveBytes(start + from, with.data(), n);
+    } else if (headFits) {
+        moveBytes(start - grow, start, head);
+        front_ -= grow;
+        moveBytes(start - grow + from, with.data(), n);
+    } else {
+        regrow(from, count, with);
+        return;
+    }
+    size_ += grow;
+}
+
+void TextStorage::regrow(std::size_t from, std::size_t count, std::string_view with) {
+    const std::size_t size = size_ - count + with.size();
+    const std::size_t room = roomFor(size);
+    TextStorage grown;
+    grown.capacity_ = size + 2 * room;
+    grown.block_ = std::make_unique_for_overwrite<char[]>(grown.capacity_);
+    grown.front_ = room;
+    grown.size_ = size;
+    const char *const start = block_.get() + front_;
+    char *const out = grown.block_.get() + room;
+    moveBytes(out, start, from);
+    moveBytes(out + from, with.data(), with.size());
+    moveBytes(out + from + with.size(), start + from + count, size_ - from - count);
+    block_ = std::move(grown.block_);
+    capacity_ = grown.capacity_;
+    front_ = grown.front_;
+    size_ = size;
+}
+
+} // namespace quiventa
