@@ -713,6 +713,62 @@ void BM_AccessibleQueriesInLongLine(benchmark::State &state) {
 }
 BENCHMARK(BM_AccessibleQueriesInLongLine)->Unit(benchmark::kMillisecond);
 
+// An edit near the start of a 50 MB text (50 kB in a quick run), then a
+// screen reader's query at its end: a character typed at the start (and
+// taken out again in the next iteration), then the character and the row
+// at the last offset. The counts of the blocks after the edit are kept, so
+// the query counts one block, not the 50 MB before it; the target is under
+// 10 ms for the edit and the query together. `counted_kb` is what the
+// queries and edits counted in each iteration.
+void BM_AccessibleQueryAfterEditAtStart(benchmark::State &state, bool lines) {
+    std::string text = longEntryLine();
+    if (lines)
+        for (std::size_t at = 76; at + 2 < text.size(); at += 78) // after every 13th entry
+            text.replace(at, 2, "\r\n");
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setStoredText(text);
+    QApplication::processEvents();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface *reader = accessible ? accessible->textInterface() : nullptr;
+    if (!reader) {
+        state.SkipWithError("Text1 has no accessible text");
+        return;
+    }
+    // The first query counts the whole text once, outside the timing
+    // (`first_query_ms`).
+    QElapsedTimer first;
+    first.start();
+    benchmark::DoNotOptimize(reader->characterCount());
+    const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    const std::size_t countedBefore = box->countedOffsetBytes();
+    bool typed = false;
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        box->setCursorPosition(2);
+        if (typed)
+            box->setCursorPosition(3, true);
+        box->insertPlainText(typed ? QString() : QStringLiteral("x"));
+        typed = !typed;
+        const int last = reader->characterCount() - 1;
+        int start = 0, end = 0;
+        answered += static_cast<std::size_t>(
+            reader->textAtOffset(last, QAccessible::CharBoundary, &start, &end).size());
+        answered += static_cast<std::size_t>(
+            reader->textAtOffset(last, QAccessible::LineBoundary, &start, &end).size());
+    }
+    if (answered == 0 || box->textView().size() < text.size())
+        state.SkipWithError("the queries answered nothing");
+    state.counters["counted_kb"] =
+        benchmark::Counter(static_cast<double>(box->countedOffsetBytes() - countedBefore) / 1024.0,
+                           benchmark::Counter::kAvgIterations);
+    state.counters["first_query_ms"] = firstMs;
+    state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_AccessibleQueryAfterEditAtStart, one_line, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AccessibleQueryAfterEditAtStart, lines, true)->Unit(benchmark::kMillisecond);
+
 // Reading the pasted text back as the reader's input: into a new string,
 // and into the storage of the last reading as "Draw Image" does.
 void BM_TextWithCrLf(benchmark::State &state, bool reuse) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
@@ -107,76 +108,17 @@ QString XbmTextBox::selectedText() const {
     return plainText(std::min(caret_, anchor_), std::max(caret_, anchor_));
 }
 
-namespace {
-
-// UTF-16 units of the bytes [from, to) as Qt shows them: one for each
-// character (two above U+FFFF), none for the CR of a line break. A
-// character is counted where its first byte is.
-int plainUnits(std::string_view t, std::size_t from, std::size_t to) {
-    int units = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const auto b = static_cast<unsigned char>(t[i]);
-        if ((b & 0xC0) != 0x80 && b != '\r')
-            units += b >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-} // namespace
-
-// Offsets as Qt shows the text go through the counts of its blocks of
-// kOffsetBlock bytes: a query counts within one block, and an edit makes the
-// counts after it be taken again only when asked for.
-void XbmTextBox::countBlocksUpTo(std::size_t block) const {
-    const std::string_view t = buffer_.text();
-    if (unitsBefore_.empty())
-        unitsBefore_.push_back(0);
-    while (unitsBefore_.size() <= block && unitsBefore_.size() * kOffsetBlock <= t.size()) {
-        const std::size_t start = (unitsBefore_.size() - 1) * kOffsetBlock;
-        unitsBefore_.push_back(unitsBefore_.back() + plainUnits(t, start, start + kOffsetBlock));
-    }
-}
-
-void XbmTextBox::offsetsChangedFrom(std::size_t pos) {
-    unitsBefore_.resize(std::min(unitsBefore_.size(), pos / kOffsetBlock + 1));
-}
-
+// Offsets as Qt shows the text go through the counts of its blocks
+// (Utf16Offsets): a query counts within one block, and an edit recounts
+// only the blocks it touches.
 int XbmTextBox::plainOffset(std::size_t pos) const {
-    const std::string_view t = buffer_.text();
-    pos = std::min(pos, t.size());
-    const std::size_t block = pos / kOffsetBlock;
-    countBlocksUpTo(block);
-    return unitsBefore_[block] + plainUnits(t, block * kOffsetBlock, pos);
+    return static_cast<int>(offsets_.unitsBefore(buffer_.text(), pos));
 }
 
 std::size_t XbmTextBox::positionOfPlainOffset(int offset) const {
-    const std::string_view t = buffer_.text();
     if (offset <= 0)
         return 0;
-    // The last block that starts at or before the offset.
-    countBlocksUpTo(0);
-    while (unitsBefore_.back() <= offset && unitsBefore_.size() * kOffsetBlock <= t.size())
-        countBlocksUpTo(unitsBefore_.size());
-    const std::size_t block = static_cast<std::size_t>(
-        std::upper_bound(unitsBefore_.begin(), unitsBefore_.end(), offset) - unitsBefore_.begin() -
-        1);
-    std::size_t pos = block * kOffsetBlock;
-    offset -= unitsBefore_[block];
-    // (A character that began in the block before was counted there.)
-    while (pos < t.size() && (static_cast<unsigned char>(t[pos]) & 0xC0) == 0x80)
-        ++pos;
-    if (pos < t.size() && pos > 0 && t[pos] == '\n' && t[pos - 1] == '\r') {
-        if (offset == 0)
-            return pos - 1;
-        --offset;
-        ++pos;
-    }
-    while (offset > 0 && pos < t.size()) {
-        const auto b = static_cast<unsigned char>(t[pos]);
-        offset -= b >= 0xF0 ? 2 : 1; // a CR LF is one "\n"
-        pos = b == '\r' ? pos + 2 : buffer_.nextBoundary(pos);
-    }
-    return std::min(pos, t.size());
+    return offsets_.positionOf(buffer_.text(), static_cast<std::size_t>(offset));
 }
 
 // Setting ------------------------------------------------------------------
@@ -192,7 +134,7 @@ void XbmTextBox::clear() { resetText({}); }
 void XbmTextBox::resetText(std::string text) {
     const Announcement before = beforeEdit(0, buffer_.size());
     buffer_.reset(std::move(text));
-    offsetsChangedFrom(0);
+    offsets_.reset(buffer_.size());
     caret_ = anchor_ = topPos_ = 0;
     column_ = -1;
     layout_.setText(buffer_.text());
@@ -263,7 +205,7 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 }
 
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
-    offsetsChangedFrom(from);
+    offsets_.replaced(buffer_.text(), from, removed);
     // After an edit a drag or Shift+click extends by characters again: the
     // word or line of the last double or triple click may be gone.
     unit_ = Unit::Character;
@@ -1029,11 +971,14 @@ void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
 void XbmTextBox::startDrag() {
     auto *data = new QMimeData;
     data->setText(selectedText());
-    QDrag drag(this);
-    drag.setMimeData(data);
+    // On the heap, as Qt wants it: another program asks for the dropped
+    // text after exec() returns, and Qt lets the drag go once it has it.
+    const QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data);
     const std::size_t caret = caret_, anchor = anchor_;
-    const Qt::DropAction action = drag.exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    if (action == Qt::MoveAction && drag.target() != this && caret_ == caret && anchor_ == anchor)
+    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    const bool here = drag && drag->target() == this;
+    if (action == Qt::MoveAction && !here && caret_ == caret && anchor_ == anchor)
         replaceSelection({}, XbmTextBuffer::Merge::None);
 }
 

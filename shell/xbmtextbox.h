@@ -21,6 +21,7 @@
 // first byte and never between the CR and the LF of a line break.
 #pragma once
 
+#include "core/text/utf16offsets.h"
 #include "core/text/xbmtextbuffer.h"
 #include "shell/xbmtextlayout.h"
 
@@ -105,8 +106,10 @@ public:
     // when `pos` lies in it), in one undo step.
     void moveSelection(std::size_t pos);
 
-    // How many bytes have been laid out for showing since the box was made.
+    // How many bytes have been laid out for showing since the box was made,
+    // and counted for the offsets above.
     std::uint64_t laidOutBytes() const { return layout_.laidOutBytes(); }
+    std::uint64_t countedOffsetBytes() const { return offsets_.countedBytes(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -218,12 +221,8 @@ private:
     QPointF lastMouse_;
     bool mightDrag_ = false;
     QPointF dragStart_;
-    static constexpr std::size_t kOffsetBlock = 64 * 1024;
-    void countBlocksUpTo(std::size_t block) const;
-    void offsetsChangedFrom(std::size_t pos);
-    // UTF-16 units (as Qt shows the text) before each block of kOffsetBlock
-    // bytes, as far as they have been counted since the last edit before them.
-    mutable std::vector<int> unitsBefore_;
+    // The UTF-16 offsets (as Qt shows the text), counted as far as asked.
+    mutable quiventa::Utf16Offsets offsets_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;

@@ -92,7 +92,7 @@ QString XbmTextBoxAccessible::text(int startOffset, int endOffset) const {
 }
 
 int XbmTextBoxAccessible::characterCount() const {
-    return box()->plainOffset(box()->sharedText()->size());
+    return box()->plainOffset(box()->textView().size());
 }
 
 QRect XbmTextBoxAccessible::characterRect(int offset) const {

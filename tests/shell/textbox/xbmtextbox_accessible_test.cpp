@@ -244,6 +244,112 @@ private slots:
         QVERIFY2(box.laidOutBytes() - before < 24 * XbmTextLayout::kPieceBytes,
                  qPrintable(QString::number(box.laidOutBytes() - before)));
     }
+
+    // Offsets through edits of a text of several blocks of counts: the same
+    // edits through the editable interface to Text1 and to QPlainTextEdit
+    // (typing at the start, a paste of several blocks in the middle, a cut
+    // across a block boundary, a replacement at the end, an undo), and
+    // after each the same characters, texts and caret at offsets all over
+    // the text and around each block boundary, and the box's counting only
+    // what the edit touched.
+    void offsetsFollowEditsAsInTheStandardBox() {
+        XbmTextBox box;
+        QPlainTextEdit edit;
+        for (QWidget *w : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&edit)}) {
+            w->resize(300, 120);
+            w->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&box) && QTest::qWaitForWindowExposed(&edit));
+        const auto makeText = [](int units, int seed) {
+            const QStringList alphabet = {"0x5a",
+                                          ", ",
+                                          QString::fromUtf8("Ã©"),
+                                          QString::fromUtf8("â¬"),
+                                          QString::fromUtf8("ð"),
+                                          QString::fromUtf8("ä¸­"),
+                                          "\n"};
+            QString text;
+            for (int i = 0; text.size() < units; ++i)
+                text += alphabet[(i * 7 + seed + i / 5) % alphabet.size()];
+            return text;
+        };
+        constexpr int kBlock = int(quiventa::Utf16Offsets::kBlockBytes);
+        const QString text = makeText(3 * kBlock, 0);
+        box.setPlainText(text);
+        edit.setPlainText(text);
+        QAccessibleTextInterface *mine = textOf(&box);
+        QAccessibleTextInterface *standard = textOf(&edit);
+        auto *myEdits = static_cast<QAccessibleEditableTextInterface *>(
+            QAccessible::queryAccessibleInterface(&box)->interface_cast(
+                QAccessible::EditableTextInterface));
+        auto *standardEdits = static_cast<QAccessibleEditableTextInterface *>(
+            QAccessible::queryAccessibleInterface(&edit)->interface_cast(
+                QAccessible::EditableTextInterface));
+        QVERIFY(mine && standard && myEdits && standardEdits);
+        const auto agree = [&](const QString &step) {
+            const int count = standard->characterCount();
+            QVERIFY2(mine->characterCount() == count,
+                     qPrintable(step + QString(": %1 characters, standard %2")
+                                           .arg(mine->characterCount())
+                                           .arg(count)));
+            QVERIFY2(box.toPlainText() == edit.toPlainText(), qPrintable(step));
+            const QString plain = edit.toPlainText();
+            QList<int> offsets = {0, 1, count - 1, count};
+            for (int offset = 0; offset < count; offset += 997)
+                offsets << offset;
+            for (std::size_t b = kBlock; b < box.textView().size(); b += kBlock)
+                for (int d = -3; d <= 3; ++d)
+                    offsets << box.plainOffset(b) + d;
+            for (const int offset : offsets) {
+                if (offset < 0 || offset > count ||
+                    (offset < count && plain.at(offset).isLowSurrogate()))
+                    continue;
+                const QString where = step + QString(" offset %1").arg(offset);
+                QVERIFY2(mine->text(offset, std::min(count, offset + 3)) ==
+                             standard->text(offset, std::min(count, offset + 3)),
+                         qPrintable(where));
+                QVERIFY2(ask(mine, Query::At, offset, QAccessible::CharBoundary) ==
+                             ask(standard, Query::At, offset, QAccessible::CharBoundary),
+                         qPrintable(where));
+                mine->setCursorPosition(offset);
+                standard->setCursorPosition(offset);
+                QVERIFY2(mine->cursorPosition() == standard->cursorPosition(), qPrintable(where));
+            }
+        };
+        agree("as set");
+        if (QTest::currentTestFailed())
+            return;
+        const auto both = [&](auto change) {
+            change(myEdits);
+            change(standardEdits);
+        };
+        const std::uint64_t counted = box.countedOffsetBytes();
+        both([](QAccessibleEditableTextInterface *e) { e->insertText(0, "Z"); });
+        // The edit and a query at the end count a few blocks, not the text.
+        QCOMPARE(mine->characterCount(), standard->characterCount());
+        QVERIFY2(box.countedOffsetBytes() - counted < 4 * std::uint64_t(kBlock),
+                 qPrintable(QString::number(box.countedOffsetBytes() - counted)));
+        agree("typed at the start");
+        const QString paste = makeText(2 * kBlock + 500, 3);
+        both([&](QAccessibleEditableTextInterface *e) { e->insertText(kBlock / 2 + 11, paste); });
+        agree("pasted in the middle");
+        const int cutAt = box.plainOffset(2 * std::size_t(kBlock)) - 40;
+        both([&](QAccessibleEditableTextInterface *e) { e->deleteText(cutAt, cutAt + 100); });
+        agree("cut across a block boundary");
+        const int end = standard->characterCount();
+        const QString beforeReplace = edit.toPlainText();
+        both([&](QAccessibleEditableTextInterface *e) {
+            e->replaceText(end - 30, end - 2, QString::fromUtf8("ð\nÃ©"));
+        });
+        agree("replaced at the end");
+        // (The standard box undoes a replacement through its accessible
+        // interface in two steps: it gets the text the box's one step
+        // gives back.)
+        box.undo();
+        QCOMPARE(box.toPlainText(), beforeReplace);
+        edit.setPlainText(beforeReplace);
+        agree("undone");
+    }
 };
 
 QTEST_MAIN(XbmTextBoxAccessibleTest)
