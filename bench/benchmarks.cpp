@@ -144,9 +144,7 @@ void BM_ParseXbmText(benchmark::State &state, const std::string &(*text)()) {
 }
 BENCHMARK_CAPTURE(BM_ParseXbmText, large_4096x4096, largeText)->Unit(benchmark::kMillisecond);
 
-// The 212 MB text (16384 x 16384; QUIVENTA_BENCH_SIDE x 4 on a side), read
-// on several cores as parseXbmText does, and on one core as before, in the
-// same run: the ratio of the two is the parallel reading's gain.
+// The 212 MB text (16384 x 16384; QUIVENTA_BENCH_SIDE x 4 on a side).
 const std::string &hugeText() {
     static const std::string text = [] {
         quiventa::bench::XbmTextShape shape = largeShape();
@@ -156,15 +154,24 @@ const std::string &hugeText() {
     }();
     return text;
 }
+
+// parseXbmText on one core (its threshold out of reach) or as by default.
+quiventa::XbmDigits parseOnOneCore(const std::string &input) {
+    quiventa::setParallelReadingThreshold(SIZE_MAX);
+    quiventa::XbmDigits digits = quiventa::parseXbmText(input);
+    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+    return digits;
+}
+
+// The huge text read as parseXbmText does by default (several cores), and
+// on one core as before, as separate benchmarks.
 void BM_ParseHugeText(benchmark::State &state) {
     const std::string &input = hugeText();
     const bool oneCore = state.range(0) == 1;
-    quiventa::setParallelReadingThreshold(oneCore ? SIZE_MAX : std::size_t{64} << 20);
     for (auto _ : state) {
-        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        quiventa::XbmDigits image = oneCore ? parseOnOneCore(input) : quiventa::parseXbmText(input);
         benchmark::DoNotOptimize(image.digits.data());
     }
-    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
     setBytes(state, input.size());
 }
 BENCHMARK(BM_ParseHugeText)
@@ -173,15 +180,69 @@ BENCHMARK(BM_ParseHugeText)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// One core against several on the same text, alternating in every
+// iteration so that both see the same state of the loaded machine: the
+// iteration time is the several cores' (`parts` of them, 0 for one a core),
+// from `threshold` bytes of data on (kParallelReadingBytes: the default);
+// the counters give the one core's time and the ratio of the two.
+void parseSideBySide(benchmark::State &state, const std::string &input, std::size_t threshold) {
+    using Clock = std::chrono::steady_clock;
+    const auto parts = static_cast<unsigned>(state.range(0));
+    double oneSeconds = 0, severalSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            const quiventa::XbmDigits one = parseOnOneCore(input);
+            benchmark::DoNotOptimize(one.digits.data());
+        }
+        const auto t1 = Clock::now();
+        quiventa::setParallelReadingThreshold(threshold);
+        quiventa::setParallelReadingParts(parts);
+        {
+            const quiventa::XbmDigits several = quiventa::parseXbmText(input);
+            benchmark::DoNotOptimize(several.digits.data());
+        }
+        quiventa::setParallelReadingParts(0);
+        quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+        const auto t2 = Clock::now();
+        oneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        const double several = std::chrono::duration<double>(t2 - t1).count();
+        severalSeconds += several;
+        state.SetIterationTime(several);
+    }
+    setBytes(state, input.size());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_core_ms"] = 1e3 * oneSeconds / n;
+    state.counters["times_faster"] = oneSeconds / severalSeconds;
+}
+// The 212 MB text as by default, against one core.
+void BM_ParseHugeTextSideBySide(benchmark::State &state) {
+    parseSideBySide(state, hugeText(), quiventa::kParallelReadingBytes);
+}
+BENCHMARK(BM_ParseHugeTextSideBySide)
+    ->ArgName("parts")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+// The 13 MB text read on several cores all the same, against one core
+// (which it is read on by default: below the threshold).
+void BM_ParseLargeTextSideBySide(benchmark::State &state) {
+    parseSideBySide(state, largeText(), 0);
+}
+BENCHMARK(BM_ParseLargeTextSideBySide)
+    ->ArgName("parts")
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // The 13 MB text on one core, beside the default above.
 void BM_ParseLargeTextOneCore(benchmark::State &state) {
     const std::string &input = largeText();
-    quiventa::setParallelReadingThreshold(SIZE_MAX);
     for (auto _ : state) {
-        quiventa::XbmDigits image = quiventa::parseXbmText(input);
+        quiventa::XbmDigits image = parseOnOneCore(input);
         benchmark::DoNotOptimize(image.digits.data());
     }
-    quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
     setBytes(state, input.size());
 }
 BENCHMARK(BM_ParseLargeTextOneCore)->Unit(benchmark::kMillisecond);

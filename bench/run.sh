@@ -184,6 +184,10 @@ summary() {
         -v memchr_ms="$(field BM_MemchrFloor real_time)" \
         -v huge_one="$(field BM_ParseHugeText/one_core:1/iterations:5 real_time)" \
         -v huge_many="$(field BM_ParseHugeText/one_core:0/iterations:5 real_time)" \
+        -v huge_ratio="$(field BM_ParseHugeTextSideBySide/parts:0/iterations:10/manual_time times_faster)" \
+        -v huge_side_one="$(field BM_ParseHugeTextSideBySide/parts:0/iterations:10/manual_time one_core_ms)" \
+        -v huge_side="$(field BM_ParseHugeTextSideBySide/parts:0/iterations:10/manual_time real_time)" \
+        -v large_ratio="$(field BM_ParseLargeTextSideBySide/parts:0/manual_time times_faster)" \
         -v parse_cold="$(field BM_ParseXbmTextFromMemory/iterations:10 real_time)" \
         -v memchr_cold="$(field BM_MemchrFloorFromMemory/iterations:10 real_time)" \
         -v qt="$(field BM_QtXbmReader/manual_time times_faster)" \
@@ -231,9 +235,11 @@ summary() {
             info("  a copy of the text (the click shares it instead)", readback, "ms")
             row("quiventa FILE until its image shows", open_file, "s", "<=", 0.4)
             row("parseXbmText / one memchr pass (both in cache)", parse_ms / memchr_ms, "x", "<=", 2)
-            row("parseXbmText 212 MB: one core / several", ratio(huge_one, huge_many), "x", ">=", 2)
-            info("  several cores (BM_ParseHugeText/one_core:0)", huge_many, "ms")
-            info("  one core, as before (BM_ParseHugeText/one_core:1)", huge_one, "ms")
+            row("parseXbmText 212 MB: one core / default", huge_ratio, "x", ">=", 2)
+            info("  default, several cores (BM_ParseHugeTextSideBySide)", huge_side, "ms")
+            info("  one core, as before, interleaved with it", huge_side_one, "ms")
+            info("  the two as separate benchmarks (BM_ParseHugeText)", ratio(huge_one, huge_many), "x")
+            info("  13 MB, one core / several (stays on one core)", large_ratio, "x")
             info("  parseXbmText", parse_ms, "ms")
             info("  memchr over the same text", memchr_ms, "ms")
             info("  the same two from memory: parseXbmText", parse_cold, "ms")

@@ -131,11 +131,13 @@ def main():
                                  ("--render OUT.png / Qt read and save", "<=", 1.0))
         for mb in (13, 212)])
 
-    one_core = benchmark_field(benchmarks, "BM_ParseHugeText/one_core:1/iterations:5", "real_time")
-    several = benchmark_field(benchmarks, "BM_ParseHugeText/one_core:0/iterations:5", "real_time")
-    table.row("parseXbmText, 212 MB: one core / several (parallel reading)",
-              one_core / several if one_core and several else None, "x", ">=", 2,
-              bench + " --benchmark_filter=BM_ParseHugeText")
+    # The one-core reading and the default one interleaved in every
+    # iteration; its counter is the ratio.
+    table.row("parseXbmText, 212 MB: default / one core (speed-up)",
+              benchmark_field(benchmarks,
+                              "BM_ParseHugeTextSideBySide/parts:0/iterations:10/manual_time",
+                              "times_faster"), "x", ">=", 2,
+              bench + " --benchmark_filter=BM_ParseHugeTextSideBySide (counter times_faster)")
 
     # The start with a file as bench/startratio.sh measured it.
     table.rows(table_rows(os.path.join(data, "startratio.txt")), [

@@ -16,7 +16,18 @@
 // Windows threads).
 #if !defined(_WIN32) || defined(_GLIBCXX_HAS_GTHREADS)
 #define QUIVENTA_READ_IN_PARALLEL 1
+#include <barrier>
+#include <exception>
+#include <latch>
+#include <system_error>
 #include <thread>
+#endif
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
 #endif
 
 namespace quiventa {
@@ -62,33 +73,78 @@ constexpr auto kReversedDigit = makeReversedDigits();
 
 int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
-// Growable output buffer for the digits: the hot loop writes two characters
-// per entry without going through std::string's checks.
+// Entries decoded between two checks of the sink's room.
+constexpr std::size_t kBatchPairs = 256;
+
+// Output buffer for the digits: the hot loop writes two characters per
+// entry without going through std::string's checks. It either grows a
+// string, or fills a fixed stretch of one that another thread does not
+// touch (a part of the parallel reading, whose room is known beforehand).
 class DigitSink {
 public:
-    explicit DigitSink(std::string &target, std::size_t expected) : s_(target) {
-        s_.resize(expected < 16 ? 16 : expected);
+    // Appends to `target`, with room for `expected` digits at first.
+    DigitSink(std::string &target, std::size_t expected) : grown_(&target) {
+        target.resize(expected < 16 ? 16 : expected);
+        begin_ = target.data();
+        size_ = target.size();
     }
-    ~DigitSink() { s_.resize(used_); }
+    // Writes into [begin, begin + size) and never past it.
+    DigitSink(char *begin, std::size_t size) : begin_(begin), size_(size) {}
+    ~DigitSink() {
+        if (grown_)
+            grown_->resize(used_);
+    }
+    DigitSink(const DigitSink &) = delete;
+    DigitSink &operator=(const DigitSink &) = delete;
+
     void put(char a, char b) {
-        if (used_ + 2 > s_.size())
-            s_.resize(s_.size() * 2);
-        s_[used_] = a;
-        s_[used_ + 1] = b;
-        used_ += 2;
+        char *out = room(1);
+        out[0] = a;
+        out[1] = b;
+        commit(1);
     }
-    // Space for at least `pairs` more digit pairs, written through the
-    // returned pointer and then counted with commit().
+    // Space for at least `pairs` more digit pairs (at most kBatchPairs plus
+    // a block's), written through the returned pointer and then counted
+    // with commit().
     char *room(std::size_t pairs) {
-        if (s_.size() - used_ < 2 * pairs)
-            s_.resize(std::max(s_.size() * 2, used_ + 2 * pairs));
-        return s_.data() + used_;
+        if (size_ - used_ >= 2 * pairs)
+            return begin_ + used_;
+        if (grown_) {
+            grown_->resize(std::max(size_ * 2, used_ + 2 * pairs));
+            begin_ = grown_->data();
+            size_ = grown_->size();
+            return begin_ + used_;
+        }
+        // The fixed stretch's last digits go through a buffer of their own,
+        // since the block decoder writes a whole block's width.
+        inTail_ = true;
+        return tail_.data();
     }
-    void commit(std::size_t pairs) { used_ += 2 * pairs; }
+    void commit(std::size_t pairs) {
+        std::size_t bytes = 2 * pairs;
+        if (inTail_) {
+            inTail_ = false;
+            if (bytes > size_ - used_) {
+                // More digits than the room counted for: never for a room
+                // from countEntryRoom, and then read again on one core.
+                overflowed_ = true;
+                bytes = size_ - used_;
+            }
+            std::memcpy(begin_ + used_, tail_.data(), bytes);
+        }
+        used_ += bytes;
+    }
+    std::size_t used() const { return used_; }
+    bool overflowed() const { return overflowed_; }
 
 private:
-    std::string &s_;
+    std::string *grown_ = nullptr;
+    char *begin_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t used_ = 0;
+    bool inTail_ = false;
+    bool overflowed_ = false;
+    std::array<char, 2 * (kBatchPairs + 16)> tail_{};
 };
 
 // Appends what one comma-separated piece of the data contributes, read
@@ -145,9 +201,6 @@ QUIVENTA_ALWAYS_INLINE std::size_t leadingSpaces(std::uint64_t word) {
         return 0;
     }
 }
-
-// Entries decoded between two checks of the sink's room.
-constexpr std::size_t kBatchPairs = 256;
 
 // Decodes one entry of the two shapes that make up the bulk of a usual
 // paste, " 0xHH," inside a line and CR LF, spaces, "0xHH," at a line's
@@ -271,12 +324,8 @@ const char *decodeUsualEntries(DigitSink &sink, const char *p, const char *end) 
     return decodeCommonEntriesPlain(sink, p, end);
 }
 
-// `expected` is the room for digits made at first (grown when needed); by
-// default that of usual entries such as " 0xab,", six characters giving
-// two digits.
-void decodeData(std::string_view data, std::string &digits,
-                std::size_t expected = std::string::npos) {
-    DigitSink sink(digits, expected == std::string::npos ? data.size() / 3 + 2 : expected);
+// Decodes the data entry by entry into the sink.
+void decodeInto(DigitSink &sink, std::string_view data) {
     std::string scratch;
     const char *p = data.data();
     const char *const end = p + data.size();
@@ -285,81 +334,258 @@ void decodeData(std::string_view data, std::string &digits,
             p = decodeUsualEntries(sink, next, end);
             continue;
         }
-        const void *comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-        const char *pieceEnd = comma ? static_cast<const char *>(comma) : end;
-        decodeEntrySlowly(sink, std::string_view(p, static_cast<std::size_t>(pieceEnd - p)),
-                          scratch);
-        if (!comma)
+        const std::size_t at = static_cast<std::size_t>(p - data.data());
+        const std::size_t comma = xbm::findEntryEnd(data, at);
+        const std::size_t pieceEnd = comma == std::string_view::npos ? data.size() : comma;
+        decodeEntrySlowly(sink, data.substr(at, pieceEnd - at), scratch);
+        if (comma == std::string_view::npos)
             break;
-        p = pieceEnd + 1;
+        p = data.data() + pieceEnd + 1;
     }
+}
+
+// The room for digits made at first: that of usual entries such as
+// " 0xab,", six characters giving two digits.
+std::size_t usualRoom(std::size_t dataBytes) { return dataBytes / 3 + 2; }
+
+// The data on one core, into a string grown when needed.
+void decodeData(std::string_view data, std::string &digits) {
+    DigitSink sink(digits, usualRoom(data.size()));
+    decodeInto(sink, data);
 }
 
 std::atomic<std::size_t> parallelReadingBytes{kParallelReadingBytes};
+std::atomic<unsigned> parallelReadingParts{0};
+
+// Past eight threads memory, not the cores, is the limit; a few parts a
+// thread let the others take over from one that the machine holds back.
+constexpr unsigned kMostThreads = 8;
+constexpr std::size_t kPartsPerThread = 4;
 
 #ifdef QUIVENTA_READ_IN_PARALLEL
 
-// The data cut after commas into about equal parts, one a core (at most
-// eight: past that, memory is the limit), each decoded by decodeData in a
-// thread of its own and the digits then joined.
-void decodeDataInParallel(std::string_view data, std::string &digits) {
-    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+// Writable pages for [p, p + size) in one call, where Linux offers it
+// (5.14 on): the digits of a huge text written page by page take a fault
+// for every 4 kB otherwise, which on one thread costs about as much as
+// decoding them. Only whole pages inside the stretch are touched, nothing
+// is written, and failure changes nothing.
+void prefault([[maybe_unused]] char *p, [[maybe_unused]] std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+}
+
+// How many entries of the data end in it: its commas, counted sixteen
+// bytes at a time where the processor always has SSE2.
+std::size_t countEntryEnds(std::string_view data) {
+    const char *p = data.data();
+    const char *const end = p + data.size();
+    std::size_t total = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i comma = _mm_set1_epi8(xbm::kEntryEnd);
+    while (end - p >= 16) {
+        // Up to 255 blocks add up in bytes, then the bytes are summed.
+        const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / 16, 255);
+        const char *const stop = p + 16 * blocks;
+        __m128i counts = _mm_setzero_si128();
+        for (; p < stop; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, comma));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    return total + static_cast<std::size_t>(std::count(p, end, xbm::kEntryEnd));
+}
+
+// The most digits a part of the data can give: two for each entry it
+// holds, and its entries end at its commas. A part cut right after a comma
+// (every part but the last) ends in an empty entry, which gives none.
+std::size_t entryRoom(std::string_view part, bool last) {
+    return 2 * (countEntryEnds(part) + (last ? 1 : 0));
+}
+
+// The data cut right after the first comma at or after each target (in
+// increasing order; a target with no comma after it, and those after it,
+// cut nothing), the parts decoded on `threads` threads straight into their
+// stretches of the digits. The threads are started for this text and
+// joined before it returns: a process that forks (the check's helper) or
+// reads with stdio must not keep idle threads of the reader's.
+//
+// In each round every thread takes the next part not yet taken, so that a
+// thread the loaded machine holds back leaves its share to the others:
+// each part makes its share of the digits' pages ready, then counts its
+// room (entryRoom); from the offsets that the counts give, each part then
+// decodes into its stretch. Parts that give fewer digits
+// than their room (entries that give nothing) leave gaps, closed in order
+// at the end. Data denser in entries than usual (one-character entries,
+// runs of commas) is read on one core: the parts' room would exceed the
+// one-core reading's.
+void readInParts(std::string_view data, std::string &digits,
+                 const std::vector<std::size_t> &targets, std::size_t threads) {
     std::vector<std::size_t> cuts{0};
-    for (std::size_t i = 1; i < parts; ++i) {
-        const std::size_t from = std::max(cuts.back(), data.size() / parts * i);
-        const void *comma = std::memchr(data.data() + from, ',', data.size() - from);
-        if (!comma)
+    for (const std::size_t target : targets) {
+        const std::size_t comma =
+            xbm::findEntryEnd(data, std::min(std::max(cuts.back(), target), data.size()));
+        if (comma == std::string_view::npos)
             break;
-        cuts.push_back(static_cast<std::size_t>(static_cast<const char *>(comma) - data.data()) +
-                       1);
+        cuts.push_back(comma + 1);
     }
     cuts.push_back(data.size());
     const std::size_t n = cuts.size() - 1;
-    const auto part = [&](std::size_t i) { return data.substr(cuts[i], cuts[i + 1] - cuts[i]); };
-    const auto onAllParts = [&](const auto &work) {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 1; i < n; ++i)
-            threads.emplace_back(work, i);
-        work(0);
-        for (auto &t : threads)
-            t.join();
-    };
-    // The most digits each part can give, two an entry. Data denser in
-    // entries than usual (one-character entries, runs of commas) is read on
-    // one core: its parts' room would not fit within the one-core reading's.
-    std::vector<std::size_t> room(n);
-    onAllParts([&](std::size_t i) {
-        const std::string_view p = part(i);
-        room[i] = 2 * (static_cast<std::size_t>(std::count(p.begin(), p.end(), ',')) + 1);
-    });
-    std::size_t most = 0;
-    for (const std::size_t r : room)
-        most += r;
-    if (most > data.size() / 3 + 2 * n) {
+    threads = std::clamp<std::size_t>(threads, 1, n);
+    if (n == 1) {
         decodeData(data, digits);
         return;
     }
-    // Each part gets room for exactly that many, so that none grows (and
-    // copies) its digits.
-    std::vector<std::string> pieces(n);
-    onAllParts([&](std::size_t i) { decodeData(part(i), pieces[i], room[i]); });
-    // Joined one part after the other, each freed once copied, so that the
-    // digits are held about once (the string is reserved, not filled).
-    std::size_t total = 0;
-    for (const std::string &piece : pieces)
-        total += piece.size();
+
+    struct Part {
+        std::string_view text;
+        std::size_t room = 0;
+        std::size_t offset = 0;
+        std::size_t written = 0;
+        bool overflowed = false;
+        std::exception_ptr failure;
+    };
+    std::vector<Part> parts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        parts[i].text = data.substr(cuts[i], cuts[i + 1] - cuts[i]);
+
+    // The one-core reading's room, which the digits are held within; the
+    // string is not moved again, so its buffer is shared out as it is.
+    const std::size_t capacity = usualRoom(data.size()) + 2 * n;
     digits.clear();
-    digits.reserve(total);
-    for (std::string &piece : pieces) {
-        digits.append(piece);
-        std::string().swap(piece);
+    digits.reserve(capacity);
+    char *const out = digits.data();
+
+    // Three rounds. The pages first, all at once: cleared by resize() on
+    // one thread they would cost about as much as decoding them. Then the
+    // main thread clears them (the string must hold the digits' room before
+    // it is written) while the others count. Then the decoding.
+    std::barrier faulted(static_cast<std::ptrdiff_t>(threads));
+    bool fits = false;
+    std::barrier counted(static_cast<std::ptrdiff_t>(threads), [&]() noexcept {
+        std::size_t total = 0;
+        for (Part &part : parts) {
+            part.offset = total;
+            total += part.room;
+        }
+        fits = total <= capacity;
+    });
+    std::latch started(1);
+    std::atomic<bool> abandoned{false};
+    std::atomic<std::size_t> nextToFault{0}, nextToCount{0}, nextToDecode{0};
+    const auto work = [&](bool main) {
+        started.wait();
+        if (abandoned)
+            return;
+        const std::size_t share = capacity / n;
+        for (std::size_t i; (i = nextToFault++) < n;)
+            prefault(out + share * i, i + 1 == n ? capacity - share * i : share);
+        faulted.arrive_and_wait();
+        // Within the reserved capacity: no allocation.
+        if (main)
+            digits.resize(capacity);
+        for (std::size_t i; (i = nextToCount++) < n;)
+            parts[i].room = entryRoom(parts[i].text, i + 1 == n);
+        counted.arrive_and_wait();
+        if (!fits)
+            return;
+        for (std::size_t i; (i = nextToDecode++) < n;) {
+            Part &part = parts[i];
+            try {
+                DigitSink sink(out + part.offset, part.room);
+                decodeInto(sink, part.text);
+                part.written = sink.used();
+                part.overflowed = sink.overflowed();
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work, false);
+    } catch (const std::system_error &) {
+        // No thread for every place at the barrier: the started ones leave
+        // at once.
+        abandoned = true;
     }
+    started.count_down();
+    if (!abandoned)
+        work(true);
+    for (std::thread &thread : helpers)
+        thread.join();
+    for (const Part &part : parts)
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+    const bool overflowed =
+        std::any_of(parts.begin(), parts.end(), [](const Part &part) { return part.overflowed; });
+    if (abandoned || !fits || overflowed) {
+        digits.clear();
+        decodeData(data, digits);
+        return;
+    }
+    std::size_t at = 0;
+    for (const Part &part : parts) {
+        if (part.offset != at)
+            std::memmove(out + at, out + part.offset, part.written);
+        at += part.written;
+    }
+    digits.resize(at);
 }
+
+// The threads for `parts` parts: one a core, at most eight (past that,
+// memory is the limit).
+std::size_t threadsFor(std::size_t parts) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::min<std::size_t>(parts, std::clamp(cores, 1u, kMostThreads));
+}
+
+// How many parts a data part of this size is read in: one below the
+// threshold or on a single core.
+std::size_t partsFor(std::size_t dataBytes) {
+    if (dataBytes < parallelReadingBytes)
+        return 1;
+    if (const unsigned chosen = parallelReadingParts)
+        return chosen;
+    const std::size_t threads = threadsFor(SIZE_MAX);
+    return threads > 1 ? kPartsPerThread * threads : 1;
+}
+
 #endif
 
 } // namespace
 
 void setParallelReadingThreshold(std::size_t bytes) { parallelReadingBytes = bytes; }
+void setParallelReadingParts(unsigned parts) { parallelReadingParts = parts; }
+
+XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size_t> &cutsNear) {
+    XbmDigits result;
+    const xbm::Header header = xbm::readHeader(text);
+    result.width = header.width;
+    if (!header.hasData())
+        return result;
+    const std::string_view data = text.substr(header.dataStart);
+#ifdef QUIVENTA_READ_IN_PARALLEL
+    std::vector<std::size_t> targets;
+    for (const std::size_t near : cutsNear)
+        targets.push_back(near > header.dataStart ? near - header.dataStart : 0);
+    std::sort(targets.begin(), targets.end());
+    readInParts(data, result.digits, targets, threadsFor(targets.size() + 1));
+#else
+    decodeData(data, result.digits);
+#endif
+    return result;
+}
 
 XbmDigits parseXbmText(std::string_view text) {
     XbmDigits result;
@@ -369,8 +595,12 @@ XbmDigits parseXbmText(std::string_view text) {
         return result;
     const std::string_view data = text.substr(header.dataStart);
 #ifdef QUIVENTA_READ_IN_PARALLEL
-    if (data.size() >= parallelReadingBytes && std::thread::hardware_concurrency() > 1) {
-        decodeDataInParallel(data, result.digits);
+    if (const std::size_t parts = partsFor(data.size()); parts > 1) {
+        // Cut near equal shares of the data.
+        std::vector<std::size_t> targets;
+        for (std::size_t i = 1; i < parts; ++i)
+            targets.push_back(data.size() / parts * i);
+        readInParts(data, result.digits, targets, threadsFor(parts));
         return result;
     }
 #endif

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quiventa {
 
@@ -29,16 +30,26 @@ inline constexpr std::int32_t kMaxWidth = INT32_MAX;
 
 // Decodes the pasted text (UTF-8; only ASCII characters mean anything).
 // Lines end at CR LF only; a lone CR or LF is an ordinary character.
-// A data part of at least this many bytes can be read on several cores,
-// cut at commas into parts that are read alone (the removals work on each
-// comma-separated piece by itself, so the digits are the same). Off by
-// default: on the shared machine it was measured on it was not faster, and
-// joining the parts holds the digits twice for a moment. Tests and
-// benchmarks set a threshold to take it.
-inline constexpr std::size_t kParallelReadingBytes = SIZE_MAX;
-void setParallelReadingThreshold(std::size_t bytes);
-
 XbmDigits parseXbmText(std::string_view text);
+
+// A data part of at least this many bytes is read on several cores, cut
+// right after commas into parts that are read alone (entries end at
+// commas, which no removal forms or takes, so the digits are the same) and
+// written straight into their places of the one result. Below it one core
+// was faster on the machine it was measured on (docs/performance.md).
+inline constexpr std::size_t kParallelReadingBytes = std::size_t{64} << 20;
+// Tests and benchmarks move the threshold (SIZE_MAX: always one core) and
+// choose the number of parts (0: four for each thread, a thread a core, at
+// most eight threads), which the threads take in turn.
+void setParallelReadingThreshold(std::size_t bytes);
+void setParallelReadingParts(unsigned parts);
+
+// The parallel reading with its cuts chosen by the caller: each right
+// after the first comma of the data at or after the given offset into the
+// text (the header's lines are never cut), on a thread a part (as many as
+// parseXbmText would use at most). Gives what parseXbmText gives;
+// for the tests that put the cuts at every kind of place.
+XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size_t> &cutsNear);
 
 // "0".."F" (exactly one upper-case character) to its four-bit text such as
 // "1010"; anything else gives the empty text.

@@ -89,6 +89,10 @@ void applyRemovals(std::string &piece) {
     removeSpaces(piece);
 }
 
+std::size_t findEntryEnd(std::string_view data, std::size_t from) {
+    return data.find(kEntryEnd, from);
+}
+
 EntryEnds entryEnds(std::string_view entry) {
     if (entry.empty())
         return {};
@@ -152,7 +156,7 @@ bool Scanner::next(Entry &entry) {
     const char *const p = text_.data();
     const std::size_t n = text_.size();
     std::size_t end = pos_;
-    for (; end < n && p[end] != ','; ++end) {
+    for (; end < n && p[end] != kEntryEnd; ++end) {
         if (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') {
             ++line_;
             lineStart_ = end + kLineBreakLength;

@@ -83,6 +83,14 @@ void applyRemovals(std::string &piece);
 
 // ---------------------------------------------------------- the entries
 
+// Entries end at commas: no removal forms or takes one, so the data can be
+// cut right after any comma and each side read alone.
+inline constexpr char kEntryEnd = ',';
+
+// Where the comma that ends the entry running at `from` stands, or npos
+// when that entry is the data's last.
+std::size_t findEntryEnd(std::string_view data, std::size_t from);
+
 // An entry after the removals: its first and last character (both the one
 // character of a one-character entry) and how many it has; nothing when
 // it is empty.

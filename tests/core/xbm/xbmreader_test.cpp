@@ -216,6 +216,86 @@ TEST(ParallelReading, GivesTheDigitsOfOneCore) {
     }
 }
 
+// The parallel reading with its cuts put at every place of small texts
+// that hold each kind of place a cut can land on: inside a CR LF, inside an
+// entry (its prefix, its digits, a CR LF it holds), on the header's lines
+// (which hold commas here), on a line longer than a part, inside a CR LF
+// that the removals form, by runs of commas whose empty entries give
+// nothing (parts with fewer digits than their room), and in data denser in
+// entries than usual (read on one core). Each cut is moved to just after
+// the next comma; the digits must be those of one core and of the rules
+// read literally.
+TEST(ParallelReader, GivesTheDigitsOfOneCoreWhereverItIsCut) {
+    const std::string header =
+        "#define a_width 8, 9\r\n#define a, height 8\r\nstatic char a[] = {,\r\n";
+    const std::vector<std::string> texts = {
+        header + "   0x01, 0xa2, 0x3B,\r\n   0x04, 0x05, 0xFF,\r\n   0x80, 0x7e };",
+        header + "0x\r\n12, 0\r\nx34,\r\n 0x5\r\n6, 0x78\r\n,0x9A};\r\n",
+        header + "0x12\r\r\n\n, 0\r\r\n\nx34, 0};x56, 00xx7,",
+        header + " 0x01," + std::string(90, ' ') + "0x02 0x03 0x04" + std::string(40, 'z') +
+            ", 0x05,",
+        header + ",, 0x01,,,, 0x02, ,\r\n,, 0x03,,",
+        header + "1,2,3,4,5,6,7,8,9,a,b,c,d,e,f,",
+        header + "0x01, 0x02,",
+        header + ",",
+        header,
+        "#define a_width 8\r\nno, data, yet",
+    };
+    for (const std::string &text : texts) {
+        quiventa::setParallelReadingThreshold(SIZE_MAX);
+        const XbmDigits oneCore = parseXbmText(text);
+        quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+        ASSERT_EQ(oneCore.digits, literal::digits(text)) << "text: " << text;
+        for (std::size_t at = 0; at <= text.size() + 1; ++at) {
+            ASSERT_EQ(quiventa::parseXbmTextInParts(text, {at}), oneCore)
+                << "cut near " << at << " of: " << text;
+            for (const std::size_t apart : {0, 1, 2, 5, 13})
+                ASSERT_EQ(quiventa::parseXbmTextInParts(text, {at + apart, at, at + 2 * apart}),
+                          oneCore)
+                    << "cuts near " << at << " and " << apart << " apart, of: " << text;
+        }
+    }
+}
+
+// Random texts of usual entries with random changes, long lines and runs
+// of commas among them, read as parseXbmText reads a large text (its
+// threshold lowered) in a random number of parts: the same digits as on
+// one core.
+TEST(ParallelReader, GivesTheDigitsOfOneCoreInAnyNumberOfParts) {
+    const std::string changes = "0x}; ,,,\r\n\r\n\tAbf9Gg";
+    const char *hex = "0123456789abcdefABCDEF";
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 300; ++round) {
+        std::string text =
+            "#define a_width 8\r\n#define a_height 8\r\nstatic char a_bits[] = {\r\n";
+        const std::size_t header = text.size();
+        const int entries = static_cast<int>(random() % 2000);
+        const int perLine = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < entries; ++i) {
+            text += i % perLine == 0 ? "  0x" : " 0x";
+            text += hex[random() % 22];
+            text += hex[random() % 22];
+            if (random() % 200 == 0)
+                text += std::string(random() % 3000, ' ');
+            text += i + 1 == entries ? "};" : (i + 1) % perLine == 0 ? ",\r\n" : ",";
+        }
+        for (int change = static_cast<int>(random() % 40); change > 0; --change) {
+            const std::size_t at = header + random() % (text.size() - header + 1);
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        changes[random() % changes.size()]);
+        }
+        quiventa::setParallelReadingThreshold(SIZE_MAX);
+        const XbmDigits oneCore = parseXbmText(text);
+        quiventa::setParallelReadingThreshold(0);
+        quiventa::setParallelReadingParts(2 + static_cast<unsigned>(random() % 23));
+        const XbmDigits parallel = parseXbmText(text);
+        quiventa::setParallelReadingParts(0);
+        quiventa::setParallelReadingThreshold(quiventa::kParallelReadingBytes);
+        ASSERT_EQ(parallel, oneCore) << "text: " << text;
+        ASSERT_EQ(parallel.digits, literal::digits(text)) << "text: " << text;
+    }
+}
+
 // Parses a copy held in memory of exactly its size, so that a read past
 // its end is seen by the address sanitizer of the checked build.
 XbmDigits parseExactly(const std::string &text) {
