@@ -62,7 +62,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.
-targets=(reader gradient sysinfo check fix)
+targets=(reader gradient sysinfo check fix textcontrol)
 declare -A options=(
   # Texts up to 4 KB keep the runs fast. The painter's last column and row
   # need texts of 8 and 32 KB; the unit tests cover those.
@@ -70,6 +70,8 @@ declare -A options=(
   [gradient]="-max_len=64"
   # Room for data beyond the 1024-byte value buffer.
   [sysinfo]="-max_len=2048"
+  # Text1's control: a starting text and a few hundred steps.
+  [textcontrol]="-max_len=1024"
   # Whole files as quiventa-check reads them; the reader's dictionary
   # serves, the same texts being pasted or opened.
   # Xlib asks malloc for whatever size a file declares (gigabytes from a

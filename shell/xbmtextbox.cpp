@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -78,7 +77,101 @@ private:
 
 } // namespace
 
-XbmTextBox::XbmTextBox(QWidget *parent) : QFrame(parent) {
+// What the control asks of the box's layout, answered with the pieces'
+// QTextLayouts, and what the box hears of the control's work.
+class XbmTextBox::ControlView final : public quiventa::TextLayoutQueries,
+                                      public quiventa::TextControlObserver {
+public:
+    explicit ControlView(XbmTextBox &box) : box_(box), layout_(box.layout_) {}
+
+    Piece pieceAt(std::size_t pos) override {
+        const XbmTextLayout::Piece piece = layout_.pieceAt(pos);
+        return {piece.start, piece.end};
+    }
+    std::size_t nextStop(std::size_t pos, Stop stop) override {
+        const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
+        const int index = laid.indexOf(pos);
+        const int next = laid.layout.nextCursorPosition(index, mode(stop));
+        return next > index ? laid.posOf(next) : pos;
+    }
+    std::size_t previousStop(std::size_t pos, Stop stop) override {
+        if (pos == 0)
+            return 0;
+        const XbmTextLayout::Laid &laid =
+            layout_.laid(layout_.pieceAt(box_.buffer_.previousBoundary(pos)));
+        const int index = laid.indexOf(pos);
+        const int previous = laid.layout.previousCursorPosition(index, mode(stop));
+        return previous < index ? laid.posOf(previous) : pos;
+    }
+    bool rightToLeft(std::size_t pos) override {
+        return layout_.laid(layout_.pieceAt(pos)).rightToLeft;
+    }
+    double xOf(std::size_t pos) override {
+        const XbmTextLayout::Row row = layout_.rowOf(pos);
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        return laid.layout.lineAt(row.line).cursorToX(laid.indexOf(pos));
+    }
+    std::optional<std::size_t> rowMove(std::size_t pos, int rows, double x) override {
+        XbmTextLayout::Row row = layout_.rowOf(pos);
+        bool moved = false;
+        for (; rows != 0; rows += rows > 0 ? -1 : 1) {
+            const auto next = rows > 0 ? layout_.next(row) : layout_.previous(row);
+            if (!next)
+                break;
+            row = *next;
+            moved = true;
+        }
+        if (!moved)
+            return std::nullopt;
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        return laid.posOf(laid.layout.lineAt(row.line).xToCursor(x));
+    }
+    std::optional<std::size_t> pageMove(std::size_t pos, bool down, double x) override {
+        return box_.pageMove(pos, down, x);
+    }
+    std::size_t rowStart(std::size_t pos) override { return layout_.rowStart(layout_.rowOf(pos)); }
+    std::size_t rowEnd(std::size_t pos) override { return box_.rowEnd(pos); }
+    std::optional<std::pair<double, double>> onOneRow(std::size_t from, std::size_t to) override {
+        const XbmTextLayout::Row row = layout_.rowOf(from);
+        if (!(layout_.rowOf(to) == row) &&
+            layout_.rowStart(layout_.rowOf(to)) != layout_.rowStart(row))
+            return std::nullopt;
+        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
+        const QTextLine line = laid.layout.lineAt(row.line);
+        return std::pair{line.cursorToX(laid.indexOf(from)), line.cursorToX(laid.indexOf(to))};
+    }
+
+    void aboutToEdit(std::size_t from, std::size_t to) override {
+        box_.announcement_ = box_.beforeEdit(from, to);
+    }
+    void edited(std::size_t from, std::size_t removed, std::size_t inserted) override {
+        box_.edited(from, removed, inserted);
+        box_.announce(box_.announcement_, from, inserted);
+        box_.announcement_ = {};
+    }
+    void caretMoved(std::size_t caretBefore, bool selectionBefore) override {
+        box_.caretMoved(caretBefore, selectionBefore);
+    }
+    void caretKept() override {
+        box_.ensureCaretVisible();
+        box_.update();
+    }
+    void selectionShown() override { box_.update(); }
+
+    static QTextLayout::CursorMode mode(Stop stop) {
+        return stop == Stop::Word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    }
+
+private:
+    XbmTextBox &box_;
+    XbmTextLayout &layout_;
+};
+
+XbmTextBox::~XbmTextBox() = default;
+
+XbmTextBox::XbmTextBox(QWidget *parent)
+    : QFrame(parent), view_(std::make_unique<ControlView>(*this)),
+      control_(buffer_, *view_, view_.get()) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -105,7 +198,7 @@ QString XbmTextBox::plainText(std::size_t from, std::size_t to) const {
 }
 
 QString XbmTextBox::selectedText() const {
-    return plainText(std::min(caret_, anchor_), std::max(caret_, anchor_));
+    return plainText(control_.selectionStart(), control_.selectionEnd());
 }
 
 // Offsets as Qt shows the text go through the counts of its blocks
@@ -135,8 +228,8 @@ void XbmTextBox::resetText(std::string text) {
     const Announcement before = beforeEdit(0, buffer_.size());
     buffer_.reset(std::move(text));
     offsets_.reset(buffer_.size());
-    caret_ = anchor_ = topPos_ = 0;
-    column_ = -1;
+    control_.textReset();
+    topPos_ = 0;
     layout_.setText(buffer_.text());
     restartBlink();
     notifySelection();
@@ -182,33 +275,16 @@ void XbmTextBox::insertPasted(const QString &text) {
 }
 
 void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &text) {
-    const auto boundary = [&](std::size_t pos) {
-        pos = std::min(pos, buffer_.size());
-        return buffer_.isBoundary(pos) ? pos : buffer_.previousBoundary(pos);
-    };
-    anchor_ = boundary(from);
-    caret_ = boundary(to);
-    insertPlainText(text);
+    control_.replaceRange(from, to, stored(text));
 }
 
 void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) {
-    const std::size_t from = std::min(caret_, anchor_);
-    const std::size_t to = std::max(caret_, anchor_);
-    const std::size_t inserted = text.size();
-    if (from == to && inserted == 0)
-        return;
-    const Announcement before = beforeEdit(from, to);
-    buffer_.replace(from, to, std::move(text), merge);
-    caret_ = anchor_ = from + inserted;
-    edited(from, to - from, inserted);
-    announce(before, from, inserted);
+    control_.replaceSelection(std::move(text), merge);
 }
 
+// After every edit the control makes (the screen reader is told after this).
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
     offsets_.replaced(buffer_.text(), from, removed);
-    // After an edit a drag or Shift+click extends by characters again: the
-    // word or line of the last double or triple click may be gone.
-    unit_ = Unit::Character;
     layout_.setText(buffer_.text());
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
@@ -217,7 +293,6 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     if (!buffer_.isBoundary(topPos_))
         topPos_ = buffer_.previousBoundary(topPos_);
     topPos_ = layout_.rowStart(layout_.rowOf(topPos_));
-    column_ = -1;
     ensureCaretVisible();
     restartBlink();
     notifySelection();
@@ -226,25 +301,9 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     emit cursorPositionChanged();
 }
 
-void XbmTextBox::undo() {
-    if (!buffer_.canUndo())
-        return;
-    const auto [from, to] = buffer_.undoRange();
-    const Announcement before = beforeEdit(from, to);
-    caret_ = anchor_ = buffer_.undo();
-    edited(from, to - from, caret_ - from);
-    announce(before, from, caret_ - from);
-}
+void XbmTextBox::undo() { control_.undo(); }
 
-void XbmTextBox::redo() {
-    if (!buffer_.canRedo())
-        return;
-    const auto [from, to] = buffer_.redoRange();
-    const Announcement before = beforeEdit(from, to);
-    caret_ = anchor_ = buffer_.redo();
-    edited(from, to - from, caret_ - from);
-    announce(before, from, caret_ - from);
-}
+void XbmTextBox::redo() { control_.redo(); }
 
 void XbmTextBox::copy() {
     if (hasSelection())
@@ -258,7 +317,7 @@ void XbmTextBox::cut() {
     replaceSelection({}, XbmTextBuffer::Merge::None);
 }
 
-void XbmTextBox::deleteSelection() { replaceSelection({}, XbmTextBuffer::Merge::None); }
+void XbmTextBox::deleteSelection() { control_.deleteSelection(); }
 
 void XbmTextBox::paste() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
@@ -279,7 +338,7 @@ void XbmTextBox::dragMoveEvent(QDragMoveEvent *event) {
         return;
     // The selection being dragged stays shown while it is over the box.
     if (event->source() != this)
-        moveCaret(positionAt(event->position()), false);
+        control_.moveCaret(positionAt(event->position()), false);
     event->acceptProposedAction();
 }
 
@@ -294,38 +353,26 @@ void XbmTextBox::dropEvent(QDropEvent *event) {
         setFocus(Qt::MouseFocusReason);
         return;
     }
-    moveCaret(positionAt(event->position()), false);
+    control_.moveCaret(positionAt(event->position()), false);
     insertPasted(event->mimeData()->text());
     event->acceptProposedAction();
     setFocus(Qt::MouseFocusReason);
 }
 
-void XbmTextBox::selectAll() {
-    anchor_ = 0;
-    moveCaret(buffer_.size(), true);
-}
+void XbmTextBox::selectAll() { control_.selectAll(); }
 
 // The caret ----------------------------------------------------------------
 
 void XbmTextBox::setCursorPosition(std::size_t pos, bool keepAnchor) {
-    pos = std::min(pos, buffer_.size());
-    if (!buffer_.isBoundary(pos))
-        pos = buffer_.previousBoundary(pos);
-    moveCaret(pos, keepAnchor);
+    control_.setCaret(pos, keepAnchor);
 }
 
-void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
-    const bool selectionBefore = hasSelection();
-    const std::size_t caretBefore = caret_;
-    caret_ = pos;
-    if (!keepAnchor)
-        anchor_ = pos;
-    if (!keepColumn)
-        column_ = -1;
+// After every move of the caret or the anchor the control makes.
+void XbmTextBox::caretMoved(std::size_t caretBefore, bool selectionBefore) {
     ensureCaretVisible();
     restartBlink();
     update();
-    if (caretBefore != caret_) {
+    if (caretBefore != control_.caret()) {
         notifyCaret();
         emit cursorPositionChanged();
     }
@@ -341,14 +388,13 @@ void XbmTextBox::moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn) {
 void XbmTextBox::offerPrimarySelection() {
     if (!hasSelection())
         return;
-    const std::size_t from = std::min(caret_, anchor_);
     QApplication::clipboard()->setMimeData(
-        new SelectionData(buffer_.snapshot(), from, std::max(caret_, anchor_)),
+        new SelectionData(buffer_.snapshot(), control_.selectionStart(), control_.selectionEnd()),
         QClipboard::Selection);
 }
 
 void XbmTextBox::notifySelection() {
-    const std::pair selection{std::min(caret_, anchor_), std::max(caret_, anchor_)};
+    const std::pair selection{control_.selectionStart(), control_.selectionEnd()};
     const bool changed =
         selection != selectionTold_ &&
         (selection.first != selection.second || selectionTold_.first != selectionTold_.second);
@@ -363,61 +409,20 @@ void XbmTextBox::notifySelection() {
 void XbmTextBox::notifyCaret() {
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent event(this, plainOffset(caret_));
+    QAccessibleTextCursorEvent event(this, plainOffset(control_.caret()));
     QAccessible::updateAccessibility(&event);
 }
 
 std::size_t XbmTextBox::nextPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string_view t = buffer_.text();
-    if (pos >= t.size())
-        return t.size();
-    if (t[pos] == '\r')
-        return pos + 2;
-    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
-    const int index = laid.indexOf(pos);
-    const int next = laid.layout.nextCursorPosition(index, mode);
-    return next > index ? laid.posOf(next) : buffer_.nextBoundary(pos);
+    return control_.nextPosition(pos, mode == QTextLayout::SkipWords
+                                          ? quiventa::TextControl::Stop::Word
+                                          : quiventa::TextControl::Stop::Character);
 }
 
 std::size_t XbmTextBox::previousPosition(std::size_t pos, QTextLayout::CursorMode mode) {
-    const std::string_view t = buffer_.text();
-    if (pos == 0)
-        return 0;
-    if (t[pos - 1] == '\n')
-        return pos - 2;
-    const std::size_t before = buffer_.previousBoundary(pos);
-    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(before));
-    const int index = laid.indexOf(pos);
-    const int previous = laid.layout.previousCursorPosition(index, mode);
-    return previous < index ? laid.posOf(previous) : before;
-}
-
-// The caret's place `rows` rows down (up when negative), at the column it
-// had when vertical movement started.
-std::size_t XbmTextBox::verticalMove(int rows, bool select) {
-    XbmTextLayout::Row row = layout_.rowOf(caret_);
-    if (column_ < 0) {
-        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-        column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
-    }
-    bool moved = false;
-    for (; rows != 0; rows += rows > 0 ? -1 : 1) {
-        const auto next = rows > 0 ? layout_.next(row) : layout_.previous(row);
-        if (!next)
-            break;
-        row = *next;
-        moved = true;
-    }
-    // Up on the first row and Down on the last keep the caret; selecting,
-    // they go to the start or the end of the text, as in Qt's boxes.
-    if (!moved) {
-        if (!select)
-            return caret_;
-        column_ = -1;
-        return rows < 0 ? 0 : buffer_.size();
-    }
-    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
+    return control_.previousPosition(pos, mode == QTextLayout::SkipWords
+                                              ? quiventa::TextControl::Stop::Word
+                                              : quiventa::TextControl::Stop::Character);
 }
 
 // The top of `row` relative to the top row shown, found by walking from one
@@ -449,10 +454,10 @@ qreal XbmTextBox::offsetFromTop(const XbmTextLayout::Row &row) {
 // by a page (the first row that did not fit whole comes to the top, or the
 // rows of the page above come into view), and the caret moves row by row
 // until it is back at its place on the screen, keeping its column.
-std::size_t XbmTextBox::pageMove(bool down) {
+std::optional<std::size_t> XbmTextBox::pageMove(std::size_t pos, bool down, qreal x) {
     ensureCaretVisible();
     const qreal page = textArea().height();
-    qreal lastY = offsetFromTop(layout_.rowOf(caret_));
+    qreal lastY = offsetFromTop(layout_.rowOf(pos));
     XbmTextLayout::Row top = layout_.rowOf(topPos_);
     if (down) {
         qreal y = 0;
@@ -482,12 +487,7 @@ std::size_t XbmTextBox::pageMove(bool down) {
             lastY = 0;
         topPos_ = layout_.rowStart(top);
     }
-    if (column_ < 0) {
-        const XbmTextLayout::Row row = layout_.rowOf(caret_);
-        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-        column_ = laid.layout.lineAt(row.line).cursorToX(laid.indexOf(caret_));
-    }
-    XbmTextLayout::Row row = layout_.rowOf(caret_);
+    XbmTextLayout::Row row = layout_.rowOf(pos);
     bool moved = false;
     for (;;) {
         const auto next = down ? layout_.next(row) : layout_.previous(row);
@@ -500,17 +500,16 @@ std::size_t XbmTextBox::pageMove(bool down) {
             break;
     }
     if (!moved)
-        return caret_;
+        return std::nullopt;
     const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(column_));
+    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(x));
 }
 
-std::size_t XbmTextBox::rowEdge(bool end) {
-    const XbmTextLayout::Row row = layout_.rowOf(caret_);
+// Where End puts the caret on the row of `pos`.
+std::size_t XbmTextBox::rowEnd(std::size_t pos) {
+    const XbmTextLayout::Row row = layout_.rowOf(pos);
     const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
     const QTextLine line = laid.layout.lineAt(row.line);
-    if (!end)
-        return laid.posOf(line.textStart());
     int index = line.textStart() + line.textLength();
     // A row wrapped at a space ends before it; the position after it is the
     // next row's start. A row wrapped inside a word ends where the next
@@ -559,7 +558,21 @@ bool XbmTextBox::event(QEvent *event) {
 
 void XbmTextBox::keyPressEvent(QKeyEvent *event) {
     layout_.trim();
-    if (handleEditKey(event) || handleMoveKey(event)) {
+    if (const auto command = commandOf(event)) {
+        switch (*command) {
+        case quiventa::TextCommand::Copy:
+            copy();
+            break;
+        case quiventa::TextCommand::Cut:
+            cut();
+            break;
+        case quiventa::TextCommand::Paste:
+            paste();
+            break;
+        default:
+            control_.execute(*command);
+            break;
+        }
         event->accept();
         return;
     }
@@ -571,150 +584,76 @@ void XbmTextBox::keyPressEvent(QKeyEvent *event) {
     event->ignore(); // Escape and the window's keys go on to the window
 }
 
-bool XbmTextBox::handleEditKey(QKeyEvent *event) {
-    using Merge = XbmTextBuffer::Merge;
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
-               event->matches(QKeySequence::InsertLineSeparator)) {
-        replaceSelection("\r\n", Merge::Typing);
-    } else if ((event->key() == Qt::Key_Backspace &&
-                !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) ||
-               event->matches(QKeySequence::DeleteStartOfWord)) {
-        // Backspace takes one character (a line break is one), not a
-        // whole cluster, so that a typed accent can be taken back alone.
-        const bool word = event->matches(QKeySequence::DeleteStartOfWord);
-        // Only single characters deleted without a selection join one
-        // undo step; a word or a selection deleted is a step of its own.
-        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteBack;
-        if (!hasSelection())
-            anchor_ = word ? previousPosition(caret_, QTextLayout::SkipWords)
-                      : caret_ > 0 && buffer_.text()[caret_ - 1] == '\n'
-                          ? caret_ - 2
-                          : buffer_.previousBoundary(caret_);
-        replaceSelection({}, merge);
-    } else if (event->matches(QKeySequence::Delete) ||
-               event->matches(QKeySequence::DeleteEndOfWord)) {
-        const bool word = event->matches(QKeySequence::DeleteEndOfWord);
-        const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteForward;
-        if (!hasSelection())
-            anchor_ = word ? nextPosition(caret_, QTextLayout::SkipWords)
-                           : nextPosition(caret_, QTextLayout::SkipCharacters);
-        replaceSelection({}, merge);
-    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        // As Qt's boxes do it: from the anchor to the end of the line, so
-        // nothing at the end of a line without a selection.
-        const std::string_view t = buffer_.text();
-        caret_ = std::min(t.find('\r', caret_), t.size());
-        replaceSelection({}, Merge::None);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool XbmTextBox::handleMoveKey(QKeyEvent *event) {
-    const struct {
-        QKeySequence::StandardKey move, select;
-    } keys[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
+// The standard keys in the order they are tried, with Backspace alone (the
+// control's own key table) before the deletions.
+std::optional<quiventa::TextCommand> XbmTextBox::commandOf(const QKeyEvent *event) const {
+    using Command = quiventa::TextCommand;
+    using Key = QKeySequence;
+    const std::pair<Key::StandardKey, Command> edits[] = {
+        {Key::Copy, Command::Copy},
+        {Key::Cut, Command::Cut},
+        {Key::Paste, Command::Paste},
+        {Key::Undo, Command::Undo},
+        {Key::Redo, Command::Redo},
+        {Key::SelectAll, Command::SelectAll},
+        {Key::InsertParagraphSeparator, Command::InsertLineBreak},
+        {Key::InsertLineSeparator, Command::InsertLineBreak},
     };
-    for (const auto &key : keys) {
-        const bool select = event->matches(key.select);
-        if (!select && !event->matches(key.move))
-            continue;
-        // Without Shift a selection collapses to its side in the direction
-        // of a character move, as in Qt's text boxes.
-        const std::size_t from = caret_;
-        std::size_t to = from;
-        bool keepColumn = false;
-        // On a right-to-left line the arrow keys move as the text reads on
-        // the screen: Left goes on to the next character, as in Qt's boxes.
-        QKeySequence::StandardKey move = key.move;
-        if (layout_.laid(layout_.pieceAt(caret_)).rightToLeft) {
-            const std::pair<QKeySequence::StandardKey, QKeySequence::StandardKey> swapped[] = {
-                {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar},
-                {QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord}};
-            for (const auto &[a, b] : swapped)
-                move = move == a ? b : move == b ? a : move;
-        }
-        switch (move) {
-        case QKeySequence::MoveToNextChar:
-            to = !select && hasSelection() ? std::max(caret_, anchor_)
-                                           : nextPosition(from, QTextLayout::SkipCharacters);
-            break;
-        case QKeySequence::MoveToPreviousChar:
-            to = !select && hasSelection() ? std::min(caret_, anchor_)
-                                           : previousPosition(from, QTextLayout::SkipCharacters);
-            break;
-        case QKeySequence::MoveToNextWord:
-            to = nextPosition(from, QTextLayout::SkipWords);
-            break;
-        case QKeySequence::MoveToPreviousWord:
-            to = previousPosition(from, QTextLayout::SkipWords);
-            break;
-        case QKeySequence::MoveToNextLine:
-        case QKeySequence::MoveToPreviousLine:
-        case QKeySequence::MoveToNextPage:
-        case QKeySequence::MoveToPreviousPage: {
-            const bool page = key.move == QKeySequence::MoveToNextPage ||
-                              key.move == QKeySequence::MoveToPreviousPage;
-            const bool down = key.move == QKeySequence::MoveToNextLine ||
-                              key.move == QKeySequence::MoveToNextPage;
-            to = page ? pageMove(down) : verticalMove(down ? 1 : -1, select);
-            keepColumn = true;
-            // A move that goes nowhere keeps the selection too.
-            if (to == caret_ && !select) {
-                ensureCaretVisible();
-                update();
-                return true;
-            }
-            break;
-        }
-        case QKeySequence::MoveToStartOfLine:
-        case QKeySequence::MoveToStartOfBlock:
-            to = rowEdge(false);
-            break;
-        case QKeySequence::MoveToEndOfLine:
-        case QKeySequence::MoveToEndOfBlock:
-            to = rowEdge(true);
-            break;
-        case QKeySequence::MoveToStartOfDocument:
-            to = 0;
-            break;
-        case QKeySequence::MoveToEndOfDocument:
-            to = buffer_.size();
-            break;
-        default:
-            break;
-        }
-        moveCaret(to, select, keepColumn);
-        return true;
-    }
-    return false;
+    for (const auto &[key, command] : edits)
+        if (event->matches(key))
+            return command;
+    unsigned modifiers = 0;
+    const Qt::KeyboardModifiers m = event->modifiers();
+    namespace mod = quiventa::textmodifier;
+    modifiers |= m & Qt::ShiftModifier ? mod::kShift : 0;
+    modifiers |= m & Qt::ControlModifier ? mod::kControl : 0;
+    modifiers |= m & Qt::AltModifier ? mod::kAlt : 0;
+    modifiers |= m & Qt::MetaModifier ? mod::kMeta : 0;
+    modifiers |= m & Qt::KeypadModifier ? mod::kKeypad : 0;
+    modifiers |= m & Qt::GroupSwitchModifier ? mod::kGroupSwitch : 0;
+    const quiventa::TextKey key =
+        event->key() == Qt::Key_Backspace ? quiventa::TextKey::Backspace : quiventa::TextKey::Other;
+    if (const auto command = quiventa::commandForKey(key, modifiers))
+        return command;
+    const std::pair<Key::StandardKey, Command> more[] = {
+        {Key::DeleteStartOfWord, Command::DeleteStartOfWord},
+        {Key::Delete, Command::DeleteNextChar},
+        {Key::DeleteEndOfWord, Command::DeleteEndOfWord},
+        {Key::DeleteEndOfLine, Command::DeleteEndOfLine},
+        // Each move after its selecting form, which is tried first.
+        {Key::SelectNextChar, Command::SelectNextChar},
+        {Key::MoveToNextChar, Command::MoveNextChar},
+        {Key::SelectPreviousChar, Command::SelectPreviousChar},
+        {Key::MoveToPreviousChar, Command::MovePreviousChar},
+        {Key::SelectNextWord, Command::SelectNextWord},
+        {Key::MoveToNextWord, Command::MoveNextWord},
+        {Key::SelectPreviousWord, Command::SelectPreviousWord},
+        {Key::MoveToPreviousWord, Command::MovePreviousWord},
+        {Key::SelectNextLine, Command::SelectNextLine},
+        {Key::MoveToNextLine, Command::MoveNextLine},
+        {Key::SelectPreviousLine, Command::SelectPreviousLine},
+        {Key::MoveToPreviousLine, Command::MovePreviousLine},
+        {Key::SelectStartOfLine, Command::SelectStartOfLine},
+        {Key::MoveToStartOfLine, Command::MoveStartOfLine},
+        {Key::SelectEndOfLine, Command::SelectEndOfLine},
+        {Key::MoveToEndOfLine, Command::MoveEndOfLine},
+        {Key::SelectStartOfBlock, Command::SelectStartOfBlock},
+        {Key::MoveToStartOfBlock, Command::MoveStartOfBlock},
+        {Key::SelectEndOfBlock, Command::SelectEndOfBlock},
+        {Key::MoveToEndOfBlock, Command::MoveEndOfBlock},
+        {Key::SelectStartOfDocument, Command::SelectStartOfDocument},
+        {Key::MoveToStartOfDocument, Command::MoveStartOfDocument},
+        {Key::SelectEndOfDocument, Command::SelectEndOfDocument},
+        {Key::MoveToEndOfDocument, Command::MoveEndOfDocument},
+        {Key::SelectNextPage, Command::SelectNextPage},
+        {Key::MoveToNextPage, Command::MoveNextPage},
+        {Key::SelectPreviousPage, Command::SelectPreviousPage},
+        {Key::MoveToPreviousPage, Command::MovePreviousPage},
+    };
+    for (const auto &[k, command] : more)
+        if (event->matches(k))
+            return command;
+    return std::nullopt;
 }
 
 // Mouse and wheel ----------------------------------------------------------
@@ -738,58 +677,6 @@ std::size_t XbmTextBox::positionAt(QPointF point) {
     return laid.posOf(laid.layout.lineAt(row.line).xToCursor(point.x() - area.left()));
 }
 
-namespace {
-
-// The characters that Qt's text boxes take as words of their own when
-// double-clicked or extended over (QTextEngine's word separators).
-bool isWordSeparator(QChar c) {
-    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
-}
-
-} // namespace
-
-// The word that a double-click at `pos` selects, as Qt's text boxes find it:
-// back to the start of the word (or of the run of separators) the click is
-// in or follows, then on to its end. None where the click is at the end of
-// a line after white space or a separator.
-std::optional<std::pair<std::size_t, std::size_t>> XbmTextBox::wordAt(std::size_t pos) {
-    const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(pos));
-    const QString text = laid.layout.text();
-    const int length = static_cast<int>(text.size());
-    int start = laid.indexOf(pos);
-    if (start > 0) {
-        if (start == length && laid.piece.endsLine &&
-            (text.at(start - 1).isSpace() || isWordSeparator(text.at(start - 1))))
-            return std::nullopt;
-        start =
-            laid.layout.previousCursorPosition(std::min(start + 1, length), QTextLayout::SkipWords);
-    }
-    int end = start;
-    if (end >= length)
-        return std::nullopt;
-    if (isWordSeparator(text.at(end))) {
-        while (++end < length && isWordSeparator(text.at(end))) {
-        }
-    } else {
-        while (end < length && !text.at(end).isSpace() && !isWordSeparator(text.at(end)))
-            ++end;
-    }
-    return std::pair{laid.posOf(start), laid.posOf(end)};
-}
-
-std::size_t XbmTextBox::lineStart(std::size_t pos) const {
-    const std::string_view t = buffer_.text();
-    const std::size_t lf = pos == 0 ? std::string::npos : t.rfind('\n', pos - 1);
-    return lf == std::string::npos ? 0 : lf + 1;
-}
-
-// The start of the next line, or the end of the text on the last one.
-std::size_t XbmTextBox::nextLineStart(std::size_t pos) const {
-    const std::string_view t = buffer_.text();
-    const std::size_t cr = t.find('\r', pos);
-    return cr == std::string::npos ? t.size() : cr + 2;
-}
-
 // Where the pointer is, held inside the rows shown while a selection is
 // dragged (the timer scrolls when it is outside).
 std::size_t XbmTextBox::selectionPointAt(QPointF point) {
@@ -799,44 +686,10 @@ std::size_t XbmTextBox::selectionPointAt(QPointF point) {
 }
 
 // Extends a drag-selection from the pointer: by characters, or after a
-// double-click by words and after a triple-click by lines, keeping the
-// word or line first selected, as Qt's text boxes do.
+// double-click by words and after a triple-click by lines (the control's
+// decision).
 void XbmTextBox::extendSelection(QPointF point) {
-    const std::size_t pos = selectionPointAt(point);
-    if (unit_ == Unit::Character) {
-        moveCaret(pos, true);
-        return;
-    }
-    const std::size_t unitFrom = std::min(unitAnchor_, unitCaret_);
-    const std::size_t unitTo = std::max(unitAnchor_, unitCaret_);
-    if (pos >= unitFrom && pos <= unitTo) {
-        anchor_ = unitAnchor_;
-        moveCaret(unitCaret_, true);
-        return;
-    }
-    if (unit_ == Unit::Line) {
-        anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
-        moveCaret(pos < unitCaret_ ? lineStart(pos) : nextLineStart(pos), true);
-        return;
-    }
-    // By words: to the nearer end of the word under the pointer, while the
-    // pointer is over it.
-    const auto word = wordAt(pos);
-    if (!word || word->first == word->second)
-        return;
-    const XbmTextLayout::Row row = layout_.rowOf(word->first);
-    if (!(layout_.rowOf(word->second) == row) &&
-        layout_.rowStart(layout_.rowOf(word->second)) != layout_.rowStart(row))
-        return;
-    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-    const QTextLine line = laid.layout.lineAt(row.line);
-    const qreal x = point.x() - textArea().left();
-    const qreal startX = line.cursorToX(laid.indexOf(word->first));
-    const qreal endX = line.cursorToX(laid.indexOf(word->second));
-    if (x < std::min(startX, endX) || x > std::max(startX, endX))
-        return;
-    anchor_ = pos < unitCaret_ ? unitTo : unitFrom;
-    moveCaret(x - startX < endX - x ? word->first : word->second, true);
+    control_.extendSelection(selectionPointAt(point), point.x() - textArea().left());
 }
 
 void XbmTextBox::mousePressEvent(QMouseEvent *event) {
@@ -848,13 +701,7 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
         if (tripleClick_.isActive() &&
             (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
             tripleClick_.stop();
-            // (The caret's line, as in Qt's boxes: where the double-click
-            // left it, unless keys moved it since.)
-            const std::size_t pos = caret_;
-            unit_ = Unit::Line;
-            unitAnchor_ = anchor_ = lineStart(pos);
-            unitCaret_ = nextLineStart(pos);
-            moveCaret(unitCaret_, true);
+            control_.tripleClick();
             event->accept();
             return;
         }
@@ -867,22 +714,20 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
             return;
         }
         // A press on the selection may start dragging it.
-        if (hasSelection() && pos >= std::min(caret_, anchor_) &&
-            pos <= std::max(caret_, anchor_)) {
+        if (control_.inSelection(pos)) {
             mightDrag_ = true;
             dragStart_ = point;
             event->accept();
             return;
         }
-        unit_ = Unit::Character;
-        moveCaret(pos, false);
+        control_.click(pos);
         event->accept();
         return;
     }
     // The middle button pastes X11's primary selection where it is pressed.
     QClipboard *clipboard = QApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-        moveCaret(positionAt(event->position()), false);
+        control_.moveCaret(positionAt(event->position()), false);
         const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
         if (data && data->hasText())
             insertPasted(data->text());
@@ -937,7 +782,7 @@ void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
         // A click on the selection that did not drag it puts the caret there.
         if (mightDrag_) {
             mightDrag_ = false;
-            moveCaret(positionAt(event->position()), false);
+            control_.moveCaret(positionAt(event->position()), false);
         }
     }
     QFrame::mouseReleaseEvent(event);
@@ -948,19 +793,7 @@ void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
         return;
     mightDrag_ = false;
     selecting_ = true;
-    const std::size_t pos = positionAt(event->position());
-    const XbmTextLayout::Row row = layout_.rowOf(pos);
-    const bool rowHasText = layout_.laid(row.piece).layout.lineAt(row.line).textLength() > 0;
-    const auto word = rowHasText ? wordAt(pos) : std::nullopt;
-    if (word) {
-        anchor_ = word->first;
-        moveCaret(word->second, true);
-    } else {
-        moveCaret(pos, false);
-    }
-    unit_ = word ? Unit::Word : Unit::Character;
-    unitAnchor_ = anchor_;
-    unitCaret_ = caret_;
+    control_.doubleClick(positionAt(event->position()));
     tripleClickPoint_ = event->position();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
@@ -975,34 +808,15 @@ void XbmTextBox::startDrag() {
     // text after exec() returns, and Qt lets the drag go once it has it.
     const QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(data);
-    const std::size_t caret = caret_, anchor = anchor_;
+    const std::size_t caret = control_.caret(), anchor = control_.anchor();
     const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     const bool here = drag && drag->target() == this;
-    if (action == Qt::MoveAction && !here && caret_ == caret && anchor_ == anchor)
-        replaceSelection({}, XbmTextBuffer::Merge::None);
+    if (action == Qt::MoveAction && !here && control_.caret() == caret &&
+        control_.anchor() == anchor)
+        control_.deleteSelection();
 }
 
-void XbmTextBox::moveSelection(std::size_t pos) {
-    const std::size_t from = std::min(caret_, anchor_), to = std::max(caret_, anchor_);
-    if (pos >= from && pos <= to)
-        return; // onto itself: nothing moves
-    const std::string moved(buffer_.text().substr(from, to - from));
-    // One undo step: the stretch from the selection to the drop point, in
-    // its new order.
-    if (pos > to) {
-        std::string stretch = std::string(buffer_.text().substr(to, pos - to)) + moved;
-        anchor_ = from;
-        caret_ = pos;
-        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
-    } else {
-        std::string stretch = moved + std::string(buffer_.text().substr(pos, from - pos));
-        anchor_ = pos;
-        caret_ = to;
-        replaceSelection(std::move(stretch), XbmTextBuffer::Merge::None);
-        caret_ = anchor_ = pos + moved.size();
-        update();
-    }
-}
+void XbmTextBox::moveSelection(std::size_t pos) { control_.moveSelection(pos); }
 
 void XbmTextBox::wheelEvent(QWheelEvent *event) {
     wheelRemainder_ += event->angleDelta().y();
@@ -1068,7 +882,7 @@ std::optional<qreal> XbmTextBox::rowTop(const XbmTextLayout::Row &row) {
 }
 
 void XbmTextBox::ensureCaretVisible() {
-    const XbmTextLayout::Row caret = layout_.rowOf(caret_);
+    const XbmTextLayout::Row caret = layout_.rowOf(control_.caret());
     const XbmTextLayout::Row top = layout_.rowOf(topPos_);
     const qreal height = textArea().height();
     if (caret < top) {
@@ -1134,12 +948,13 @@ void XbmTextBox::paintEvent(QPaintEvent *event) {
     painter.setClipRect(contentsRect());
     const QRectF area = textArea();
     const QRectF visible(contentsRect());
-    const std::size_t selFrom = std::min(caret_, anchor_);
-    const std::size_t selTo = std::max(caret_, anchor_);
+    const std::size_t selFrom = control_.selectionStart();
+    const std::size_t selTo = control_.selectionEnd();
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    const XbmTextLayout::Piece caretPiece = layout_.pieceAt(caret_);
+    const std::size_t caret = control_.caret();
+    const XbmTextLayout::Piece caretPiece = layout_.pieceAt(caret);
     const bool drawCaret = hasFocus() && caretShown_ && !preeditHidesCaret_;
     painter.setPen(palette().color(QPalette::Text));
 
@@ -1163,7 +978,7 @@ void XbmTextBox::paintEvent(QPaintEvent *event) {
                                     fontMetrics().horizontalAdvance(QChar(' ')), last.height()),
                              selected.background());
         if (drawCaret && *piece == caretPiece) {
-            int index = laid.indexOf(caret_) + preeditCursor_;
+            int index = laid.indexOf(caret) + preeditCursor_;
             laid.layout.drawCursor(&painter, origin, index, 1);
         }
         y += last.y() + last.height();
@@ -1220,7 +1035,7 @@ void XbmTextBox::timerEvent(QTimerEvent *event) {
     }
     // Only the caret's rectangle is painted again; nothing is laid out.
     caretShown_ = !caretShown_;
-    update(characterRect(caret_).adjusted(-2, 0, 2, 0));
+    update(characterRect(control_.caret()).adjusted(-2, 0, 2, 0));
 }
 
 void XbmTextBox::focusInEvent(QFocusEvent *event) {
@@ -1257,12 +1072,16 @@ QRect XbmTextBox::characterRect(std::size_t pos) {
 void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && !hasSelection()) {
-            const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(caret_));
-            const int index = laid.indexOf(caret_);
-            anchor_ = laid.posOf(index + event->replacementStart());
-            caret_ = laid.posOf(index + event->replacementStart() + event->replacementLength());
+            const std::size_t caret = control_.caret();
+            const XbmTextLayout::Laid &laid = layout_.laid(layout_.pieceAt(caret));
+            const int index = laid.indexOf(caret);
+            control_.replaceRange(
+                laid.posOf(index + event->replacementStart()),
+                laid.posOf(index + event->replacementStart() + event->replacementLength()),
+                stored(event->commitString()));
+        } else {
+            replaceSelection(stored(event->commitString()), XbmTextBuffer::Merge::None);
         }
-        replaceSelection(stored(event->commitString()), XbmTextBuffer::Merge::None);
     }
     preedit_ = event->preeditString();
     preeditCursor_ = 0;
@@ -1281,7 +1100,7 @@ void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
                 formats.append({attribute.start, attribute.length, format});
         }
     }
-    layout_.setPreedit(caret_, preedit_, formats);
+    layout_.setPreedit(control_.caret(), preedit_, formats);
     if (preedit_.isEmpty()) {
         preeditCursor_ = 0;
         preeditHidesCaret_ = false;
@@ -1293,6 +1112,7 @@ void XbmTextBox::inputMethodEvent(QInputMethodEvent *event) {
 
 QVariant XbmTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     auto *self = const_cast<XbmTextBox *>(this);
+    const std::size_t caret = control_.caret(), anchor = control_.anchor();
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -1301,23 +1121,23 @@ QVariant XbmTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
         return font();
     case Qt::ImCursorRectangle:
-        return QRectF(self->characterRect(caret_)).adjusted(0, 0, 0, 0);
+        return QRectF(self->characterRect(caret)).adjusted(0, 0, 0, 0);
     case Qt::ImSurroundingText:
         // The caret's piece is the context: a bounded text, however large
         // the whole is.
-        return self->layout_.laid(self->layout_.pieceAt(caret_)).layout.text();
+        return self->layout_.laid(self->layout_.pieceAt(caret)).layout.text();
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
-        const XbmTextLayout::Laid &laid = self->layout_.laid(self->layout_.pieceAt(caret_));
-        return laid.indexOf(query == Qt::ImCursorPosition ? caret_ : anchor_);
+        const XbmTextLayout::Laid &laid = self->layout_.laid(self->layout_.pieceAt(caret));
+        return laid.indexOf(query == Qt::ImCursorPosition ? caret : anchor);
     }
     case Qt::ImCurrentSelection: {
-        const XbmTextLayout::Piece piece = self->layout_.pieceAt(caret_);
-        return plainText(std::clamp(std::min(caret_, anchor_), piece.start, piece.end),
-                         std::clamp(std::max(caret_, anchor_), piece.start, piece.end));
+        const XbmTextLayout::Piece piece = self->layout_.pieceAt(caret);
+        return plainText(std::clamp(std::min(caret, anchor), piece.start, piece.end),
+                         std::clamp(std::max(caret, anchor), piece.start, piece.end));
     }
     case Qt::ImAbsolutePosition:
-        return static_cast<qlonglong>(caret_);
+        return static_cast<qlonglong>(caret);
     default:
         return QFrame::inputMethodQuery(query);
     }

@@ -19,8 +19,15 @@
 //
 // Positions are byte offsets into the stored text, always at a character's
 // first byte and never between the CR and the LF of a line break.
+//
+// Every decision about the caret, the selection and the edits is made by
+// its control (quiventa::TextControl, core/text/textcontrol.h), which asks
+// this box's layout what it needs to know of rows and boundaries; the box
+// paints, scrolls, takes the events and serves the clipboard, input
+// methods and screen readers.
 #pragma once
 
+#include "core/text/textcontrol.h"
 #include "core/text/utf16offsets.h"
 #include "core/text/xbmtextbuffer.h"
 #include "shell/xbmtextlayout.h"
@@ -40,6 +47,7 @@ class XbmTextBox : public QFrame {
     Q_OBJECT
 public:
     explicit XbmTextBox(QWidget *parent = nullptr);
+    ~XbmTextBox() override;
 
     // Reading -------------------------------------------------------------
 
@@ -85,12 +93,12 @@ public:
 
     // The caret and the selection -------------------------------------------
 
-    std::size_t cursorPosition() const { return caret_; }
-    std::size_t anchorPosition() const { return anchor_; }
+    std::size_t cursorPosition() const { return control_.caret(); }
+    std::size_t anchorPosition() const { return control_.anchor(); }
     // Moves the caret to `pos` (moved back to a character boundary),
     // extending the selection from the anchor when `keepAnchor`.
     void setCursorPosition(std::size_t pos, bool keepAnchor = false);
-    bool hasSelection() const { return caret_ != anchor_; }
+    bool hasSelection() const { return control_.hasSelection(); }
     bool isUndoAvailable() const { return buffer_.canUndo(); }
     bool isRedoAvailable() const { return buffer_.canRedo(); }
 
@@ -155,6 +163,9 @@ protected:
 private:
     // It finds rows, words and characters as the box's own keys do.
     friend class XbmTextBoxAccessible;
+    // The control's view of the layout, and its listener.
+    class ControlView;
+    friend class ControlView;
 
     // What a screen reader is told of an edit: taken before it, sent after.
     struct Announcement {
@@ -171,15 +182,14 @@ private:
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
     void edited(std::size_t from, std::size_t removed, std::size_t inserted);
-    void moveCaret(std::size_t pos, bool keepAnchor, bool keepColumn = false);
-    bool handleEditKey(QKeyEvent *event);
-    bool handleMoveKey(QKeyEvent *event);
+    void caretMoved(std::size_t caretBefore, bool selectionBefore);
+    // The control's command for a key, if the box takes it as one.
+    std::optional<quiventa::TextCommand> commandOf(const QKeyEvent *event) const;
     std::size_t nextPosition(std::size_t pos, QTextLayout::CursorMode mode);
     std::size_t previousPosition(std::size_t pos, QTextLayout::CursorMode mode);
-    std::size_t verticalMove(int rows, bool select);
-    std::size_t pageMove(bool down);
+    std::optional<std::size_t> pageMove(std::size_t pos, bool down, qreal x);
     qreal offsetFromTop(const XbmTextLayout::Row &row);
-    std::size_t rowEdge(bool end);
+    std::size_t rowEnd(std::size_t pos);
     void ensureCaretVisible();
     void scrollRows(int rows);
     void clampTop();
@@ -195,26 +205,20 @@ private:
 
     XbmTextBuffer buffer_;
     XbmTextLayout layout_;
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
+    std::unique_ptr<ControlView> view_;
+    quiventa::TextControl control_;
+    // What a screen reader is to be told of the edit under way.
+    Announcement announcement_;
     // The first character of the row shown at the top.
     std::size_t topPos_ = 0;
-    // Where up and down keep the caret, in pixels from the left.
-    qreal column_ = -1;
-    std::optional<std::pair<std::size_t, std::size_t>> wordAt(std::size_t pos);
-    std::size_t lineStart(std::size_t pos) const;
-    std::size_t nextLineStart(std::size_t pos) const;
+    std::optional<std::pair<std::size_t, std::size_t>> wordAt(std::size_t pos) {
+        return control_.wordAt(pos);
+    }
     std::size_t selectionPointAt(QPointF point);
     void extendSelection(QPointF point);
     void autoScrollStep();
     void startDrag();
 
-    // What a drag-selection extends by: after a double-click whole words,
-    // after a triple-click whole lines, keeping the one first selected.
-    enum class Unit { Character, Word, Line };
-    Unit unit_ = Unit::Character;
-    std::size_t unitAnchor_ = 0;
-    std::size_t unitCaret_ = 0;
     QBasicTimer tripleClick_;
     QPointF tripleClickPoint_;
     QBasicTimer autoScroll_;

@@ -158,10 +158,27 @@ fix = {
     "raw.ppm": b"P6\n1 1\n255\n\x10\x20\x30",
 }
 
+# Text1's control: a byte for the layout (columns, rows a page), the number
+# of pieces of the starting text and a byte for each (kPieces in
+# textcontrolfuzzer.cpp), then steps: a command (0-39, TextCommand's order)
+# or 40 + a gesture (type, paste, click, double-click, triple-click,
+# extend, move the selection, undo, redo) with the bytes it takes.
+K = 40
+textcontrol = {
+    "keys-over-clusters.bin": bytes([4, 6, 3, 2, 9, 11, 8, 14, 0, 0, 1, 2, 3, 14, 14, 35, 36,
+                                     37, 38, 39, 31, 32, 4, 5, 27]),
+    "typing-and-enter.bin": bytes([40, 0, K, 3, K, 2, K, 3, 34, K, 1, 31, 31, 32]),
+    "mouse-gestures.bin": bytes([7, 8, 3, 2, 3, 8, 3, 2, 15, 1, K + 3, 20, 2, K + 4, K + 5, 200,
+                                 9, K + 2, 10, 1, K + 3, 120, 3, K + 6, 250, 5, K + 7, K + 8]),
+    "pastes.bin": bytes([13, 4, 0, 6, 7, 18, K + 1, 7, 6, 7, 8, 17, 18, 19, 10, 33, K + 1, 3, 9,
+                         10, 12, 11, 10, 39]),
+}
+
 write("reader", reader)
 write("gradient", gradient, binary=True)
 write("sysinfo", sysinfo, binary=True)
 write("check", check, binary=True)
 write("fix", fix, binary=True)
+write("textcontrol", textcontrol, binary=True)
 # The folder also keeps inputs that the check target found (found-*.xbm),
 # which this script does not make.

@@ -10,10 +10,11 @@
 //   inside the line (what depends on whole lines, such as the direction
 //   of a right-to-left line or a triple-click, then differs), so the
 //   random steps paste only LF, CR LF and U+2029 and press Enter alone.
-// - After an edit Text1 forgets the word or line of the last double or
-//   triple click, where the standard box goes on extending a Shift+click
-//   or a drag by it: such gestures are not sent after an edit that follows
-//   a double or triple click (until a plain click).
+// - The word or line of the last double or triple click follows the edits
+//   after it in both boxes, but not in every case alike: undoing a deletion
+//   next to it, the standard box keeps or moves it by how the text was
+//   deleted. So Shift+clicks and drags are not sent after an edit that
+//   follows a double or triple click (until a plain click).
 // - Dragging the selection itself runs the platform's drag loop, which the
 //   offscreen platform ends at once without a drop: such drags are not
 //   sent (xbmtextbox_test moves a selection within Text1 instead).
@@ -297,7 +298,12 @@ private:
             }
             break;
         case Step::Drag: {
-            if (onSelection)
+            // (On the selection in either box: where the point lies on a
+            // character of no width, the two may judge it apart.)
+            const std::size_t boxAt = box_.positionAt(b);
+            if (onSelection || (box_.hasSelection() &&
+                                boxAt >= std::min(box_.cursorPosition(), box_.anchorPosition()) &&
+                                boxAt <= std::max(box_.cursorPosition(), box_.anchorPosition())))
                 return;
             const QPoint b2 = boxPoint(to), e2 = editPoint(to);
             if (b2.x() < 0 || !edit_.viewport()->rect().contains(e2))
@@ -495,6 +501,49 @@ private slots:
         QTest::newRow("drag selects")
             << Steps{paste("alpha beta gamma delta"), mouse(Step::Drag, 0.1, 0.6),
                      mouse(Step::Drag, 0.8, 0.3)};
+        // Found by the random sequences (seed 299): a triple-click's line
+        // outlives a double-click on it and follows the edits after it, so
+        // that the last Shift+click lands in it and selects what it became
+        // (the trailing space), as in the standard box.
+        const QString shin = QString::fromUtf8("\xD7\xA9");
+        QTest::newRow("seed 299: double-click, Up, Shift+click")
+            << Steps{mouse(Step::Drag, 0.556737, 0.125066),
+                     mouse(Step::Click, 0.251128, 0.0782225),
+                     mouse(Step::Click, 0.455687, 0.966754),
+                     type("x"),
+                     type("a"),
+                     key(Qt::Key_Left, ctrl),
+                     mouse(Step::TripleClick, 0.874278, 0.800967),
+                     type(" "),
+                     key(Qt::Key_Delete),
+                     type(shin),
+                     key(Qt::Key_Up),
+                     type("b"),
+                     type(shin),
+                     key(Qt::Key_Left),
+                     mouse(Step::TripleClick, 0.497112, 0.279629),
+                     mouse(Step::DoubleClick, 0.826065, 0.773312),
+                     key(Qt::Key_Z, ctrl | shift),
+                     type(" "),
+                     mouse(Step::Drag, 0.722891, 0.22832),
+                     mouse(Step::Click, 0.453896, 0.16831),
+                     key(Qt::Key_Down),
+                     key(Qt::Key_Left),
+                     key(Qt::Key_Up),
+                     type(" "),
+                     key(Qt::Key_Up),
+                     key(Qt::Key_Backspace, ctrl),
+                     key(Qt::Key_Left),
+                     type("word"),
+                     type("word"),
+                     mouse(Step::DoubleClick, 0.15362, 0.0965567),
+                     key(Qt::Key_Up),
+                     mouse(Step::ShiftClick, 0.990176, 0.987467)};
+        // Extending a double-click's word to the very start of another word
+        // moves nothing in the standard box.
+        QTest::newRow("Shift+click at the start of a word after a double-click")
+            << Steps{type("ab wordword xy"), mouse(Step::DoubleClick, 0.5), key(Qt::Key_Down),
+                     mouse(Step::ShiftClick, 0.05)};
         QTest::newRow("right-to-left line")
             << Steps{paste(QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95"
                                              "\xD7\x9C\xD7\x9D\nabc")),
@@ -531,9 +580,17 @@ private slots:
         const int keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,
                             Qt::Key_Down,      Qt::Key_Home,   Qt::Key_End,
                             Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return};
+        // (Seeds beyond these still find differences, all of them older
+        // than the control: the standard box joins single deletions into
+        // one undo step only where the deleted characters were put in one
+        // after the other (950, 1459, 1615, ...); a double-click next to a
+        // piece boundary of a long line (2537); a Shift+click on a
+        // right-to-left word, which the standard box never extends to
+        // (2975); a plain click that both boxes take as a triple-click
+        // before edits, which the exclusion above misses (4635).)
         const int seeds = qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS") > 0
                               ? qEnvironmentVariableIntValue("QUIVENTA_DIFF_SEEDS")
-                              : 200;
+                              : 900;
         for (int seed = 1; seed <= seeds; ++seed) {
             QRandomGenerator random(seed);
             Steps steps;
