@@ -16,10 +16,10 @@ import re
 import sys
 
 GESTURES = [
-    ("first_key_ms", "the first key after \"Draw Image\""),
-    ("start_key_ms", "a key at the start"),
+    ("first_key_ms", "first key"),
+    ("start_key_ms", "key at the start"),
     ("select_all_ms", "Ctrl+A"),
-    ("delete_all_ms", "Delete of everything"),
+    ("delete_all_ms", "Delete all"),
     ("undo_ms", "Ctrl+Z"),
 ]
 
