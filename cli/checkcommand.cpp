@@ -329,13 +329,17 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     guardAgainstShrinking(path);
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
-    // Xlib reads in a helper process while the text is made (see
-    // StandardReader).
+    // Xlib reads the file in a helper process (see StandardReader) while
+    // the rules read its text; the text is the file's bytes themselves
+    // when they already are as a paste makes them (CR LF, valid UTF-8).
     StandardReader standard;
-    standard.begin(mapped.bytes());
-    const std::string text = textAsPasted(mapped.bytes());
-    CheckReport report =
-        checkXbmText(path, text, standard.finish(), WorkProgress::none(), mapped.bytes());
+    standard.begin(mapped.bytes(), mapped.descriptor());
+    std::string storage;
+    const std::string_view text = mapped.text(storage);
+    TextCheck rules(path, text, WorkProgress::none(), mapped.bytes());
+    // The wording reads the file again at a few places only.
+    mapped.releaseReadPages();
+    CheckReport report = rules.finish(standard.finish());
     mapped.unmap();
     if (afterRead)
         afterRead();

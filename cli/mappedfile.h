@@ -31,9 +31,22 @@ public:
     // Maps the file, refused as readFileBytes refuses it.
     std::optional<FileError> open(const std::string &path);
     std::string_view bytes() const { return {data_, size_}; }
+    // The open file's descriptor (-1 when none is open); it stays open
+    // until the MappedFile goes.
+    int descriptor() const { return file_ ? file_->descriptor : -1; }
     // Unmaps the file early, once nothing reads it any more; the file
     // stays open for changedSinceOpened().
     void unmap();
+    // Gives the pages read so far (before `end`) back to the system while
+    // the mapping stays: they are the page cache's, and a later read maps
+    // them again. A check that has read the whole file once then holds its
+    // pictures beside the file, not beside every page of it.
+    void releaseReadPages(std::size_t end = static_cast<std::size_t>(-1));
+    // The file's text, as textAsPastedView gives it: the bytes themselves
+    // when they are their own text; otherwise the text made into
+    // `storage` a piece at a time, each piece's pages given back once it
+    // is made, so that the file and its text are not both held.
+    std::string_view text(std::string &storage);
     // Whether the file opened now has another size or modification time,
     // or its name now names another file or none.
     bool changedSinceOpened() const;

@@ -8,6 +8,7 @@
 #include "core/text/pastedtext.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmscanner.h"
+#include "core/xbm/xbmtextrules.h"
 #include "core/xlib/standardreader.h"
 #include "core/xlib/xlibheader.h"
 
@@ -78,6 +79,8 @@ public:
     const std::vector<Record> &records() const { return records_; }
     std::vector<Record> &records() { return records_; }
     std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
+    // Findings of a kind past the listed ones, counted elsewhere.
+    void addUnlisted(std::size_t kind, std::uint64_t n) { counts_[kind] += n; }
     static constexpr std::size_t kKinds = 32;
 
 private:
@@ -106,26 +109,9 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-bool isHex(char c) { return xbm::digitValue(c) >= 0; }
+bool isHex(char c) { return xbmtext::kHexValue[static_cast<unsigned char>(c)] >= 0; }
 
 // ---------------------------------------------------------------- reading
-
-// The usual entry, which the rules read as a standard reader does: spaces
-// and line breaks, "0x", two hexadecimal digits, spaces.
-bool isUsualEntry(std::string_view piece) {
-    std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || (piece[i] == '\r' && i + 1 < piece.size() &&
-                                                    piece[i + 1] == '\n'))) {
-        i += piece[i] == ' ' ? 1 : 2;
-    }
-    if (piece.size() - i < 4 || piece[i] != '0' || piece[i + 1] != 'x' || !isHex(piece[i + 2]) ||
-        !isHex(piece[i + 3]))
-        return false;
-    for (i += 4; i < piece.size(); ++i)
-        if (piece[i] != ' ')
-            return false;
-    return true;
-}
 
 // A piece that ends the data: blanks, "}" and ";" (after a last comma).
 bool isClosing(std::string_view piece) {
@@ -200,14 +186,22 @@ std::size_t defineValueEnd(std::string_view line) {
     return p;
 }
 
+// The line break of the file: CR LF when it has one (and for a text with
+// no file), LF otherwise. Looked for only when an edit needs it: in a file
+// of LFs the search reads every byte.
+std::string lineBreakOf(std::optional<std::string_view> file) {
+    return !file || file->find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+}
+
 // What the reading of the header needs to know.
 struct HeaderContext {
     const xbm::Header &header;
     const TextLayout &layout;
     const Declarations &declared;
     const StandardReading &standard;
-    std::string_view lineBreak; // the file's own, for edits that add one
-    bool firstEntryChanged;     // the lines the first entry takes in change its byte
+    // The file's bytes, whose own line break an edit that adds one writes.
+    std::optional<std::string_view> fileBytes;
+    bool firstEntryChanged; // the lines the first entry takes in change its byte
 };
 
 // The lines before the data as a standard reader takes them: the width
@@ -347,7 +341,7 @@ std::size_t readHeaderLines(const HeaderContext &c, int declaredWidth, RecordLis
             r.edit = Message::EditBreakLine;
             r.editArgs = {std::string(), "{"};
             r.lineRefs = {{0, r.offset}};
-            r.edits.push_back({line.offset + from, line.offset + data, std::string(c.lineBreak)});
+            r.edits.push_back({line.offset + from, line.offset + data, lineBreakOf(c.fileBytes)});
         }
         records.add(std::move(r));
     }
@@ -361,18 +355,6 @@ std::size_t readHeaderLines(const HeaderContext &c, int declaredWidth, RecordLis
     }
     return firstEntryEnd;
 }
-
-// Offsets of the entries that give the bytes with the asked indices
-// (sorted), found while the entries are walked.
-struct ByteLookup {
-    std::vector<std::uint64_t> indices;
-    std::vector<std::size_t> offsets;
-
-    std::size_t offsetOf(std::uint64_t index) const {
-        const auto it = std::find(indices.begin(), indices.end(), index);
-        return offsets[static_cast<std::size_t>(it - indices.begin())];
-    }
-};
 
 // Where a CR LF inside the piece joins two lines' entries into one, or
 // npos.
@@ -477,57 +459,96 @@ int rulesByte(std::string written) {
     return xbm::entryByte(xbm::entryEnds(written));
 }
 
-// One entry that the rules read otherwise than its usual meaning, and the
-// edit that makes them read the standard reader's values `index` on
-// (`values` of them). False when the rules read it as usual.
-bool readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
-                  const EntryContext &c, std::uint64_t index, std::size_t values,
-                  RecordList &records) {
+// How the rules read an entry against its usual meaning: as nothing (an
+// empty entry, which gives nothing to a standard reader either), as
+// usual, or otherwise, with the kind of the finding and where it points.
+enum class EntryReading { Nothing, AsUsual, Otherwise };
+struct EntryShape {
+    EntryReading reading = EntryReading::AsUsual;
+    Finding::Kind kind = Finding::Kind::MissingComma;
+    std::size_t offset = 0;                     // in the text
+    std::size_t joint = std::string_view::npos; // in the piece, for a missing comma
+};
+EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool gives) {
     const std::string_view piece = entry.raw;
     const std::size_t p = entry.offset;
     const xbm::EntryEnds &ends = entry.ends;
-    if (ends.empty() || (entry.lastInData && isClosing(piece)))
-        return true; // an empty entry gives nothing, as it gives nothing to a standard reader
-    const std::string reads =
-        std::string(1, ends.first) + (ends.length > 1 ? std::string(1, ends.last) : "");
+    EntryShape shape;
+    if (ends.empty() || (entry.lastInData && isClosing(piece))) {
+        shape.reading = EntryReading::Nothing;
+        return shape;
+    }
+    shape.reading = EntryReading::Otherwise;
+    shape.offset = entryOffset;
     const std::size_t joint = jointIn(piece);
     const std::size_t capital = piece.find("0X");
     const std::size_t tab = piece.find_first_of("\t\v\f");
-    Record r(Finding::Kind::MissingComma);
-    r.offset = entryOffset;
     if (joint != std::string_view::npos) {
-        r.offset = p + joint;
+        shape.kind = Finding::Kind::MissingComma;
+        shape.offset = p + joint;
+        shape.joint = joint;
+    } else if (capital != std::string_view::npos) {
+        shape.kind = Finding::Kind::CapitalXPrefix;
+        shape.offset = p + capital;
+    } else if (tab != std::string_view::npos) {
+        shape.kind = Finding::Kind::TabPrefix;
+        shape.offset = p + tab;
+    } else if (!gives) {
+        shape.kind = Finding::Kind::NoDigits;
+    } else if (ends.length == 1) {
+        shape.kind = Finding::Kind::OneCharacter;
+    } else if (ends.length > 2) {
+        shape.kind = Finding::Kind::MiddleDropped;
+    } else {
+        shape.reading = EntryReading::AsUsual;
+    }
+    return shape;
+}
+
+// One entry that the rules read otherwise than its usual meaning (see
+// entryShape), and the edit that makes them read the standard reader's
+// values `index` on (`values` of them).
+void readOddEntry(const xbm::Entry &entry, const EntryShape &shape, std::size_t entryOffset,
+                  bool gives, const EntryContext &c, std::uint64_t index, std::size_t values,
+                  RecordList &records) {
+    const std::string_view piece = entry.raw;
+    const xbm::EntryEnds &ends = entry.ends;
+    std::string reads(1, ends.first);
+    if (ends.length > 1)
+        reads += ends.last;
+    const std::size_t joint = shape.joint;
+    Record r(shape.kind);
+    r.offset = shape.offset;
+    switch (shape.kind) {
+    case Finding::Kind::MissingComma:
         r.message = Message::MissingComma;
         r.args = {quoted(piece), quoted(reads)};
-    } else if (capital != std::string_view::npos) {
-        r.kind = Finding::Kind::CapitalXPrefix;
-        r.offset = p + capital;
+        break;
+    case Finding::Kind::CapitalXPrefix:
         r.message = Message::CapitalXPrefix;
         r.args = {quoted(piece), quoted(reads)};
-    } else if (tab != std::string_view::npos) {
-        r.kind = Finding::Kind::TabPrefix;
-        r.offset = p + tab;
+        break;
+    case Finding::Kind::TabPrefix:
         r.message = Message::TabInEntry;
         r.args = {quoted(piece), quoted(reads)};
-    } else if (!gives) {
-        r.kind = Finding::Kind::NoDigits;
+        break;
+    case Finding::Kind::NoDigits:
         r.message = Message::NoDigits;
         r.args = {quoted(piece)};
-    } else if (ends.length == 1) {
-        r.kind = Finding::Kind::OneCharacter;
+        break;
+    case Finding::Kind::OneCharacter:
         r.message = Message::OneCharacter;
         r.args = {quoted(piece)};
-    } else if (ends.length > 2) {
-        r.kind = Finding::Kind::MiddleDropped;
+        break;
+    default:
         r.message = Message::MiddleDropped;
         r.args = {quoted(piece), quoted(reads)};
-    } else {
-        return false;
+        break;
     }
     if (c.valueEdits && index + values <= c.standard.data.size()) {
         const std::size_t from = std::max(entry.offset, c.standardStart);
         std::vector<std::size_t> valueEnds;
-        const std::size_t to = p + piece.size();
+        const std::size_t to = entry.offset + piece.size();
         countStandardValues(c.text.substr(from, to - from), &valueEnds);
         for (std::size_t &end : valueEnds)
             end += from;
@@ -563,7 +584,6 @@ bool readOddEntry(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
         }
     }
     records.add(std::move(r));
-    return true;
 }
 
 // A usual entry, read as a standard reader reads it, that sets padding
@@ -587,65 +607,158 @@ void readPadding(const xbm::Entry &entry, std::size_t entryOffset, const EntryCo
     records.add(std::move(r));
 }
 
+// Where an entry's characters start: after the blanks and line breaks
+// that lead it.
+std::size_t entryStart(const xbm::Entry &entry) {
+    std::size_t at = entry.offset;
+    for (char ch : entry.raw) {
+        if (ch != ' ' && ch != '\r' && ch != '\n')
+            break;
+        ++at;
+    }
+    return at;
+}
+
+// One entry as the walk over the entries finds it, from the text alone:
+// its shape, where its characters start, whether it gives a byte, and the
+// standard reader's values it holds (`values` of them, from `index` on).
+struct WalkedEntry {
+    xbm::Entry entry;
+    EntryShape shape;
+    std::size_t entryOffset = 0;
+    bool gives = false;
+    std::uint64_t index = 0;
+    std::size_t values = 0;
+};
+
+WalkedEntry walkedEntry(const xbm::Entry &entry, std::uint64_t index, std::size_t values) {
+    WalkedEntry w{entry, {}, entryStart(entry), xbm::entryByte(entry.ends) >= 0, index, values};
+    if (!entry.usual)
+        w.shape = entryShape(entry, w.entryOffset, w.gives);
+    return w;
+}
+
 // The part of the first entry after the lines before the declaration
-// (reported on their own), read as the entry it is once they are deleted.
-void readFirstEntryTail(const xbm::Entry &entry, const EntryContext &c, std::uint64_t index,
-                        std::size_t values, RecordList &records) {
+// (reported on their own), as the entry it is once they are deleted.
+xbm::Entry firstEntryTail(const xbm::Entry &entry, std::string_view text,
+                          std::size_t firstEntryEnd) {
     xbm::Entry tail = entry;
-    tail.offset = c.firstEntryEnd;
-    tail.raw = c.text.substr(c.firstEntryEnd, entry.offset + entry.raw.size() - c.firstEntryEnd);
+    tail.offset = firstEntryEnd;
+    tail.raw = text.substr(firstEntryEnd, entry.offset + entry.raw.size() - firstEntryEnd);
     std::string removed(tail.raw);
     xbm::applyRemovals(removed);
     tail.ends = xbm::entryEnds(removed);
-    std::size_t tailOffset = tail.offset;
-    while (tailOffset < tail.offset + tail.raw.size() &&
-           (c.text[tailOffset] == ' ' || c.text[tailOffset] == '\r' || c.text[tailOffset] == '\n'))
-        ++tailOffset;
-    if (isUsualEntry(tail.raw) ||
-        !readOddEntry(tail, tailOffset, xbm::entryByte(tail.ends) >= 0, c, index, values, records))
-        readPadding(tail, tailOffset, c, index, records);
+    tail.usual = xbm::usualEntryDigits(tail.raw) != std::string_view::npos;
+    return tail;
 }
 
-// Walks the entries of the data as the scanner gives them, reporting the
-// ones that the rules read differently from their usual meaning; returns
-// the bytes they give.
-std::uint64_t readEntries(const EntryContext &c, RecordList &records, ByteLookup &lookup,
-                          EntryIndex *index) {
+// The findings of one walked entry against the standard reader's values.
+void readEntry(const WalkedEntry &w, const EntryContext &c, RecordList &records) {
+    if (w.shape.reading == EntryReading::Otherwise)
+        readOddEntry(w.entry, w.shape, w.entryOffset, w.gives, c, w.index, w.values, records);
+    else if (w.shape.reading == EntryReading::AsUsual)
+        readPadding(w.entry, w.entryOffset, c, w.index, records);
+}
+
+// What the walk over the entries needs of the text.
+struct WalkContext {
+    std::string_view text;
+    // Where the standard reader starts reading values (see EntryContext).
+    std::size_t standardStart = 0;
+    std::size_t firstEntryEnd = 0;
+};
+
+// Walks the entries of the data as the scanner gives them, each handed to
+// `read` with the index of its first standard value and their count (the
+// first entry's part after the lines before the declaration in its
+// place), and indexes them; returns the bytes they give.
+template <typename Read>
+std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) {
     std::uint64_t bytes = 0, standardIndex = 0;
-    std::size_t next = 0;
-    lookup.offsets.assign(lookup.indices.size(), 0);
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
     for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
-        std::size_t entryOffset = entry.offset;
-        for (char ch : entry.raw) {
-            if (ch != ' ' && ch != '\r' && ch != '\n')
-                break;
-            ++entryOffset;
+        const std::size_t end = entry.offset + entry.raw.size();
+        std::size_t values = 0;
+        if (entry.usual && entry.offset >= c.standardStart) {
+            values = 1; // "0x" is passed over; the two digits are one value
+        } else {
+            const std::size_t from = std::max(entry.offset, c.standardStart);
+            values = from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
         }
-        const bool gives = xbm::entryByte(entry.ends) >= 0;
+        // A usual entry's ends are its two digits.
+        const bool gives = entry.usual || xbm::entryByte(entry.ends) >= 0;
         if (index)
             index->add(place, gives);
-        const std::size_t end = entry.offset + entry.raw.size();
-        const std::size_t from = std::max(entry.offset, c.standardStart);
-        const std::size_t values =
-            from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
         if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
-            readFirstEntryTail(entry, c, standardIndex, values, records);
-        if (entry.offset >= c.firstEntryEnd &&
-            (isUsualEntry(entry.raw) ||
-             !readOddEntry(entry, entryOffset, gives, c, standardIndex, values, records)))
-            readPadding(entry, entryOffset, c, standardIndex, records);
+            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, values);
+        if (entry.offset >= c.firstEntryEnd)
+            read(entry, standardIndex, values);
         standardIndex += values;
-        if (gives) {
-            while (next < lookup.indices.size() && lookup.indices[next] == bytes)
-                lookup.offsets[next++] = entryOffset;
+        if (gives)
             ++bytes;
-        }
     }
     return bytes;
+}
+
+// The walk over the entries made before the standard reading is there: the
+// entries whose findings need its values are kept for afterwards, in their
+// order: the first kListedPerKind entries of each kind that the rules read
+// otherwise (the rest are only counted), and the usual entries at the ends
+// of the standard reader's rows when its width leaves padding bits, as its
+// header gives that width. More of them than one for every kilobyte of
+// the text (and a thousand), as a narrow picture of many rows has, and
+// the entries are walked again once the reading is there: what is kept
+// stays small beside the text.
+struct EntryWalk {
+    std::uint64_t bytes = 0;
+    std::vector<WalkedEntry> kept;
+    std::array<std::uint64_t, RecordList::kKinds> unlisted{};
+    bool complete = true;
+    // The standard reader's width that the padding was looked for at.
+    unsigned paddingWidth = 0;
+};
+
+std::size_t mostKeptEntries(std::string_view text) { return text.size() / 1024 + 1024; }
+
+EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHeader,
+                             EntryIndex *index) {
+    EntryWalk walk;
+    walk.paddingWidth = standardHeader.width;
+    const std::uint64_t rowBytes = standardHeader.stop == XlibHeader::Stop::ArrayFound &&
+                                           !standardHeader.shorts && standardHeader.width % 8 != 0
+                                       ? (static_cast<std::uint64_t>(standardHeader.width) + 7) / 8
+                                       : 0;
+    std::array<std::uint64_t, RecordList::kKinds> seen{};
+    const std::size_t mostKept = mostKeptEntries(c.text);
+    walk.bytes =
+        walkEntries(c, index, [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
+            // Most entries are usual ones away from a row's end.
+            if (entry.usual && (rowBytes == 0 || at % rowBytes != rowBytes - 1))
+                return;
+            const WalkedEntry w = walkedEntry(entry, at, values);
+            if (w.shape.reading == EntryReading::Otherwise) {
+                const auto kind = static_cast<std::size_t>(w.shape.kind);
+                if (++seen[kind] > kListedPerKind) {
+                    ++walk.unlisted[kind];
+                    return;
+                }
+            } else if (w.shape.reading == EntryReading::Nothing || rowBytes == 0 ||
+                       w.index % rowBytes != rowBytes - 1) {
+                return;
+            }
+            if (!walk.complete)
+                return;
+            if (walk.kept.size() == mostKept) {
+                walk.complete = false;
+                walk.kept = {};
+                return;
+            }
+            walk.kept.push_back(w);
+        });
+    return walk;
 }
 
 // Whether the first entry, holding the lines before the declaration, is
@@ -682,18 +795,41 @@ std::uint8_t bitsFrom(std::size_t from) { return static_cast<std::uint8_t>(0xFF 
 std::uint64_t countBits(const BitRow &row, std::size_t from, std::size_t to, int &first) {
     std::uint64_t count = 0;
     first = -1;
-    for (std::size_t byte = from / 8; byte * 8 < to; ++byte) {
-        std::uint8_t bits = row[byte];
-        if (byte == from / 8)
-            bits &= bitsFrom(from % 8);
-        if ((byte + 1) * 8 > to)
-            bits &= static_cast<std::uint8_t>(~bitsFrom(to - byte * 8));
+    if (from >= to)
+        return 0;
+    const std::size_t firstByte = from / 8, lastByte = (to - 1) / 8;
+    const auto take = [&](std::size_t byte, std::uint8_t bits) {
         if (bits == 0)
-            continue;
+            return;
         if (first < 0)
             first = static_cast<int>(byte * 8) + std::countl_zero(bits);
         count += static_cast<unsigned>(std::popcount(bits));
+    };
+    const auto lastBits = [&](std::uint8_t bits) {
+        return to % 8 ? static_cast<std::uint8_t>(bits & ~bitsFrom(to % 8)) : bits;
+    };
+    std::uint8_t bits = static_cast<std::uint8_t>(row[firstByte] & bitsFrom(from % 8));
+    if (firstByte == lastByte) {
+        take(firstByte, lastBits(bits));
+        return count;
     }
+    take(firstByte, bits);
+    std::size_t byte = firstByte + 1;
+    // Eight bytes at a time between the ends: most words of a row that
+    // agrees are all zero.
+    for (; byte + 8 <= lastByte; byte += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row.data() + byte, sizeof word);
+        if (word == 0)
+            continue;
+        for (std::size_t b = byte; first < 0; ++b)
+            if (row[b] != 0)
+                first = static_cast<int>(b * 8) + std::countl_zero(row[b]);
+        count += static_cast<unsigned>(std::popcount(word));
+    }
+    for (; byte < lastByte; ++byte)
+        take(byte, row[byte]);
+    take(lastByte, lastBits(row[lastByte]));
     return count;
 }
 
@@ -739,7 +875,18 @@ void standardRow(const StandardReading &standard, int y, std::size_t length, Bit
     const std::size_t rowBytes = static_cast<std::size_t>(standard.width + 7) / 8;
     row.assign((length + 7) / 8, 0);
     const std::uint8_t *source = standard.data.data() + static_cast<std::size_t>(y) * rowBytes;
-    for (std::size_t i = 0; i < rowBytes; ++i)
+    std::size_t i = 0;
+    // Eight bytes at a time, each byte's bits swapped in halves, pairs and
+    // single bits.
+    for (; i + 8 <= rowBytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, source + i, sizeof w);
+        w = (w >> 4 & 0x0F0F0F0F0F0F0F0Full) | (w & 0x0F0F0F0F0F0F0F0Full) << 4;
+        w = (w >> 2 & 0x3333333333333333ull) | (w & 0x3333333333333333ull) << 2;
+        w = (w >> 1 & 0x5555555555555555ull) | (w & 0x5555555555555555ull) << 1;
+        std::memcpy(row.data() + i, &w, sizeof w);
+    }
+    for (; i < rowBytes; ++i)
         row[i] = kReversedBytes[source[i]];
 }
 
@@ -790,9 +937,8 @@ PixelComparison comparePixels(const Picture &picture, const StandardReading &sta
 
 // The records of the pixels and the rows: what the product prints against
 // what the standard reader shows.
-void comparePicture(const CheckReport &report, const PixelComparison &pixels,
-                    const ByteLookup &lookup, std::size_t rowBytes,
-                    const std::function<std::uint64_t(int, int)> &byteOf, bool paddingByEntry,
+void comparePicture(const CheckReport &report, const PixelComparison &pixels, std::size_t rowBytes,
+                    const std::function<std::size_t(int, int)> &entryOf, bool paddingByEntry,
                     bool nothingPainted, RecordList &records) {
     const std::string size =
         report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
@@ -805,8 +951,7 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels,
                      number(static_cast<std::uint64_t>(rowBytes)), number(report.declaredHeight)});
     if (pixels.blackPadding > 0 && !paddingByEntry)
         records.add(Finding::Kind::BlackPadding,
-                    lookup.offsetOf(byteOf(pixels.firstPaddingX, pixels.firstPaddingY)),
-                    Message::BlackPadding,
+                    entryOf(pixels.firstPaddingX, pixels.firstPaddingY), Message::BlackPadding,
                     {number(report.standard.width), number(pixels.blackPadding),
                      number(pixels.firstPaddingX), number(pixels.firstPaddingY)});
     if (!report.standard.ok) {
@@ -818,8 +963,7 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels,
     } else {
         if (pixels.differing > 0)
             records.add(Finding::Kind::PixelsDiffer,
-                        lookup.offsetOf(byteOf(pixels.firstDifferX, pixels.firstDifferY)),
-                        Message::PixelsDiffer,
+                        entryOf(pixels.firstDifferX, pixels.firstDifferY), Message::PixelsDiffer,
                         {size, number(pixels.differing), number(pixels.firstDifferX),
                          number(pixels.firstDifferY)});
         if (pixels.unpainted > 0)
@@ -996,41 +1140,74 @@ const char *findingKindName(Finding::Kind kind) {
     return "unknown";
 }
 
-CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
-                         const WorkProgress &progress, std::optional<std::string_view> fileBytes,
-                         const CheckKeeps &keep) {
-    // The stages, each about as long as the others on a large text.
-    constexpr int kStages = 4;
+// What the rules read of the text, before the standard reading is there.
+struct TextCheck::Reading {
+    Reading(std::string_view t, const WorkProgress &p, std::optional<std::string_view> f,
+            const CheckKeeps &k)
+        : text(t), fileBytes(f), keep(k), progress(p), layout(text) {}
+    std::string_view text;
+    std::optional<std::string_view> fileBytes;
+    CheckKeeps keep;
+    const WorkProgress &progress;
+    TextLayout layout;
+    Declarations declared;
+    xbm::Header header;
+    // Where the standard reader's values start, and whether they are bytes.
+    XlibHeader standardHeader;
+    std::size_t firstEntryEnd = 0;
+    bool firstEntryChanged = false;
+    Picture picture;
+    EntryIndex ownEntries;
+    EntryWalk walk;
+
+    EntryIndex &entries() { return keep.entries ? *keep.entries : ownEntries; }
+    WalkContext walkContext() const { return {text, standardHeader.dataOffset, firstEntryEnd}; }
+};
+
+// The stages, each about as long as the others on a large text.
+constexpr int kStages = 4;
+
+TextCheck::TextCheck(std::string name, std::string_view text, const WorkProgress &progress,
+                     std::optional<std::string_view> fileBytes, const CheckKeeps &keep)
+    : name_(std::move(name)) {
     progress.checkpoint(0, kStages);
-    CheckReport report;
-    report.name = std::move(name);
-    report.standard = std::move(standard);
-    const TextLayout layout(text);
+    reading_ = std::make_unique<Reading>(text, progress, fileBytes, keep);
+    Reading &r = *reading_;
     progress.checkpoint(1, kStages);
-    const Declarations declared = findDeclarations(text, layout);
-    report.declaredWidth = report.standard.ok ? report.standard.width : declared.width;
-    report.declaredHeight = report.standard.ok ? report.standard.height : declared.height;
+    r.declared = findDeclarations(text, r.layout);
+    r.header = xbm::readHeader(text);
+    r.standardHeader = xlibReadHeader(text);
+    if (r.declared.braceLine >= r.header.dataLine)
+        r.firstEntryEnd =
+            r.layout.lineStart(r.declared.braceLine) + r.layout.line(r.declared.braceLine).size();
+    r.firstEntryChanged = firstEntryChanged(text, r.firstEntryEnd);
+    r.picture = renderXbmText(text);
+    progress.checkpoint(2, kStages);
+    r.entries() = EntryIndex(text, r.header.width);
+    r.walk = walkBeforeStandard(r.walkContext(), r.standardHeader, &r.entries());
+    progress.checkpoint(3, kStages);
+}
+
+TextCheck::~TextCheck() = default;
+
+CheckReport TextCheck::finish(StandardReading standard) {
+    Reading &r = *reading_;
+    const std::string_view text = r.text;
+    CheckReport report;
+    report.name = std::move(name_);
+    report.standard = std::move(standard);
+    report.declaredWidth = report.standard.ok ? report.standard.width : r.declared.width;
+    report.declaredHeight = report.standard.ok ? report.standard.height : r.declared.height;
 
     // Reading, first the header.
     RecordList records;
-    const xbm::Header header = xbm::readHeader(text);
-    report.rulesWidth = header.width;
-    // Where the standard reader's values start, and whether they are bytes.
-    const XlibHeader standardHeader = xlibReadHeader(text);
-    std::size_t firstEntryEnd = 0;
-    if (declared.braceLine >= header.dataLine)
-        firstEntryEnd =
-            layout.lineStart(declared.braceLine) + layout.line(declared.braceLine).size();
-    const std::string_view lineBreak =
-        !fileBytes || fileBytes->find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-    const HeaderContext headerContext{header,    layout,
-                                      declared,  report.standard,
-                                      lineBreak, firstEntryChanged(text, firstEntryEnd)};
+    report.rulesWidth = r.header.width;
+    const HeaderContext headerContext{r.header,        r.layout,    r.declared,
+                                      report.standard, r.fileBytes, r.firstEntryChanged};
     readHeaderLines(headerContext, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.
-    Picture picture = renderXbmText(text);
-    progress.checkpoint(2, kStages);
+    const Picture &picture = r.picture;
     report.paintedWidth = picture.width();
     report.paintedHeight = picture.height();
     const int rowPixels = report.rulesWidth > 0 && report.rulesWidth <= kMaxRowPixels
@@ -1042,43 +1219,63 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
     report.pixelsDiffering = pixels.differing;
     report.pixelsUnpainted = pixels.unpainted;
     report.blackOutside = pixels.blackOutside;
-    progress.checkpoint(3, kStages);
 
-    // Reading the entries, with the bytes where the first differences lie.
-    const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
-    const auto byteOf = [&](int x, int y) { return byteOfPixel(report.rulesWidth, x, y); };
-    ByteLookup lookup;
-    if (pixels.firstDifferX >= 0)
-        lookup.indices.push_back(byteOf(pixels.firstDifferX, pixels.firstDifferY));
-    if (pixels.firstPaddingX >= 0)
-        lookup.indices.push_back(byteOf(pixels.firstPaddingX, pixels.firstPaddingY));
-    std::sort(lookup.indices.begin(), lookup.indices.end());
+    // The entries' findings, from the entries the walk kept (or from a
+    // walk again, when it could not keep them all or looked for padding at
+    // another width than the standard reader's).
     EntryContext entries{text, report.standard};
-    entries.valueEdits = report.standard.ok && !standardHeader.shorts &&
-                         standardHeader.stop == XlibHeader::Stop::ArrayFound;
-    entries.standardStart = standardHeader.dataOffset;
-    entries.firstEntryEnd = firstEntryEnd;
-    if (keep.entries)
-        *keep.entries = EntryIndex(text, header.width);
-    report.bytesDecoded = readEntries(entries, records, lookup, keep.entries);
-    progress.checkpoint(kStages, kStages);
+    entries.valueEdits = report.standard.ok && !r.standardHeader.shorts &&
+                         r.standardHeader.stop == XlibHeader::Stop::ArrayFound;
+    entries.standardStart = r.standardHeader.dataOffset;
+    entries.firstEntryEnd = r.firstEntryEnd;
+    if (r.walk.complete &&
+        (!entries.valueEdits || report.standard.width == static_cast<int>(r.walk.paddingWidth))) {
+        for (const WalkedEntry &w : r.walk.kept)
+            readEntry(w, entries, records);
+        for (std::size_t k = 0; k < RecordList::kKinds; ++k)
+            records.addUnlisted(k, r.walk.unlisted[k]);
+    } else {
+        walkEntries(r.walkContext(), nullptr,
+                    [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
+                        readEntry(walkedEntry(entry, at, values), entries, records);
+                    });
+    }
+    report.bytesDecoded = r.walk.bytes;
+    r.walk = EntryWalk();
+    progress().checkpoint(kStages, kStages);
+
+    const std::size_t rowBytes = static_cast<std::size_t>(rowPixels / 8);
     if (rowBytes > 0) {
         report.fullRows = report.bytesDecoded / rowBytes;
         report.partialRow = report.bytesDecoded % rowBytes != 0;
     } else {
         report.fullRows = 2 * report.bytesDecoded;
     }
-    comparePicture(report, pixels, lookup, rowBytes, byteOf, entries.valueEdits, picture.empty(),
-                   records);
+    const EntryIndex &index = r.entries();
+    const auto entryOf = [&](int x, int y) -> std::size_t {
+        const auto entry = index.entryGivingByte(byteOfPixel(report.rulesWidth, x, y));
+        return entry ? entryStart(*entry) : 0;
+    };
+    comparePicture(report, pixels, rowBytes, entryOf, entries.valueEdits, picture.empty(), records);
 
-    mergeMissingCommas(layout, records);
-    report.findings = wordFindings(records, text, fileBytes);
+    mergeMissingCommas(r.layout, records);
+    report.findings = wordFindings(records, text, r.fileBytes);
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;
-    if (keep.printed)
-        *keep.printed = std::move(picture);
+    if (r.keep.printed)
+        *r.keep.printed = std::move(r.picture);
+    reading_.reset();
     return report;
+}
+
+const WorkProgress &TextCheck::progress() const { return reading_->progress; }
+
+CheckReport checkXbmText(std::string name, std::string_view text, StandardReading standard,
+                         const WorkProgress &progress, std::optional<std::string_view> fileBytes,
+                         const CheckKeeps &keep) {
+    TextCheck check(std::move(name), text, progress, fileBytes, keep);
+    return check.finish(std::move(standard));
 }
 
 CheckReport checkXbmFile(const std::string &path) {
@@ -1094,8 +1291,10 @@ CheckReport checkXbmFile(const std::string &path) {
     // StandardReader).
     StandardReader standard;
     standard.begin(read.bytes.view());
-    const std::string text = textAsPasted(read.bytes.view());
-    return checkXbmText(path, text, standard.finish(), WorkProgress::none(), read.bytes.view());
+    std::string storage;
+    const std::string_view text = textAsPastedView(read.bytes.view(), storage);
+    TextCheck rules(path, text, WorkProgress::none(), read.bytes.view());
+    return rules.finish(standard.finish());
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,31 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
                          const WorkProgress &progress = WorkProgress::none(),
                          std::optional<std::string_view> fileBytes = std::nullopt,
                          const CheckKeeps &keep = {});
+
+// The same check in two parts, so that the first can run while the
+// standard reader reads: constructing a TextCheck makes the rules' reading
+// of the text (the picture they paint and the walk over the entries),
+// which needs nothing of the standard reading; finish() then compares it
+// with the standard reading and words the findings. `text`, `fileBytes`
+// and `progress` must stay valid until finish(), which is called once.
+class TextCheck {
+public:
+    TextCheck(std::string name, std::string_view text,
+              const WorkProgress &progress = WorkProgress::none(),
+              std::optional<std::string_view> fileBytes = std::nullopt,
+              const CheckKeeps &keep = {});
+    ~TextCheck();
+    TextCheck(const TextCheck &) = delete;
+    TextCheck &operator=(const TextCheck &) = delete;
+
+    CheckReport finish(StandardReading standard);
+
+private:
+    struct Reading;
+    const WorkProgress &progress() const;
+    std::string name_;
+    std::unique_ptr<Reading> reading_;
+};
 
 // Reads the file and checks it; a file that cannot be read gives a report
 // with fileError set and the verdict Unreadable.

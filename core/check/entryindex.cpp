@@ -71,6 +71,12 @@ EntryIndex::EntryIndex(std::string_view text, const WorkProgress &progress) : te
 }
 
 std::optional<EntryPlace> EntryIndex::entryOfByte(std::uint64_t index) const {
+    if (const auto entry = entryGivingByte(index))
+        return entryPlace(*entry);
+    return std::nullopt;
+}
+
+std::optional<xbm::Entry> EntryIndex::entryGivingByte(std::uint64_t index) const {
     if (index >= bytes_)
         return std::nullopt;
     xbm::Scanner scanner(text_, places_[static_cast<std::size_t>(index / kStride)]);
@@ -80,7 +86,7 @@ std::optional<EntryPlace> EntryIndex::entryOfByte(std::uint64_t index) const {
         if (!givesByte(entry))
             continue;
         if (skip-- == 0)
-            return entryPlace(entry);
+            return entry;
     }
     return std::nullopt; // not reached: the scan found this many before
 }

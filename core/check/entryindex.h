@@ -63,6 +63,8 @@ public:
 
     // The entry that gives byte `index`; nothing past the last byte.
     std::optional<EntryPlace> entryOfByte(std::uint64_t index) const;
+    // The same entry as the scanner gives it.
+    std::optional<xbm::Entry> entryGivingByte(std::uint64_t index) const;
     // The entry giving a byte whose characters (from the piece's start to
     // the next comma) hold `offset`; nothing when none does.
     std::optional<EntryPlace> entryAt(std::size_t offset) const;

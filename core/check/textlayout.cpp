@@ -9,27 +9,54 @@
 namespace quiventa {
 
 TextLayout::TextLayout(std::string_view text) : text_(text) {
-    // The lines as the reader cuts them.
+    // The lines as the reader cuts them; every kStride-th line's start kept.
     starts_.push_back(0);
+    int count = 1;
     for (std::size_t p = xbm::findLineBreak(text, 0); p != std::string_view::npos;
-         p = xbm::findLineBreak(text, p + xbm::kLineBreakLength))
-        starts_.push_back(p + xbm::kLineBreakLength);
+         p = xbm::findLineBreak(text, p + xbm::kLineBreakLength)) {
+        if (count % kStride == 0)
+            starts_.push_back(p + xbm::kLineBreakLength);
+        ++count;
+    }
+    lineCount_ = count;
+}
+
+std::size_t TextLayout::lineStart(int n) const {
+    const auto index = static_cast<std::size_t>(n - 1);
+    int line = static_cast<int>(index / kStride * kStride) + 1;
+    std::size_t start = starts_[index / kStride];
+    // Lines are mostly asked for in order: go on from the last one.
+    if (cachedLine_ > line && cachedLine_ <= n) {
+        line = cachedLine_;
+        start = cachedStart_;
+    }
+    for (; line < n; ++line)
+        start = xbm::findLineBreak(text_, start) + xbm::kLineBreakLength;
+    cachedLine_ = n;
+    cachedStart_ = start;
+    return start;
 }
 
 std::string_view TextLayout::line(int n) const {
     if (n < 1 || n > lineCount())
         return {};
     const std::size_t start = lineStart(n);
-    const std::size_t end = n == lineCount()
-                                ? text_.size()
-                                : starts_[static_cast<std::size_t>(n)] - xbm::kLineBreakLength;
+    const std::size_t end = n == lineCount() ? text_.size() : xbm::findLineBreak(text_, start);
     return text_.substr(start, end - start);
 }
 
 std::pair<int, int> TextLayout::position(std::size_t offset) const {
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
     const auto index = static_cast<std::size_t>(it - starts_.begin()) - 1;
-    return {static_cast<int>(index) + 1, static_cast<int>(offset - starts_[index]) + 1};
+    int line = static_cast<int>(index) * kStride + 1;
+    std::size_t start = starts_[index];
+    for (std::size_t p = xbm::findLineBreak(text_, start);
+         p != std::string_view::npos && p + xbm::kLineBreakLength <= offset;
+         p = xbm::findLineBreak(text_, start)) {
+        start = p + xbm::kLineBreakLength;
+        ++line;
+    }
+    return {line, static_cast<int>(offset - start) + 1};
 }
 
 // "#define NAME VALUE" with NAME ending in `suffix`: VALUE, or -1.

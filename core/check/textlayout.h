@@ -9,20 +9,28 @@
 
 namespace quiventa {
 
+// The layout keeps the start of every kStride-th line and finds the lines
+// between from there, so that it holds little beside a large text; a line
+// asked for after the one before it is found from that one.
 class TextLayout {
 public:
     explicit TextLayout(std::string_view text);
 
-    int lineCount() const { return static_cast<int>(starts_.size()); }
+    int lineCount() const { return lineCount_; }
     // Line n (from 1) without its CR LF; empty past the last line.
     std::string_view line(int n) const;
-    std::size_t lineStart(int n) const { return starts_[static_cast<std::size_t>(n - 1)]; }
+    // Where line n (from 1 to lineCount()) starts.
+    std::size_t lineStart(int n) const;
     // Line and column (both from 1, the column in bytes) of an offset.
     std::pair<int, int> position(std::size_t offset) const;
 
 private:
+    static constexpr int kStride = 64;
     std::string_view text_;
-    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> starts_; // of lines 1, 1 + kStride, ...
+    int lineCount_ = 0;
+    mutable int cachedLine_ = 0;
+    mutable std::size_t cachedStart_ = 0;
 };
 
 // VALUE of "#define NAME VALUE" (blanks before and between) with NAME

@@ -18,6 +18,9 @@
 #include <climits>
 #include <unistd.h>
 #endif
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 namespace quiventa {
 
@@ -270,6 +273,125 @@ mode_t currentUmask() {
     return 022;
 }
 
+#if defined(__linux__)
+
+// The names in a list of names each ended by a NUL, as flistxattr()
+// gives them.
+std::vector<std::string> splitNames(const std::vector<char> &list) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end =
+            std::find(list.begin() + static_cast<std::ptrdiff_t>(at), list.end(), '\0') -
+            list.begin();
+        if (end > at)
+            names.emplace_back(list.data() + at, end - at);
+        at = end + 1;
+    }
+    return names;
+}
+
+// Calls `get(buffer, size)` (an flistxattr or an fgetxattr) until the
+// buffer is large enough for what it gives: the attribute may grow
+// between the call that measures it and the one that reads it.
+template <typename Get> bool readGrowing(std::vector<char> &out, int &error, Get get) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0) {
+            error = errno;
+            return false;
+        }
+        out.resize(static_cast<std::size_t>(size));
+        if (size == 0)
+            return true;
+        const ssize_t got = get(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {
+            error = errno;
+            return false;
+        }
+    }
+    error = ERANGE;
+    return false;
+}
+
+enum class AttributeKind {
+    Kept,         // user.* and the access ACL: a failure to set one fails the write
+    WhereAllowed, // trusted.*, security.*: set where the process may, else dropped
+    Skipped,      // the system's own, and what vouches for the old content only
+};
+
+AttributeKind kindOf(const std::string &name) {
+    if (name.rfind("user.", 0) == 0 || name == "system.posix_acl_access")
+        return AttributeKind::Kept;
+    // File capabilities and integrity hashes speak for the old bytes: the
+    // system itself drops capabilities when a file's content is written.
+    if (name == "security.capability" || name == "security.ima" || name == "security.evm")
+        return AttributeKind::Skipped;
+    if (name.rfind("trusted.", 0) == 0 || name.rfind("security.", 0) == 0)
+        return AttributeKind::WhereAllowed;
+    return AttributeKind::Skipped;
+}
+
+bool unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Copies the extended attributes of the file being replaced (`target`)
+// onto the temporary file `fd`: its access ACL and user.* attributes, and
+// the trusted.* and security.* ones this process may set. Returns the
+// reason when one that must be kept cannot be; a file system that takes
+// no attributes at all is no error.
+std::optional<std::string> copyAttributes(const std::string &target, int fd) {
+    // Read through a descriptor; by the name (not following a link put
+    // there meanwhile) when this user may not open it for reading.
+    const int source =
+        ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto list = [&](char *buffer, std::size_t size) {
+        return source >= 0 ? ::flistxattr(source, buffer, size)
+                           : ::llistxattr(target.c_str(), buffer, size);
+    };
+    std::vector<char> names;
+    int error = 0;
+    if (!readGrowing(names, error, list)) {
+        if (source >= 0)
+            ::close(source);
+        if (unsupported(error))
+            return std::nullopt;
+        return std::string("its extended attributes could not be read (") + std::strerror(error) +
+               ")";
+    }
+    std::optional<std::string> problem;
+    for (const std::string &name : splitNames(names)) {
+        const AttributeKind kind = kindOf(name);
+        if (kind == AttributeKind::Skipped)
+            continue;
+        std::vector<char> value;
+        const auto get = [&](char *buffer, std::size_t size) {
+            return source >= 0 ? ::fgetxattr(source, name.c_str(), buffer, size)
+                               : ::lgetxattr(target.c_str(), name.c_str(), buffer, size);
+        };
+        if (!readGrowing(value, error, get)) {
+            if (error == ENODATA || kind == AttributeKind::WhereAllowed)
+                continue; // removed meanwhile, or not this process's to read
+            problem = "its extended attribute " + name + " could not be read (" +
+                      std::strerror(error) + ")";
+            break;
+        }
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ||
+            kind == AttributeKind::WhereAllowed || unsupported(errno))
+            continue;
+        problem =
+            "its extended attribute " + name + " could not be kept (" + std::strerror(errno) + ")";
+        break;
+    }
+    if (source >= 0)
+        ::close(source);
+    return problem;
+}
+
+#endif
+
 void syncFolder(const std::string &folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -350,6 +472,18 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
         }
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
             return abandon(systemFailure(path, errno));
+#if defined(__linux__)
+        // After the mode: the ACL's mask then sets the group bits, which
+        // are the target's as long as its ACL and mode agree; they are set
+        // again where they do not (or setting the ACL cleared set-group-id).
+        if (const auto problem = copyAttributes(target, fd))
+            return abandon(failure(WriteError::Kind::Failed, path, *problem));
+        struct ::stat written {};
+        if (::fstat(fd, &written) != 0 ||
+            ((written.st_mode & 07777) != (existing.st_mode & 07777) &&
+             ::fchmod(fd, existing.st_mode & 07777) != 0))
+            return abandon(systemFailure(path, errno));
+#endif
     } else if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
         return abandon(systemFailure(path, errno));
     }

@@ -6,6 +6,11 @@
 // What it keeps and what it refuses, as a careful editor does:
 // - an existing target keeps its permission bits (and its owner and group
 //   where the system allows it); a new one gets 0666 less the umask;
+// - on Linux it keeps the target's access ACL and user.* attributes too (a
+//   save fails rather than drop one the file system could take), and its
+//   trusted.* and security.* ones where this process may set them; file
+//   capabilities and integrity hashes, which vouch for the old content
+//   only, are not carried over;
 // - a symbolic link stays a link: the file it leads to is written;
 // - a target that is one of the given inputs (the same file, by device and
 //   inode, under whatever name) is refused, and so is a target that exists

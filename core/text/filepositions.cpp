@@ -1,5 +1,6 @@
 #include "filepositions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -59,7 +60,11 @@ std::vector<FilePosition> filePositions(std::string_view bytes,
             positions[next].lineStart = lineStart;
         }
     };
-    forEachLineStart(bytes, [&](std::size_t start) {
+    // Nothing past the last offset and the break it may be inside is read:
+    // the search for a kind of break that the file lacks would otherwise
+    // read it to its end.
+    const std::size_t reach = offsets.empty() ? 0 : offsets.back() + 2;
+    forEachLineStart(bytes.substr(0, std::min(bytes.size(), reach)), [&](std::size_t start) {
         settleBefore(start);
         ++line;
         lineStart = start;

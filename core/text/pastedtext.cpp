@@ -211,11 +211,14 @@ void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets
         offsets[next] = bytes.size();
 }
 
-std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
+bool isOwnText(std::string_view bytes) {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = begin + bytes.size();
-    const unsigned char *change = firstChange(begin, end);
-    if (change == end)
+    return firstChange(begin, end) == end;
+}
+
+std::string_view textAsPastedView(std::string_view bytes, std::string &storage) {
+    if (isOwnText(bytes))
         return bytes;
     textAsPasted(bytes, storage);
     return storage;

@@ -32,6 +32,8 @@ void textAsPasted(std::string_view bytes, std::string &text);
 // the line breaks of the box, no byte-order mark at the start), otherwise
 // the text written into `storage`.
 std::string_view textAsPastedView(std::string_view bytes, std::string &storage);
+// Whether the bytes are their own text in that sense.
+bool isOwnText(std::string_view bytes);
 
 // The text of bytes that follow others in a file, cut after a line break
 // or at an ASCII character: the same as textAsPasted, except that a

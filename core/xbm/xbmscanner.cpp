@@ -1,5 +1,7 @@
 #include "xbmscanner.h"
 
+#include "core/xbm/xbmtextrules.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +25,10 @@ void removePairs(std::string &s, char first, char second) {
 }
 
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+
+// digitValue through its table: the entries' hot loops look up every
+// character.
+int hexValue(char c) { return xbmtext::kHexValue[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
@@ -102,8 +108,8 @@ EntryEnds entryEnds(std::string_view entry) {
 int entryByte(const EntryEnds &ends) {
     if (ends.empty())
         return -1;
-    const int first = digitValue(ends.first);
-    const int last = digitValue(ends.last);
+    const int first = hexValue(ends.first);
+    const int last = hexValue(ends.last);
     // The bit text is the first digit's bits, then the last's; reversed,
     // the last digit's reversed bits come first.
     if (first >= 0 && last >= 0)
@@ -121,8 +127,8 @@ std::size_t usualEntryDigits(std::string_view raw) {
     while (i < raw.size() &&
            (raw[i] == ' ' || (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')))
         i += raw[i] == ' ' ? 1 : 2;
-    if (raw.size() - i < 4 || raw[i] != '0' || raw[i + 1] != 'x' || digitValue(raw[i + 2]) < 0 ||
-        digitValue(raw[i + 3]) < 0)
+    if (raw.size() - i < 4 || raw[i] != '0' || raw[i + 1] != 'x' || hexValue(raw[i + 2]) < 0 ||
+        hexValue(raw[i + 3]) < 0)
         return std::string_view::npos;
     for (std::size_t j = i + 4; j < raw.size(); ++j)
         if (raw[j] != ' ')

@@ -3,7 +3,8 @@
 //
 // libX11 is loaded when the first file is checked, not when the program
 // starts: it brings five more libraries with it, which cost a rendering
-// run (which never reads through Xlib) a millisecond of its start.
+// run (which never reads through Xlib) a millisecond of its start. Where
+// a helper process reads, only the helper loads it.
 #include "standardreader.h"
 
 #include "core/files/descriptorio.h"
@@ -15,6 +16,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <stop_token>
 
 #include <cstdint>
@@ -152,9 +154,9 @@ std::string refusalBeforeReading(std::string_view bytes) {
 // of the bytes went wrong (see xlibCountHolds), or when the size is one
 // that the text cannot hold (every byte read takes at least two
 // characters, a digit and the delimiter after it, so such a size shows no
-// picture either). Otherwise `copy` fills the picture's bytes.
-template <typename Copy>
-StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Copy copy) {
+// picture either). Otherwise the picture's bytes are copied from `data`.
+StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes,
+                          const unsigned char *data) {
     StandardReading reading;
     if (outcome.status != BitmapSuccess) {
         reading.failure = failureText(outcome.status);
@@ -175,12 +177,7 @@ StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Co
                           " that the text cannot hold";
         return reading;
     }
-    reading.data.resize(static_cast<std::size_t>(size));
-    if (!copy(reading.data.data(), reading.data.size())) {
-        reading.data.clear();
-        reading.failure = "the standard XBM reader's helper process ended before its reading";
-        return reading;
-    }
+    reading.data.assign(data, data + static_cast<std::size_t>(size));
     reading.ok = true;
     reading.width = static_cast<int>(outcome.width);
     reading.height = static_cast<int>(outcome.height);
@@ -189,46 +186,87 @@ StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes, Co
     return reading;
 }
 
-void closeFd(int &fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-// The helper process: Xlib reads `bytes` from a pipe that a process of
-// its own fills, and the outcome goes to `output`, followed by the
-// picture's bytes when Xlib's count of them holds. It never returns.
-[[noreturn]] void runHelper(const Xlib &x, std::string_view bytes, int output) {
-    int input[2];
-    if (::pipe2(input, O_CLOEXEC) != 0)
-        ::_exit(1);
+// Where Xlib reads the text in the helper: the file itself when the
+// caller holds it open, else a pipe that a process of the helper's own
+// fills. Returns the path for Xlib and, for a pipe, the writer's process
+// (0 for the file); -1 when neither can be set up.
+pid_t helperInput(std::string_view bytes, int file, std::string &path, int &input) {
+    if (file >= 0) {
+        // The same file as the caller's descriptor, opened again (with an
+        // offset of its own) through /proc: the same device and inode,
+        // whatever the name now names. Without /proc, the pipe.
+        path = "/proc/self/fd/" + std::to_string(file);
+        if (::access(path.c_str(), R_OK) == 0)
+            return 0;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
     // Xlib reads 4 kB at a time; a large pipe lets the writer run ahead, so
     // that Xlib rarely waits for it (nor wakes it).
-    ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
     const pid_t writer = ::fork();
     if (writer == 0) {
         // Ended by SIGPIPE when Xlib stops before the text's end.
-        ::close(input[0]);
-        ::close(output);
-        ::_exit(writeAll(input[1], bytes.data(), bytes.size()) ? 0 : 1);
+        ::close(ends[0]);
+        ::_exit(writeAll(ends[1], bytes.data(), bytes.size()) ? 0 : 1);
     }
-    ::close(input[1]);
+    ::close(ends[1]);
+    if (writer < 0) {
+        ::close(ends[0]);
+        return -1;
+    }
+    input = ends[0];
+    path = "/proc/self/fd/" + std::to_string(input);
+    return writer;
+}
+
+// What the helper hands back in memory shared with it (mapped before the
+// fork): Xlib's outcome, whether the reading was made, and from
+// kPictureOffset on the picture's bytes. A picture that Xlib reads is
+// never larger than its text (each byte takes at least two characters),
+// so the region takes sizeof(SharedResult) rounded up plus the text's size;
+// only the pages written take memory.
+struct SharedResult {
+    XlibOutcome outcome;
+    bool read = false;
+};
+constexpr std::size_t kPictureOffset = 64;
+static_assert(sizeof(SharedResult) <= kPictureOffset);
+
+// The helper process: Xlib reads the text (see helperInput), and the
+// outcome and the picture's bytes go to `result`, which holds `capacity`
+// bytes of picture. It never returns.
+[[noreturn]] void runHelper(std::string_view bytes, int file, void *result, std::size_t capacity) {
+    // libX11 is loaded here, not in the caller, which never calls it when
+    // the helper reads.
+    const Xlib &x = xlib();
+    if (!x.failure.empty())
+        ::_exit(1);
+    std::string path;
+    int input = -1;
+    const pid_t writer = helperInput(bytes, file, path, input);
     if (writer < 0)
         ::_exit(1);
-    XlibOutcome outcome;
+    auto *shared = static_cast<SharedResult *>(result);
+    XlibOutcome &outcome = shared->outcome;
     unsigned char *data = nullptr;
-    const std::string path = "/proc/self/fd/" + std::to_string(input[0]);
     outcome.status = x.readBitmapFileData(path.c_str(), &outcome.width, &outcome.height, &data,
                                           &outcome.xHot, &outcome.yHot);
-    ::close(input[0]);
-    bool ok = writeAll(output, &outcome, sizeof outcome);
-    if (ok && outcome.status == BitmapSuccess && xlibCountHolds(outcome.width, outcome.height))
-        ok = writeAll(output, data,
-                      static_cast<std::size_t>(pictureBytes(outcome.width, outcome.height)));
-    int status = 0;
-    while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    if (input >= 0)
+        ::close(input);
+    if (outcome.status == BitmapSuccess && xlibCountHolds(outcome.width, outcome.height)) {
+        // Beyond the capacity the caller refuses the size without its bytes.
+        const std::uint64_t size = pictureBytes(outcome.width, outcome.height);
+        if (size <= capacity)
+            std::memcpy(static_cast<char *>(result) + kPictureOffset, data,
+                        static_cast<std::size_t>(size));
     }
-    ::_exit(ok ? 0 : 1);
+    shared->read = true;
+    int status = 0;
+    while (writer > 0 && ::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(0);
 }
 
 } // namespace
@@ -265,50 +303,48 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
         throw WorkCancelled{};
     }
     progress.checkpoint(1, 1);
-    reading = readingOf(outcome, bytes, [&](std::uint8_t *to, std::size_t size) {
-        std::memcpy(to, data, size);
-        return true;
-    });
+    reading = readingOf(outcome, bytes, data);
     if (outcome.status == BitmapSuccess)
         x.free(data);
     return reading;
 }
 
 StandardReader::~StandardReader() {
-    // A helper whose reading is not taken ends on SIGPIPE.
-    closeFd(resultFd_);
+    // A helper whose reading is not taken is ended.
     if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    if (result_)
+        ::munmap(result_, resultSize_);
 }
 
-bool StandardReader::begin(std::string_view bytes) {
+bool StandardReader::begin(std::string_view bytes, int file) {
     bytes_ = bytes;
 #if defined(__GLIBC__)
     if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
         return false;
-    const Xlib &x = xlib();
-    if (!x.failure.empty())
+    const std::size_t size = kPictureOffset + bytes.size();
+    void *result = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (result == MAP_FAILED)
         return false;
-    int result[2];
-    if (::pipe2(result, O_CLOEXEC) != 0)
-        return false;
+    new (result) SharedResult;
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(result[0]);
-        runHelper(x, bytes, result[1]);
-    }
-    ::close(result[1]);
+    if (pid == 0)
+        runHelper(bytes, file, result, bytes.size());
     if (pid < 0) {
-        ::close(result[0]);
+        ::munmap(result, size);
         return false;
     }
     pid_ = pid;
-    resultFd_ = result[0];
+    result_ = result;
+    resultSize_ = size;
     return true;
 #else
+    (void)file;
     return false;
 #endif
 }
@@ -316,17 +352,27 @@ bool StandardReader::begin(std::string_view bytes) {
 StandardReading StandardReader::finish() {
     if (pid_ <= 0)
         return readStandardXbm(bytes_);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
     StandardReading reading;
-    XlibOutcome outcome;
-    if (readAll(resultFd_, &outcome, sizeof outcome))
-        reading = readingOf(outcome, bytes_, [&](std::uint8_t *to, std::size_t size) {
-            return readAll(resultFd_, to, size);
-        });
+    const auto *shared = static_cast<const SharedResult *>(result_);
+    // With SIGCHLD ignored (a disposition that a program inherits from its
+    // parent) the helper is not waited for: waitpid returns ECHILD once it
+    // has ended, and its reading tells whether it was made.
+    const bool helperDone =
+        ended > 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : errno == ECHILD;
+    if (helperDone && shared->read)
+        reading = readingOf(shared->outcome, bytes_,
+                            static_cast<const unsigned char *>(result_) + kPictureOffset);
     else
-        reading.failure = "the standard XBM reader's helper process ended before its reading";
-    // The helper may still be writing what is not taken (a refused size):
-    // closing the pipe ends it.
-    closeFd(resultFd_);
+        // The helper did not read (libX11 not loaded there, or it ended
+        // before): the reading is made here, which says why it fails.
+        reading = readStandardXbm(bytes_);
+    ::munmap(result_, resultSize_);
+    result_ = nullptr;
     return reading;
 }
 

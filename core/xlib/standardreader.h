@@ -7,6 +7,7 @@
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace quiventa {
@@ -26,9 +27,11 @@ StandardReading readStandardXbm(std::string_view bytes,
 // on with other work. glibc's getc, which Xlib reads with, takes the stdio
 // lock on every character once a process has had a second thread; the
 // helper is forked while this process has only one, and Xlib reads there
-// from a pipe that a second helper fills, so no thread is ever started.
-// In a process that has (had) threads, or where fork fails, finish() reads
-// in the caller's thread instead, as readStandardXbm does.
+// the file itself, when the caller holds it open, or else from a pipe that
+// a second helper fills, so no thread is ever started.
+// In a process that has (had) threads, where fork fails, or where the
+// helper could not read (libX11 not loaded there), finish() reads in the
+// caller's thread instead, as readStandardXbm does.
 class StandardReader {
 public:
     StandardReader() = default;
@@ -37,15 +40,21 @@ public:
     StandardReader &operator=(const StandardReader &) = delete;
 
     // Hands `bytes` to the reader; they must stay valid until finish().
-    // Returns whether a helper process reads them.
-    bool begin(std::string_view bytes);
+    // Given `file`, a descriptor of the regular file whose whole content
+    // `bytes` are, Xlib reads that file (the same device and inode, opened
+    // again through /proc/self/fd) rather than a copy of the bytes through
+    // a pipe; the caller tells a file changed meanwhile, as for any reading
+    // of it. Returns whether a helper process reads them.
+    bool begin(std::string_view bytes, int file = -1);
     // The reading, the same as readStandardXbm(bytes) gives; waits for it.
     StandardReading finish();
 
 private:
     std::string_view bytes_;
     int pid_ = -1;
-    int resultFd_ = -1;
+    // Memory shared with the helper, where it leaves its reading.
+    void *result_ = nullptr;
+    std::size_t resultSize_ = 0;
 };
 
 } // namespace quiventa

@@ -4,6 +4,7 @@
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/json/reportjson.h"
+#include "core/picture/renderpicture.h"
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
 #include "core/xlib/xlibheader.h"
@@ -12,9 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -538,6 +541,95 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
         }
     EXPECT_EQ(listed, 20);
     EXPECT_NE(counted.find("980 more"), std::string::npos) << counted;
+}
+
+// The counts of differing, unpainted and outside pixels are those of a
+// comparison pixel by pixel, on rows long enough to be compared a word at
+// a time and widths that leave padding (black beyond the width): random
+// entries, a few that the rules read otherwise, and two rows and three
+// entries more than declared that give Xlib a value and the rules nothing
+// (a partial last row and an unpainted one).
+TEST(CheckReport, PixelCountsAreThoseOfEachPixel) {
+    std::mt19937 random(7);
+    for (const int width : {203, 1001, 65, 9}) {
+        const int height = 23, rowBytes = (width + 7) / 8;
+        std::string file = "#define t_width " + std::to_string(width) + "\n#define t_height " +
+                           std::to_string(height) + "\nstatic char t_bits[] = {\n";
+        for (int i = 0; i < rowBytes * (height + 2); ++i) {
+            const unsigned v = random() & 0xFF, kind = random() % 16;
+            char entry[16];
+            const int middle = rowBytes * height / 2;
+            if (i >= middle && i < middle + 2 * rowBytes + 3)
+                std::snprintf(entry, sizeof entry, " 0x,");
+            else if (kind == 0)
+                std::snprintf(entry, sizeof entry, " 0x%x,", v & 15);
+            else if (kind == 1)
+                std::snprintf(entry, sizeof entry, " 0X%02x,", v);
+            else
+                std::snprintf(entry, sizeof entry, " 0x%02x,", v);
+            file += entry;
+            if (i % 12 == 11)
+                file += "\n";
+        }
+        file += "};\n";
+        const StandardReading standard = readStandardXbm(file);
+        ASSERT_TRUE(standard.ok) << width;
+        const Picture picture = renderXbmText(textAsPasted(file));
+        std::uint64_t differing = 0, unpainted = 0, outside = 0;
+        for (int y = 0; y < std::max(height, picture.height()); ++y)
+            for (int x = 0; x < std::max(width, picture.width()); ++x) {
+                const Pixel p = x < picture.width() && y < picture.height() ? picture.at(x, y)
+                                                                            : Pixel::Unpainted;
+                if (x >= width || y >= height)
+                    outside += p == Pixel::Black;
+                else if (p == Pixel::Unpainted)
+                    ++unpainted;
+                else
+                    differing += (p == Pixel::Black) != standard.black(x, y);
+            }
+        const CheckReport r = checkXbmText("t", textAsPasted(file), standard);
+        EXPECT_EQ(r.pixelsDiffering, differing) << width;
+        EXPECT_EQ(r.pixelsUnpainted, unpainted) << width;
+        EXPECT_EQ(r.blackOutside, outside) << width;
+        EXPECT_GT(differing, 0u);
+        EXPECT_GT(unpainted, 0u);
+        EXPECT_GT(outside, 0u);
+    }
+}
+
+// Black padding at the end of every other row of a narrow picture: the
+// check keeps those row ends from its walk over the entries until the
+// standard reading is there, and beyond the most it keeps (70,000 rows)
+// walks the entries again; either way the first are listed at their
+// entries and the rest counted.
+TEST(CheckReport, PaddingOfEveryRowIsFoundHoweverManyRows) {
+    for (const int rows : {30, 70000}) {
+        std::string file = "#define t_width 1\n#define t_height " + std::to_string(rows) +
+                           "\nstatic char t_bits[] = {\n";
+        for (int i = 0; i < rows; ++i)
+            file += i % 2 ? " 0x03,\n" : " 0x01,\n";
+        file += "};\n";
+        const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file),
+                                           WorkProgress::none(), file);
+        std::vector<int> lines;
+        std::string counted;
+        for (const Finding &f : r.findings)
+            if (f.kind == K::BlackPadding) {
+                if (f.line)
+                    lines.push_back(f.line);
+                else
+                    counted = f.message;
+            }
+        ASSERT_EQ(lines.size(), 15u + 5u * (rows > 30)) << rows;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], 5 + 2 * static_cast<int>(i)) << rows;
+        if (rows > 30)
+            EXPECT_NE(counted.find(std::to_string(rows / 2 - 20) + " more"), std::string::npos)
+                << counted;
+        else
+            EXPECT_EQ(counted, "");
+        EXPECT_EQ(r.verdict, Verdict::Differs);
+    }
 }
 
 // The JSON holds the report for any bytes in its texts.

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quiventa;
@@ -61,6 +63,25 @@ TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     EXPECT_EQ(got.xHot, expected.xHot);
     EXPECT_EQ(got.yHot, expected.yHot);
     EXPECT_EQ(got.data, expected.data);
+
+    // The same bytes as a file that the helper reads itself.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("standardreader_fd_" + std::to_string(::getpid()) + ".xbm");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::filesystem::remove(path); // read through the descriptor, not the name
+    StandardReader fromFile;
+    EXPECT_EQ(fromFile.begin(c.bytes, fd), !refusedBefore);
+    const StandardReading read = fromFile.finish();
+    ::close(fd);
+    EXPECT_EQ(read.ok, expected.ok);
+    EXPECT_EQ(read.failure, expected.failure);
+    EXPECT_EQ(read.width, expected.width);
+    EXPECT_EQ(read.height, expected.height);
+    EXPECT_EQ(read.xHot, expected.xHot);
+    EXPECT_EQ(read.yHot, expected.yHot);
+    EXPECT_EQ(read.data, expected.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A program started with SIGCHLD ignored cannot wait for its helper; the
+// reading is the same.
+TEST(StandardReaderSignals, ReadsWithChildSignalsIgnored) {
+    const std::string bytes = xbm(64, 32);
+    const StandardReading expected = readStandardXbm(bytes);
+    const auto before = std::signal(SIGCHLD, SIG_IGN);
+    StandardReader reader;
+    EXPECT_TRUE(reader.begin(bytes));
+    const StandardReading got = reader.finish();
+    std::signal(SIGCHLD, before);
+    EXPECT_TRUE(got.ok) << got.failure;
+    EXPECT_EQ(got.data, expected.data);
+}
 
 // The file's check reads through the helper; its report is the one of its
 // text. A difference late in a large text names the entry it comes from.

@@ -1,17 +1,21 @@
 // The one writer of files: what it keeps of the file it replaces (mode,
-// link), what it refuses to replace (the input, a folder, a FIFO, a device,
-// a read-only file, another user's file), what a failure leaves (the old
-// file, no temporary file: full disk, read-only folder, a producer that
-// gives up) and what a signal in the middle of a write leaves.
+// link, ACL and extended attributes), what it refuses to replace (the input, a folder, a FIFO, a
+// device, a read-only file, another user's file), what a failure leaves (the old file, no temporary
+// file: full disk, read-only folder, a producer that gives up) and what a signal in the middle of a
+// write leaves.
 #include "core/files/safewriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace quiventa;
@@ -40,6 +45,45 @@ mode_t modeOf(const fs::path &path) {
     struct ::stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
+}
+
+// Every extended attribute of a file, by name (the ACL among them).
+std::map<std::string, std::string> attributesOf(const fs::path &path) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    if (size < 0)
+        return attributes;
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t n = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+bool setAttribute(const fs::path &path, const std::string &name, const std::string &value) {
+    return ::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0;
+}
+
+// A POSIX access ACL as the system.posix_acl_access attribute holds it:
+// version 2, then (tag, permissions, id) entries in little-endian order.
+std::string aclBytes(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string bytes;
+    const auto add = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    add(2, 4);
+    for (const auto &[tag, permissions, id] : entries) {
+        add(tag, 2);
+        add(permissions, 2);
+        add(id, 4);
+    }
+    return bytes;
 }
 
 class SafeWriterTest : public ::testing::Test {
@@ -67,8 +111,11 @@ protected:
     // A small file system of its own (needs the right to mount, as root in
     // CI has); false when it cannot be mounted.
     bool mountTmpfs(const fs::path &where, const char *options) {
+        return mountFileSystem(where, "tmpfs", options);
+    }
+    bool mountFileSystem(const fs::path &where, const char *type, const char *options) {
         fs::create_directories(where);
-        if (::mount("tmpfs", where.c_str(), "tmpfs", 0, options) != 0)
+        if (::mount(type, where.c_str(), type, 0, options) != 0)
             return false;
         mounts.push_back(where);
         return true;
@@ -115,6 +162,118 @@ TEST_F(SafeWriterTest, ReplacesTheFileAndKeepsItsPermissionBits) {
     ASSERT_FALSE(error);
     EXPECT_EQ(modeOf(dir / "new.png"), 0640);
     EXPECT_EQ(contentOf(dir / "new.png"), "png");
+}
+
+// What the old file carried beyond its mode stays: its user.* attributes
+// (any bytes, empty, large), an ACL that gives a colleague write access
+// (the group bits, which its mask sets, stay the target's), trusted.* ones
+// where the process may set them; file capabilities, which speak for the
+// old content, do not.
+TEST_F(SafeWriterTest, KeepsTheAclAndExtendedAttributes) {
+    const fs::path target = dir / "shared.pbm";
+    put(target, "old");
+    if (!setAttribute(target, "user.probe", "x"))
+        GTEST_SKIP() << "the test folder's file system takes no user attributes ("
+                     << std::strerror(errno) << ")";
+    const std::map<std::string, std::string> user = {
+        {"user.comment", "a colleague's note"},
+        {"user.binary", std::string("a\0b\xff\n", 5)},
+        {"user.empty", ""},
+        {"user.large", std::string(1500, 'v')},
+    };
+    // The owner rw-, user 65534 rw-, the group r--, the mask rw-, others ---.
+    const std::string acl = aclBytes({{0x01, 6, 0xffffffff},
+                                      {0x02, 6, 65534},
+                                      {0x04, 4, 0xffffffff},
+                                      {0x10, 6, 0xffffffff},
+                                      {0x20, 0, 0xffffffff}});
+    struct Case {
+        mode_t mode; // set after the ACL: its group bits become the mask
+        bool withAcl;
+    };
+    bool aclTried = false;
+    for (const Case c :
+         {Case{0640, false}, Case{0660, true}, Case{0640, true}, Case{02670, true}}) {
+        fs::remove(target);
+        put(target, "old");
+        for (const auto &[name, value] : user)
+            ASSERT_TRUE(setAttribute(target, name, value)) << name;
+        if (c.withAcl && !setAttribute(target, "system.posix_acl_access", acl)) {
+            ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+            continue;
+        }
+        aclTried = aclTried || c.withAcl;
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const auto before = attributesOf(target);
+        ASSERT_EQ(before.count("system.posix_acl_access"), c.withAcl ? 1u : 0u);
+
+        ASSERT_FALSE(writeFileSafely(target.string(), "new"));
+        EXPECT_EQ(contentOf(target), "new");
+        EXPECT_EQ(attributesOf(target), before) << std::oct << c.mode;
+        EXPECT_EQ(modeOf(target), c.mode) << std::oct << c.mode;
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"shared.pbm"});
+    }
+
+    // trusted.* is root's to set; security.capability is dropped.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "trusted.* attributes need root; the user ones and the ACL passed";
+    fs::remove(target);
+    put(target, "old");
+    ASSERT_TRUE(setAttribute(target, "trusted.origin", "scanner"));
+    // Version 2 file capabilities: effective, CAP_NET_BIND_SERVICE permitted.
+    const std::string capability("\x01\x00\x00\x02\x00\x04\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                 20);
+    const bool withCapability = setAttribute(target, "security.capability", capability);
+    const int capabilityError = errno;
+    ASSERT_FALSE(writeFileSafely(target.string(), "new"));
+    auto after = attributesOf(target);
+    EXPECT_EQ(after["trusted.origin"], "scanner");
+    EXPECT_EQ(after.count("security.capability"), 0u);
+    if (!withCapability)
+        GTEST_SKIP() << "file capabilities cannot be set here (" << std::strerror(capabilityError)
+                     << ")";
+    if (!aclTried)
+        GTEST_SKIP() << "the test folder's file system takes no ACLs";
+}
+
+// A file system that takes no user attributes (ramfs) saves as any other;
+// one that takes them but has no room for the copy (a tmpfs whose inode
+// space the target's attribute nearly fills) fails the save for a user
+// attribute, keeping the old file, and drops a trusted one.
+TEST_F(SafeWriterTest, AttributesAndFileSystemsWithoutThem) {
+    if (!mountFileSystem(dir / "ramfs", "ramfs", "") ||
+        !mountTmpfs(dir / "tight", "size=1m,nr_inodes=4"))
+        GTEST_SKIP() << "cannot mount a ramfs or a tmpfs here (" << std::strerror(errno) << ")";
+    const fs::path plain = dir / "ramfs" / "out.pbm";
+    put(plain, "old");
+    ASSERT_EQ(::chmod(plain.c_str(), 0604), 0);
+    if (setAttribute(plain, "user.probe", "x")) // a later kernel's ramfs might
+        ::removexattr(plain.c_str(), "user.probe");
+    ASSERT_FALSE(writeFileSafely(plain.string(), "new"));
+    EXPECT_EQ(contentOf(plain), "new");
+    EXPECT_EQ(modeOf(plain), 0604);
+    EXPECT_EQ(namesIn(dir / "ramfs"), std::vector<std::string>{"out.pbm"});
+
+    const fs::path tight = dir / "tight" / "out.pbm";
+    put(tight, "old");
+    if (!setAttribute(tight, "user.big", std::string(700, 'b')))
+        GTEST_SKIP() << "this tmpfs takes no user attributes (" << std::strerror(errno) << ")";
+    const auto full = writeFileSafely(tight.string(), "new");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->kind, WriteError::Kind::Failed);
+    EXPECT_EQ(full->reason, std::string("its extended attribute user.big could not be kept (") +
+                                std::strerror(ENOSPC) + ")");
+    EXPECT_EQ(contentOf(tight), "old");
+    EXPECT_EQ(namesIn(dir / "tight"), std::vector<std::string>{"out.pbm"});
+
+    ASSERT_EQ(::removexattr(tight.c_str(), "user.big"), 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "trusted.* attributes need root";
+    ASSERT_TRUE(setAttribute(tight, "trusted.big", std::string(700, 't')));
+    ASSERT_FALSE(writeFileSafely(tight.string(), "new"));
+    EXPECT_EQ(contentOf(tight), "new");
+    EXPECT_TRUE(attributesOf(tight).empty());
 }
 
 // A link stays a link, and what it leads to gets the content, however the
