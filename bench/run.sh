@@ -286,6 +286,7 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
     echo "Text1 after \"Draw Image\", each gesture to idle; measured by: $gestures_cmd"
     for size in 1 4; do
         awk -v mb="$(gesture $size text_mb)" -v first="$(gesture $size first_key_ms)" \
+            -v middle="$(gesture $size middle_key_ms)" \
             -v start="$(gesture $size start_key_ms)" -v all="$(gesture $size select_all_ms)" \
             -v del="$(gesture $size delete_all_ms)" -v undo="$(gesture $size undo_ms)" \
             -v worst="$(gesture $size max_ms)" -v rss="$(gesture $size rss_x)" \
@@ -293,6 +294,7 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
             BEGIN {
                 printf "At %.0f MB (\"Draw Image\" click %.1f ms)\n", mb, click
                 row("  first key after \"Draw Image\"", first, "ms", "<=", 16)
+                row("  a key in the middle of the text", middle, "ms", "<=", 16)
                 row("  a key at the start of the text", start, "ms", "<=", 16)
                 row("  Ctrl+A (primary selection offered)", all, "ms", "<=", 16)
                 row("  Delete of everything", del, "ms", "<=", 16)

@@ -17,6 +17,7 @@ import sys
 
 GESTURES = [
     ("first_key_ms", "first key"),
+    ("middle_key_ms", "key in the middle"),
     ("start_key_ms", "key at the start"),
     ("select_all_ms", "Ctrl+A"),
     ("delete_all_ms", "Delete all"),
@@ -117,7 +118,7 @@ def main():
         name = f"BM_GesturesAfterDrawImage/{size}/iterations:1/repeats:1"
         times = [(benchmark_field(gestures, name, key), what) for key, what in GESTURES]
         known = [(ms, what) for ms, what in times if ms is not None]
-        slowest = max(known) if len(known) == len(times) else (None, "")
+        slowest = max(known) if known else (None, "")
         table.row(f"Text1, {label}: slowest gesture to idle ({slowest[1] or 'each'})",
                   slowest[0], "ms", "<=", 16, gestures_how)
         table.row(f"Text1, {label}: resident above the empty program / text",

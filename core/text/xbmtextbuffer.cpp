@@ -302,10 +302,10 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     const std::size_t inserted = stored.size();
     std::shared_ptr<TextStorage> removed;
     if (from == 0 && to == size()) {
-        // The whole text: the old text becomes the undo step's, uncopied,
-        // and the new one is stored with room around it.
+        // The whole text: the converted paste becomes the buffer and the
+        // old text the undo step's, neither copied.
         removed = std::move(text_);
-        adopt(roomyCopy(stored));
+        adopt(std::make_shared<TextStorage>(std::move(stored)));
     } else {
         removed = std::make_shared<TextStorage>(text().substr(from, to - from));
         writable().replace(from, to - from, stored);
@@ -352,7 +352,7 @@ void XbmTextBuffer::reset(std::string stored) {
     inserted_ = 0;
     const std::size_t inserted = stored.size();
     std::shared_ptr<const TextStorage> removed = std::move(text_);
-    adopt(roomyCopy(stored));
+    adopt(std::make_shared<TextStorage>(std::move(stored)));
     if (logging())
         log(0, inserted, std::move(removed));
 }
