@@ -7,6 +7,7 @@
 // run of every benchmark takes moments.
 #include "core/check/checkedtext.h"
 #include "core/picture/renderpicture.h"
+#include "core/text/textstorage.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
@@ -475,9 +476,30 @@ void BM_SetXbmText(benchmark::State &state) {
 }
 BENCHMARK(BM_SetXbmText)->Unit(benchmark::kMillisecond);
 
+// Text1's storage growing: a text whose rooms have run out takes one byte
+// more at its start and moves into a new block with room at both ends (an
+// edit that can wait for it, see TextStorage). The argument multiplies the
+// large text's size (1: 13 MB, 16: 212 MB). The same copy, into a string,
+// is what the Check window's text costs when a check starts.
+void BM_TextStorageRegrow(benchmark::State &state) {
+    const std::string text(largeText().size() * static_cast<std::size_t>(state.range(0)), '0');
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto storage = std::make_unique<quiventa::TextStorage>(text);
+        state.ResumeTiming();
+        storage->prepend("x");
+        benchmark::DoNotOptimize(storage->view().data());
+        state.PauseTiming();
+        storage.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, text.size());
+}
+BENCHMARK(BM_TextStorageRegrow)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Typing one character at the start of the large paste, through the key
-// events, then taking it back with Backspace: the box moves the text behind
-// the caret in one piece, so a key costs in proportion to that text.
+// events, then taking it back with Backspace: the text before the caret
+// moves into the room at the front of the box's storage, so nothing moves.
 void BM_TypeAtStartOfText1(benchmark::State &state) {
     auto window = shownMainWindow();
     XbmTextBox *box = text1(*window);
@@ -537,7 +559,8 @@ BENCHMARK(BM_PasteAndDrawHuge)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 // Every gesture of a session on a large text, each timed from its event to
 // the moment the program is idle (a zero timer runs): the text put into
 // Text1, a "Draw Image" click, the first key after it (at the end), a key
-// at the start, Ctrl+A, Delete of everything and Ctrl+Z. The argument
+// in the middle of the text, a key at its start, Ctrl+A, Delete of
+// everything and Ctrl+Z. The argument
 // multiplies the side of the large image (1: 13 MB, 4: 212 MB). `max_ms`
 // is the slowest gesture, `rss_x` the resident size at the end above the
 // size before the text was made, over the text's size. Run under X11
@@ -581,8 +604,10 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         state.ResumeTiming();
         const double fill = toIdle([&] { box->setStoredText(std::move(text)); });
         const double click = toIdle([&] { draw->click(); });
-        box->setCursorPosition(box->textWithCrLf().size());
+        box->setCursorPosition(box->textView().size());
         const double firstKey = key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        box->setCursorPosition(box->textView().size() / 2);
+        const double middleKey = key(Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
         box->setCursorPosition(0);
         const double startKey = key(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
         const double selectAll = key(Qt::Key_A, Qt::ControlModifier, {});
@@ -590,10 +615,11 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         const double undo = key(Qt::Key_Z, Qt::ControlModifier, {});
         state.PauseTiming();
         const long after = statusKb("VmRSS");
-        worst = std::max({firstKey, startKey, selectAll, deleteAll, undo});
+        worst = std::max({firstKey, middleKey, startKey, selectAll, deleteAll, undo});
         state.counters["fill_ms"] = fill;
         state.counters["click_ms"] = click;
         state.counters["first_key_ms"] = firstKey;
+        state.counters["middle_key_ms"] = middleKey;
         state.counters["start_key_ms"] = startKey;
         state.counters["select_all_ms"] = selectAll;
         state.counters["delete_all_ms"] = deleteAll;

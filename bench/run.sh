@@ -5,20 +5,29 @@
 # file, the peak memory of a "Draw Image" click under /usr/bin/time, and a
 # real Ctrl+V into Text1 under Xvfb (bench/x11paste.sh), and in the real
 # window a "Draw Image" click and a start with the file (bench/x11probe.cpp).
-# Ends with a table of the figures against their targets.
+# Then a table of the figures against their targets; every gesture in Text1
+# after "Draw Image" under Xvfb; quiventa-check against xbmtopbm
+# (bench/checkrender.sh), Xlib and Qt (bench/cliratios.sh); quiventa FILE
+# against a minimal Qt program until the picture shows (bench/startratio.sh);
+# and last, every speed target with its figure and the command that
+# measured it (bench/targets.py).
 #
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
-# process runs of each decoder, default 21).
+# process runs of each decoder, default 21), SKIP_SLOW=1 (leaves out the
+# parts on the 212 MB text and the Check window's benchmarks, whose targets
+# then print "not measured here").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 reps=${REPS:-5}
 runs=${RUNS:-21}
+skip_slow=${SKIP_SLOW:-0}
 
 "$top/scripts/install-deps.sh" build test bench
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target quiventa_bench quiventa_decodefile quiventa_makeinput quiventa-check \
-    quiventa_clickpeak quiventa_x11probe quiventa quiventa_xlibread quiventa_qtpng >/dev/null
+    quiventa_clickpeak quiventa_x11probe quiventa quiventa_xlibread quiventa_qtpng quiventa_qtshow \
+    >/dev/null
 bin="$build/bench"
 data="$build/bench-data"
 mkdir -p "$data"
@@ -32,9 +41,14 @@ echo "Input: 4096 x 4096 XBM text with CR LF, $text_bytes bytes"
 echo
 
 # ---------------------------------------------------------------- benchmarks
+# The gestures in Text1 run on their own under Xvfb (below).
 json="$data/benchmarks.json"
-"$bin/quiventa_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$json" --benchmark_out_format=json 2>/dev/null | grep -v -E '_(mean|stddev|cv) '
+skipped='BM_GesturesAfterDrawImage'
+[[ $skip_slow == 1 ]] && skipped='BM_GesturesAfterDrawImage|Huge|CheckWindow|CheckKeeps'
+rm -f "$data"/{benchmarks,gestures}.json "$data"/{cliratios,startratio,checkrender}.txt
+"$bin/quiventa_bench" --benchmark_filter="-$skipped" --benchmark_repetitions="$reps" \
+    --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
+    2>/dev/null | grep -v -E '_(mean|stddev|cv) '
 echo
 
 # A field of a benchmark's entry in the JSON output, as a plain number: the
@@ -127,6 +141,21 @@ if [[ -n "$open_file_ms" ]]; then
 fi
 echo
 
+# ------------------------------------------ quiventa-check --render (own table)
+# Its own interleaved runs against xbmtopbm on the 13 MB file and on a
+# 212 MB one, with a table of its targets; the summary below repeats its
+# two figures.
+if [[ $skip_slow == 1 ]]; then
+    echo "quiventa-check --render against xbmtopbm: left out (SKIP_SLOW=1)"
+else
+    "$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true
+    check_vs_netpbm_x=$(sed -n 's/^  times faster than xbmtopbm, 13 MB *\([0-9.]*\) x .*/\1/p' \
+        "$data/checkrender.txt")
+    check_200mb_gbs=$(sed -n 's/^  speed on the 212 MB file *\([0-9.]*\) GB\/s .*/\1/p' \
+        "$data/checkrender.txt")
+fi
+echo
+
 # ------------------------------------------------------------ summary
 # Figures that other parts of the work measure for the targets of the file
 # open and the command line. A section that measures one sets its
@@ -189,8 +218,9 @@ summary() {
             else
                 printf "%-50s %10.2f %-8s\n", what, value, unit
         }
-        # Scales a figure that may be missing.
+        # Scales a figure that may be missing; divides two of them.
         function scaled(value, by) { return value == "" ? "" : value * by }
+        function ratio(a, b) { return a == "" || b == "" || b + 0 == 0 ? "" : a / b }
         BEGIN {
             printf "%-50s %10s %-8s %-11s\n", "Median of the run, 13.3 MB 4096 x 4096 paste", "", "", "target"
             print "Speed where a user feels it"
@@ -208,7 +238,7 @@ summary() {
             row("parseXbmText 212 MB: one core / default", huge_ratio, "x", ">=", 2)
             info("  default, several cores (BM_ParseHugeTextSideBySide)", huge_side, "ms")
             info("  one core, as before, interleaved with it", huge_side_one, "ms")
-            info("  the two as separate benchmarks (BM_ParseHugeText)", huge_one / huge_many, "x")
+            info("  the two as separate benchmarks (BM_ParseHugeText)", ratio(huge_one, huge_many), "x")
             info("  13 MB, one core / several (stays on one core)", large_ratio, "x")
             info("  parseXbmText", parse_ms, "ms")
             info("  memchr over the same text", memchr_ms, "ms")
@@ -245,15 +275,18 @@ summary | tee "$data/summary.txt"
 # one session each at 13 MB and 212 MB, every gesture timed to idle.
 echo
 gestures_json="$data/gestures.json"
-gestures_cmd="QT_QPA_PLATFORM=xcb scripts/with-xvfb.sh build-bench/bench/quiventa_bench --benchmark_filter=BM_GesturesAfterDrawImage"
+gestures_filter=BM_GesturesAfterDrawImage
+[[ $skip_slow == 1 ]] && gestures_filter=BM_GesturesAfterDrawImage/1/
+gestures_cmd="QT_QPA_PLATFORM=xcb scripts/with-xvfb.sh build-bench/bench/quiventa_bench --benchmark_filter=$gestures_filter"
 QT_QPA_PLATFORM=xcb "$top/scripts/with-xvfb.sh" "$bin/quiventa_bench" \
-    --benchmark_filter=BM_GesturesAfterDrawImage --benchmark_out="$gestures_json" \
+    --benchmark_filter="$gestures_filter" --benchmark_out="$gestures_json" \
     --benchmark_out_format=json >/dev/null 2>&1 || true
 gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations:1/repeats:1" "$2"; }
 {
     echo "Text1 after \"Draw Image\", each gesture to idle; measured by: $gestures_cmd"
     for size in 1 4; do
         awk -v mb="$(gesture $size text_mb)" -v first="$(gesture $size first_key_ms)" \
+            -v middle="$(gesture $size middle_key_ms)" \
             -v start="$(gesture $size start_key_ms)" -v all="$(gesture $size select_all_ms)" \
             -v del="$(gesture $size delete_all_ms)" -v undo="$(gesture $size undo_ms)" \
             -v worst="$(gesture $size max_ms)" -v rss="$(gesture $size rss_x)" \
@@ -261,6 +294,7 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
             BEGIN {
                 printf "At %.0f MB (\"Draw Image\" click %.1f ms)\n", mb, click
                 row("  first key after \"Draw Image\"", first, "ms", "<=", 16)
+                row("  a key in the middle of the text", middle, "ms", "<=", 16)
                 row("  a key at the start of the text", start, "ms", "<=", 16)
                 row("  Ctrl+A (primary selection offered)", all, "ms", "<=", 16)
                 row("  Delete of everything", del, "ms", "<=", 16)
@@ -271,14 +305,22 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
     done
 } | tee "$data/gestures.txt"
 
-# ------------------------------------------ quiventa-check --render (own table)
-# Its own interleaved runs against xbmtopbm on the 13 MB file and on a
-# 212 MB one, with a table of its targets; kept apart from the table above.
-echo
-"$top/bench/checkrender.sh" "$build" "$runs" 5 | tee "$data/checkrender.txt" || true
-
 # ------------------------------------ the command line against its peers
 # quiventa-check FILE against Xlib alone, --render OUT.png against Qt, with
 # hyperfine (bench/cliratios.sh prints the command of each figure).
 echo
-"$top/bench/cliratios.sh" "$build" "$runs" 3 | tee "$data/cliratios.txt" || true
+if [[ $skip_slow == 1 ]]; then
+    echo "quiventa-check against Xlib and Qt: left out (SKIP_SLOW=1)"
+else
+    "$top/bench/cliratios.sh" "$build" "$runs" 3 | tee "$data/cliratios.txt" || true
+fi
+
+# ------------------------- quiventa FILE against a minimal Qt program (X11)
+# Both whole processes in turns under Xvfb with openbox, until the window
+# shows the picture (bench/startratio.sh, with bench/qtshow.cpp as the peer).
+echo
+"$top/bench/startratio.sh" "$build" "$runs" | tee "$data/startratio.txt" || true
+
+# ------------------------------------------------- every target, one table
+echo
+"$top/bench/targets.py" "$data" build-bench/bench/quiventa_bench | tee "$data/targets.txt" || true

@@ -11,7 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen QUIVENTA_BENCH_SIDE=64
 
-"$bin/quiventa_bench" --benchmark_min_time=0 >"$work/bench.txt" 2>&1 || {
+"$bin/quiventa_bench" --benchmark_min_time=0 --benchmark_out="$work/benchmarks.json" \
+    --benchmark_out_format=json >"$work/bench.txt" 2>&1 || {
     cat "$work/bench.txt"
     exit 1
 }
@@ -51,4 +52,31 @@ else
         grep SKIP "$work/probe.txt" || true
     fi
 fi
+# quiventa FILE against the minimal Qt program (its own Xvfb), once, and
+# the last table of bench/run.sh from what this run measured: the rows of
+# the start and of the benchmarks that ran here must have their figures.
+start_row=
+if [[ -x "$bin/quiventa_x11probe" && -n "$program" ]]; then
+    rc=0
+    BENCH_DATA=$work "$here/startratio.sh" "$(dirname "$bin")" 1 "$work/small.xbm" \
+        >"$work/startratio.txt" 2>&1 || rc=$?
+    if [[ $rc -eq 77 ]]; then
+        grep SKIP "$work/startratio.txt" || echo "SKIP: the start against Qt"
+    elif grep -q "measured by: .*quiventa_x11probe versus" "$work/startratio.txt"; then
+        start_row="quiventa FILE, 0 MB"
+    else
+        cat "$work/startratio.txt"
+        exit 1
+    fi
+fi
+cp "$work/benchmarks.json" "$work/gestures.json"
+"$here/targets.py" "$work" "$bin/quiventa_bench" >"$work/targets.txt" || true
+for row in "Text1, 13 MB: slowest" "Text1, 212 MB: resident" "parseXbmText, 212 MB" \
+    ${start_row:+"$start_row"}; do
+    if ! grep -F "$row" "$work/targets.txt" | grep -qv "not measured here"; then
+        echo "bench/targets.py gave no figure for \"$row\":"
+        cat "$work/targets.txt"
+        exit 1
+    fi
+done
 echo "every benchmark and benchmark program ran"

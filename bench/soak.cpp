@@ -39,6 +39,10 @@
 #if QUIVENTA_SOAK_ASAN
 // The sanitizer run-time's own; g++ ships no header that declares it.
 extern "C" void __sanitizer_purge_allocator();
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t __sanitizer_get_heap_size();
+#else
+#include <malloc.h>
 #endif
 
 #include <algorithm>
@@ -89,6 +93,21 @@ long residentKb() {
     __sanitizer_purge_allocator();
 #endif
     return quiventa::bench::statusKb("VmRSS");
+}
+
+// What the allocator holds for the program (kB): the bytes of the blocks
+// still allocated, and what it has taken from the system for them. A
+// resident size that grows while the first stays flat is memory that the
+// allocator keeps, not objects that the program keeps.
+std::pair<long, long> heapKb() {
+#if QUIVENTA_SOAK_ASAN
+    return {static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024),
+            static_cast<long>(__sanitizer_get_heap_size() / 1024)};
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024),
+            static_cast<long>((info.arena + info.hblkhd) / 1024)};
+#endif
 }
 
 // Texts and files made ahead on a thread of their own: making 50 MB of
@@ -328,6 +347,7 @@ int main(int argc, char **argv) {
     // begun afterwards returns at once.
     QTimer::singleShot(seconds * 1000, [] { QApplication::exit(0); });
     std::vector<long> largeRss;
+    std::vector<std::pair<long, long>> largeHeap;
     long long actions = 0, notReady = 0;
     bool measureSoon = false;
     // The largest pastes are of the largest size, the others of any size up
@@ -375,6 +395,9 @@ int main(int argc, char **argv) {
             }
             if (ready) {
                 largeRss.push_back(residentKb() - static_cast<long>(held / 1024));
+                const auto [used, taken] = heapKb();
+                largeHeap.emplace_back(used - static_cast<long>(held / 1024),
+                                       taken - static_cast<long>(held / 1024));
                 measureSoon = false;
             }
             return;
@@ -493,9 +516,12 @@ int main(int argc, char **argv) {
     for (long kb : largeRss)
         std::printf(" %ld", kb);
     std::printf("\n");
-    // A short run (CTest's soak_short) leaves the memory rule out: within
-    // its first minutes the program's memory still settles, and creeps
-    // (docs/robustness.md), so ten sizes of a short run say little.
+    std::printf("soak: the allocator's blocks in use / taken from the system then (kB):");
+    for (const auto &[used, taken] : largeHeap)
+        std::printf(" %ld/%ld", used, taken);
+    std::printf("\n");
+    // QUIVENTA_SOAK_MEMORY_RULE=off leaves the memory rule out, for a run
+    // that looks only for crashes, reports and late answers.
     if (qEnvironmentVariable("QUIVENTA_SOAK_MEMORY_RULE") == "off") {
         std::printf("soak: the memory rule is off for this run\n");
     } else if (largeRss.size() >= 10) {

@@ -10,6 +10,10 @@
 //   x11probe open PROGRAM FILE STARTS
 //     Each round takes the time, starts PROGRAM FILE, waits until its window
 //     shows FILE's image, and ends the program.
+//   x11probe versus PROGRAM PEER FILE ROUNDS
+//     Each round times a start of PROGRAM FILE and one of PEER FILE as
+//     above, in turns; the last line gives both medians and their ratio
+//     (bench/startratio.sh, with bench/qtshow.cpp as the peer).
 //
 // Prints one line per round and a last line with the median. "Shows the
 // image" means that the picture area's top-left pixels (455 x 208, or the
@@ -285,51 +289,108 @@ std::optional<Window> findWindowOf(Display *display, pid_t pid) {
     return std::nullopt;
 }
 
+// One start: the times from the fork until PROGRAM FILE's window is
+// viewable and until it shows the image, in milliseconds; nothing (after a
+// message) when either did not happen within 20 s.
+struct StartTimes {
+    double mapped = 0;
+    double shown = 0;
+};
+std::optional<StartTimes> timeStart(Display *display, Probe &probe, const char *program,
+                                    const char *file, const Expected &expected) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program, program, file, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    std::optional<Window> window;
+    double mapped = 0;
+    while (!window && msSince(start) < 20000) {
+        window = findWindowOf(display, pid);
+        mapped = msSince(start);
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto shown =
+        window ? probe.waitForImage(*window, expected, start, 20000, kStartPoll) : std::nullopt;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (!shown) {
+        std::fprintf(stderr, "%s: %s\n", program,
+                     window ? "the image did not show" : "no window appeared");
+        return std::nullopt;
+    }
+    return StartTimes{mapped, *shown};
+}
+
 int startWithFile(Display *display, const char *program, const char *file, const Expected &expected,
                   int starts) {
     Probe probe(display);
     std::vector<double> times;
     for (int i = 0; i < starts; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const auto start = Clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(program, program, file, static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        std::optional<Window> window;
-        double mapped = 0;
-        while (!window && msSince(start) < 20000) {
-            window = findWindowOf(display, pid);
-            mapped = msSince(start);
-            if (!window)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const auto shown =
-            window ? probe.waitForImage(*window, expected, start, 20000, kStartPoll) : std::nullopt;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        if (!shown) {
-            std::fprintf(stderr, "start %d: %s\n", i + 1,
-                         window ? "the image did not show" : "no window appeared");
+        const auto result = timeStart(display, probe, program, file, expected);
+        if (!result) {
+            std::fprintf(stderr, "start %d failed\n", i + 1);
             return 1;
         }
         std::printf("start %d: window viewable after %.1f ms, image shown after %.1f ms\n", i + 1,
-                    mapped, *shown);
-        times.push_back(*shown);
+                    result->mapped, result->shown);
+        times.push_back(result->shown);
     }
     printSummary("program start to image shown", times, probe);
+    return 0;
+}
+
+// PROGRAM FILE and PEER FILE in turns, each round both once (the one that
+// goes first alternates, so that neither always meets the state the other
+// left), and the ratio of the two medians.
+int startVersus(Display *display, const char *program, const char *peer, const char *file,
+                const Expected &expected, int rounds) {
+    Probe probe(display);
+    std::vector<double> ours, theirs, oursMapped, theirsMapped;
+    for (int i = 0; i < rounds; ++i) {
+        std::optional<StartTimes> first, second;
+        if (i % 2 == 0) {
+            first = timeStart(display, probe, program, file, expected);
+            second = first ? timeStart(display, probe, peer, file, expected) : std::nullopt;
+        } else {
+            second = timeStart(display, probe, peer, file, expected);
+            first = second ? timeStart(display, probe, program, file, expected) : std::nullopt;
+        }
+        if (!first || !second) {
+            std::fprintf(stderr, "round %d failed\n", i + 1);
+            return 1;
+        }
+        std::printf("round %d: program %.1f ms (viewable %.1f), peer %.1f ms (viewable %.1f)\n",
+                    i + 1, first->shown, first->mapped, second->shown, second->mapped);
+        ours.push_back(first->shown);
+        theirs.push_back(second->shown);
+        oursMapped.push_back(first->mapped);
+        theirsMapped.push_back(second->mapped);
+    }
+    const double programMs = median(ours);
+    const double peerMs = median(theirs);
+    std::printf("start to image shown, median of %zu: program %.1f ms, peer %.1f ms, ratio %.2f "
+                "(poll round trip %.3f ms)\n",
+                ours.size(), programMs, peerMs, programMs / peerMs, probe.meanPollMs());
+    std::printf("window viewable, median: program %.1f ms, peer %.1f ms\n", median(oursMapped),
+                median(theirsMapped));
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 5 || (std::strcmp(argv[1], "click") != 0 && std::strcmp(argv[1], "open") != 0)) {
+    const bool versus = argc == 6 && std::strcmp(argv[1], "versus") == 0;
+    if (!versus &&
+        (argc != 5 || (std::strcmp(argv[1], "click") != 0 && std::strcmp(argv[1], "open") != 0))) {
         std::fprintf(stderr,
                      "usage: %s click WINDOW FILE CLICKS\n"
-                     "       %s open PROGRAM FILE STARTS\n",
-                     argv[0], argv[0]);
+                     "       %s open PROGRAM FILE STARTS\n"
+                     "       %s versus PROGRAM PEER FILE ROUNDS\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
@@ -339,14 +400,17 @@ int main(int argc, char **argv) {
         return 77;
     }
     XSetErrorHandler(ignoreErrors);
-    const auto expected = readExpected(argv[3]);
+    const char *file = argv[versus ? 4 : 3];
+    const auto expected = readExpected(file);
     if (!expected || expected->width == 0 || expected->height == 0) {
-        std::fprintf(stderr, "%s: not an XBM file that Xlib reads\n", argv[3]);
+        std::fprintf(stderr, "%s: not an XBM file that Xlib reads\n", file);
         return 1;
     }
-    const int rounds = std::max(1, std::atoi(argv[4]));
+    const int rounds = std::max(1, std::atoi(argv[versus ? 5 : 4]));
+    if (versus)
+        return startVersus(display.get(), argv[2], argv[3], file, *expected, rounds);
     if (std::strcmp(argv[1], "click") == 0)
         return click(display.get(), static_cast<Window>(std::strtoul(argv[2], nullptr, 0)),
                      *expected, rounds);
-    return startWithFile(display.get(), argv[2], argv[3], *expected, rounds);
+    return startWithFile(display.get(), argv[2], file, *expected, rounds);
 }

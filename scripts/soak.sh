@@ -41,7 +41,14 @@ cmake --build "$build" -j "${QUIVENTA_JOBS:-4}" --target quiventa_soak
 soak="$build/bench/quiventa_soak"
 rm -rf "$probe"
 trap - EXIT
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The sanitizer keeps the stack of every allocation and free it has seen,
+# each distinct one for good. Unwound by frame pointers through libraries
+# built without them (Qt's, libstdc++'s), nearly every stack deeper than
+# its first frame is a new one: in a 5-minute run 389,273 distinct stacks
+# out of 3.8 million allocations, about 4 MB a minute that would read as
+# the program's memory creeping. One frame keeps that store bounded; a
+# report still shows the whole stack of the faulty access.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The driver ends a stuck run itself two minutes after its time; this outer

@@ -15,6 +15,7 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/memoryreturn.h"
 #include "shell/namekeepingdialog.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
@@ -113,6 +114,19 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     });
 
     work_ = new BackgroundWork(this);
+    // After the handlers: a large text, picture or check result let go
+    // (replaced, cleared, undone, cancelled) gives its memory back.
+    memoryReturn_ = new MemoryReturn(this);
+    connect(Text1, &XbmTextBox::textChanged, memoryReturn_, [this] {
+        const std::size_t bytes = Text1->textView().size();
+        memoryReturn_->textChanged(std::exchange(text1Bytes_, bytes), bytes);
+    });
+    connect(Command1, &QPushButton::clicked, memoryReturn_, [this] {
+        const std::size_t bytes = pastedText.size();
+        memoryReturn_->textChanged(std::exchange(drawnBytes_, bytes), bytes);
+    });
+    connect(work_, &BackgroundWork::finished, memoryReturn_, &MemoryReturn::soon);
+    connect(work_, &BackgroundWork::cancelled, memoryReturn_, &MemoryReturn::soon);
     createActions();
     // Files dropped on the window or on Text1 are opened; Text1 still
     // inserts dropped text itself.

@@ -21,6 +21,7 @@
 class BackgroundWork;
 class Canvas;
 class CheckWindow;
+class MemoryReturn;
 class QAction;
 class QLabel;
 class QMenu;
@@ -62,6 +63,8 @@ public:
 
     // The long work of Check..., opening and saving, for tests.
     BackgroundWork &backgroundWork() { return *work_; }
+    // What gives the memory of large texts back once they are let go.
+    MemoryReturn &memoryReturn() { return *memoryReturn_; }
 
     // The picture area above the controls, where images are drawn, and
     // what assistive technology says of it: its name, and the size of the
@@ -169,4 +172,9 @@ private:
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
     BackgroundWork *work_;
+    MemoryReturn *memoryReturn_;
+    // Text1's size at its last change, and that of the text the last
+    // "Draw Image" read: a large one let go gives its memory back.
+    std::size_t text1Bytes_ = 0;
+    std::size_t drawnBytes_ = 0;
 };

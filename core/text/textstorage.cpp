@@ -17,9 +17,37 @@ void moveBytes(char *to, const char *from, std::size_t count) {
 
 TextStorage::TextStorage(std::string_view bytes, std::size_t frontRoom, std::size_t backRoom)
     : capacity_(frontRoom + bytes.size() + backRoom), front_(frontRoom), size_(bytes.size()) {
-    if (capacity_ > 0)
+    if (capacity_ > 0) {
         block_ = std::make_unique_for_overwrite<char[]>(capacity_);
-    moveBytes(block_.get() + front_, bytes.data(), size_);
+        base_ = block_.get();
+    }
+    moveBytes(base_ + front_, bytes.data(), size_);
+}
+
+TextStorage::TextStorage(std::string &&bytes) : adopted_(std::move(bytes)) {
+    size_ = adopted_.size();
+    const std::size_t spare = adopted_.capacity() - size_;
+    // A room of a 64th of the text on each side: the string's spare bytes
+    // that become rooms are written (made resident) once, so it takes no
+    // more of them.
+    const std::size_t room = size_ / 64;
+    if (size_ > kCheapMove && spare < 2 * room) {
+        capacity_ = size_ + 2 * roomFor(size_);
+        block_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        base_ = block_.get();
+        front_ = roomFor(size_);
+        moveBytes(base_ + front_, adopted_.data(), size_);
+        std::string().swap(adopted_);
+        return;
+    }
+    // Within its capacity: the string stays where it is.
+    adopted_.resize(size_ > kCheapMove ? size_ + 2 * room : adopted_.capacity());
+    base_ = adopted_.data();
+    capacity_ = adopted_.size();
+    if (size_ > kCheapMove) {
+        front_ = room;
+        moveBytes(base_ + front_, base_, size_);
+    }
 }
 
 void TextStorage::replace(std::size_t from, std::size_t count, std::string_view with) {
@@ -28,7 +56,7 @@ void TextStorage::replace(std::size_t from, std::size_t count, std::string_view 
     const std::size_t n = with.size();
     const std::size_t head = from;
     const std::size_t tail = size_ - from - count;
-    char *const start = block_.get() + front_;
+    char *const start = base_ + front_;
     // The shorter side moves, or the bytes after the edit when they are few.
     const bool tailFirst = tail <= head || tail <= kCheapMove;
     if (n <= count) {
@@ -69,12 +97,14 @@ void TextStorage::regrow(std::size_t from, std::size_t count, std::string_view w
     grown.block_ = std::make_unique_for_overwrite<char[]>(grown.capacity_);
     grown.front_ = room;
     grown.size_ = size;
-    const char *const start = block_.get() + front_;
+    const char *const start = base_ + front_;
     char *const out = grown.block_.get() + room;
     moveBytes(out, start, from);
     moveBytes(out + from, with.data(), with.size());
     moveBytes(out + from + with.size(), start + from + count, size_ - from - count);
     block_ = std::move(grown.block_);
+    base_ = block_.get();
+    std::string().swap(adopted_);
     capacity_ = grown.capacity_;
     front_ = grown.front_;
     size_ = size;

@@ -7,12 +7,13 @@
 // When the room on both sides is too small for an edit, the bytes move
 // into a new block with room in proportion to their size (the cost of
 // growing is amortised over the edits it makes room for). A new block is
-// allocated without being filled, so the rooms take address space but no
-// memory until bytes land in them.
+// allocated without being filled: a large one, which the allocator maps
+// afresh, takes no memory for its rooms until bytes land in them.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quiventa {
@@ -28,6 +29,14 @@ public:
     // A copy of `bytes` with `frontRoom` and `backRoom` bytes free around it.
     explicit TextStorage(std::string_view bytes, std::size_t frontRoom = 0,
                          std::size_t backRoom = 0);
+    // Takes over `bytes` without copying them, with the spare capacity of
+    // their string as the rooms: a text past kCheapMove moves within it to
+    // have a 64th of its size as room at each end (one pass, mostly on pages
+    // the string already has). When the string's spare capacity is less
+    // than that, the bytes are copied into a new block with roomFor() at
+    // each end. A small text keeps its start, with all the spare capacity
+    // as its back room.
+    explicit TextStorage(std::string &&bytes);
     // The room that a text of `size` bytes gets on each side when it is
     // stored anew: a quarter of it, and a little more for small texts.
     static std::size_t roomFor(std::size_t size) { return size / 4 + 64; }
@@ -37,9 +46,7 @@ public:
 
     // (Never a null pointer, as with std::string: memchr and the like may
     // be given it.)
-    std::string_view view() const {
-        return block_ ? std::string_view(block_.get() + front_, size_) : std::string_view("", 0);
-    }
+    std::string_view view() const { return {base_ + front_, size_}; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::size_t frontRoom() const { return front_; }
@@ -56,7 +63,10 @@ private:
     // with room for its new size on both sides.
     void regrow(std::size_t from, std::size_t count, std::string_view with);
 
+    // The block: one of its own, or the string taken over.
     std::unique_ptr<char[]> block_;
+    std::string adopted_;
+    char *base_ = adopted_.data();
     std::size_t capacity_ = 0;
     std::size_t front_ = 0;
     std::size_t size_ = 0;

@@ -124,13 +124,50 @@ std::shared_ptr<TextStorage> roomyCopy(std::string_view text) {
 
 XbmTextSnapshot::XbmTextSnapshot() : state_(std::make_shared<State>()) { state_->built = true; }
 
+XbmTextSnapshot::~XbmTextSnapshot() { release(); }
+
+XbmTextSnapshot &XbmTextSnapshot::operator=(const XbmTextSnapshot &other) {
+    if (this != &other) {
+        std::shared_ptr<State> kept = other.state_;
+        release();
+        state_ = std::move(kept);
+    }
+    return *this;
+}
+
+XbmTextSnapshot &XbmTextSnapshot::operator=(XbmTextSnapshot &&other) noexcept {
+    if (this != &other) {
+        std::shared_ptr<State> kept = std::move(other.state_);
+        release();
+        state_ = std::move(kept);
+    }
+    return *this;
+}
+
+// Drawing a new text replaces the last snapshot by a new one: without this
+// the edits logged for the old one (whole texts replaced or cleared among
+// them) would stay until the box's next edit. The buffer is alive while a
+// state still points to it (it lets go of them all when it ends).
+void XbmTextSnapshot::release() noexcept {
+    if (!state_)
+        return;
+    const XbmTextBuffer *const buffer =
+        state_.use_count() == 1 && !state_->built ? state_->buffer : nullptr;
+    state_.reset();
+    if (buffer)
+        buffer->logging();
+}
+
 std::size_t XbmTextSnapshot::size() const { return state_->size; }
 
 std::string_view XbmTextSnapshot::text() const {
     if (!state_->built) {
-        state_->buffer->build(*state_);
+        // Built, it needs the log no more.
+        const XbmTextBuffer *const buffer = state_->buffer;
+        buffer->build(*state_);
         state_->buffer = nullptr;
         state_->built = true;
+        buffer->logging();
     }
     return state_->text();
 }
@@ -162,15 +199,19 @@ std::shared_ptr<const std::string> XbmTextBuffer::share() const {
     return text;
 }
 
-bool XbmTextBuffer::logging() {
+bool XbmTextBuffer::logging() const {
     std::erase_if(lazy_, [](const std::weak_ptr<XbmTextSnapshot::State> &weak) {
         const auto state = weak.lock();
         return !state || state->built;
     });
-    if (lazy_.empty() && !log_.empty()) {
-        logStart_ += log_.size();
-        log_.clear();
-        logBytes_ = 0;
+    std::size_t oldest = logStart_ + log_.size();
+    for (const auto &weak : lazy_)
+        if (const auto state = weak.lock())
+            oldest = std::min(oldest, state->edit);
+    while (logStart_ < oldest && !log_.empty()) {
+        logBytes_ -= log_.front().removed->size();
+        log_.pop_front();
+        ++logStart_;
     }
     return !lazy_.empty();
 }
@@ -404,10 +445,10 @@ void XbmTextBuffer::replace(std::size_t from, std::size_t to, std::string stored
     const std::size_t inserted = stored.size();
     std::shared_ptr<TextStorage> removed;
     if (from == 0 && to == size()) {
-        // The whole text: the old text becomes the undo step's, uncopied,
-        // and the new one is stored with room around it.
+        // The whole text: the converted paste becomes the buffer and the
+        // old text the undo step's, neither copied.
         removed = std::move(text_);
-        adopt(roomyCopy(stored));
+        adopt(std::make_shared<TextStorage>(std::move(stored)));
     } else {
         removed = std::make_shared<TextStorage>(text().substr(from, to - from));
         writable().replace(from, to - from, stored);
@@ -458,7 +499,7 @@ void XbmTextBuffer::reset(std::string stored) {
     putNewRun(0, stored.size());
     const std::size_t inserted = stored.size();
     std::shared_ptr<const TextStorage> removed = std::move(text_);
-    adopt(roomyCopy(stored));
+    adopt(std::make_shared<TextStorage>(std::move(stored)));
     if (logging())
         log(0, inserted, std::move(removed));
 }

@@ -28,6 +28,13 @@ class XbmTextBuffer;
 class XbmTextSnapshot {
 public:
     XbmTextSnapshot(); // an empty text
+    // The last copy let go unread lets the buffer forget the edits logged
+    // for it at once, not only at its next edit.
+    ~XbmTextSnapshot();
+    XbmTextSnapshot(const XbmTextSnapshot &) = default;
+    XbmTextSnapshot(XbmTextSnapshot &&) noexcept = default;
+    XbmTextSnapshot &operator=(const XbmTextSnapshot &other);
+    XbmTextSnapshot &operator=(XbmTextSnapshot &&other) noexcept;
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
@@ -43,6 +50,8 @@ private:
     friend class XbmTextBuffer;
     struct State;
     explicit XbmTextSnapshot(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    // Lets go of `state_`, and of the log kept for it when it was the last.
+    void release() noexcept;
     std::shared_ptr<State> state_;
 };
 
@@ -194,8 +203,9 @@ private:
         std::size_t inserted;
         std::shared_ptr<const quiventa::TextStorage> removed;
     };
-    // Whether a snapshot not yet read is alive; forgets those let go.
-    bool logging();
+    // Whether a snapshot not yet read is alive; forgets those let go, and
+    // the logged edits that no snapshot alive needs.
+    bool logging() const;
     void log(std::size_t at, std::size_t inserted,
              std::shared_ptr<const quiventa::TextStorage> removed);
     // The text of a snapshot: this one's text with the logged edits since
@@ -207,9 +217,10 @@ private:
     std::shared_ptr<quiventa::TextStorage> text_;
     // What share() handed out for the text as it is now.
     mutable std::weak_ptr<const std::string> shared_;
-    std::deque<LoggedEdit> log_;
-    std::size_t logStart_ = 0; // the number of the first edit in log_
-    std::size_t logBytes_ = 0;
+    // Mutable so that a snapshot let go can shorten the log at once.
+    mutable std::deque<LoggedEdit> log_;
+    mutable std::size_t logStart_ = 0; // the number of the first edit in log_
+    mutable std::size_t logBytes_ = 0;
     mutable std::vector<std::weak_ptr<XbmTextSnapshot::State>> lazy_;
     std::deque<Step> steps_;
     std::size_t undoBudget_;

@@ -338,7 +338,7 @@ TEST(TextControl, TellsTheWindowOfEachEditAroundIt) {
 // Undo steps ---------------------------------------------------------------
 
 TEST(TextControl, UndoStepsAsTheStandardBoxMakesThem) {
-    // The case: one Ctrl+Z takes "four" back, the next the line
+    // Typed words, a line break, a word: one Ctrl+Z takes "four" back, the next the line
     // break, the next the first line.
     Box box("");
     box.type("one two three");

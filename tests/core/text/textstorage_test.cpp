@@ -117,6 +117,46 @@ TEST(TextStorage, RoomsRunOutOneAfterTheOther) {
     EXPECT_GE(storage.frontRoom(), model.size() / 4);
 }
 
+// A string taken over keeps its bytes where its spare capacity allows:
+// a small text stays at its start; a large one moves within the string to
+// have a 64th of its size as room at each end; a large one with too little
+// spare room is copied into a block with room on both sides.
+TEST(TextStorage, TakesOverAStringWithoutANewBlockWhereItHasRoom) {
+    const std::size_t large = 4 * TextStorage::kCheapMove;
+    struct Case {
+        std::size_t size;
+        std::size_t spare;
+        bool sameBlock;
+        std::size_t frontRoom;
+    };
+    for (const Case c : {Case{1000, 500, true, 0}, Case{large, large / 8, true, large / 64},
+                         Case{large, large / 64, false, TextStorage::roomFor(large)}}) {
+        const std::string expected = textOf(c.size);
+        std::string text;
+        text.reserve(c.size + c.spare);
+        text += expected;
+        const std::size_t spare = text.capacity() - text.size();
+        const char *const block = text.data();
+        TextStorage storage(std::move(text));
+        EXPECT_TRUE(storage.view() == expected) << c.size;
+        if (c.sameBlock) {
+            EXPECT_EQ(storage.frontRoom(), c.frontRoom);
+            EXPECT_EQ(storage.view().data(), block + storage.frontRoom());
+            EXPECT_EQ(storage.backRoom(), c.frontRoom == 0 ? spare : c.frontRoom);
+        } else {
+            EXPECT_EQ(storage.frontRoom(), c.frontRoom);
+            EXPECT_EQ(storage.backRoom(), c.frontRoom);
+        }
+        // Edits at both ends and in the middle fit the rooms it has.
+        std::string model = expected;
+        for (const std::size_t at : {std::size_t{0}, c.size / 2, c.size + 1}) {
+            storage.replace(at, 0, "k");
+            model.insert(at, "k");
+        }
+        EXPECT_TRUE(storage.view() == model);
+    }
+}
+
 TEST(TextStorage, EmptyAndClampedEdits) {
     TextStorage storage;
     EXPECT_TRUE(storage.empty());

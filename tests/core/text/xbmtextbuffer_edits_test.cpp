@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,36 @@ TEST(LargeTextEdits, ALongRunOfBackspacesUndoesAtOnce) {
     EXPECT_EQ(buffer.undoSteps(), 1u);
     buffer.undo();
     EXPECT_TRUE(buffer.text() == original);
+}
+
+// The text for a reader on another thread (the Check window's): one copy,
+// handed out again while the text is unchanged and the reader holds it.
+// Every kind of change leaves the reader's text as it was and is known.
+TEST(SharedText, StaysAsItWasAndIsKnownUntilTheNextChange) {
+    XbmTextBuffer buffer;
+    buffer.reset("0x01, 0x02 };");
+    EXPECT_FALSE(buffer.shares(nullptr));
+    std::shared_ptr<const std::string> shared = buffer.share();
+    EXPECT_EQ(*shared, "0x01, 0x02 };");
+    EXPECT_EQ(buffer.share(), shared);
+    EXPECT_TRUE(buffer.shares(shared));
+    const std::vector<void (*)(XbmTextBuffer &)> changes{
+        [](XbmTextBuffer &b) { b.replace(0, 0, "a", Merge::Typing); },
+        [](XbmTextBuffer &b) { b.replace(0, 1, {}, Merge::DeleteForward); },
+        [](XbmTextBuffer &b) { b.undo(); },
+        [](XbmTextBuffer &b) { b.redo(); },
+        [](XbmTextBuffer &b) { b.replace(0, b.size(), "whole"); },
+        [](XbmTextBuffer &b) { b.reset("reset"); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::string before(buffer.text());
+        shared = buffer.share();
+        ASSERT_EQ(*shared, before) << i;
+        changes[i](buffer);
+        EXPECT_FALSE(buffer.shares(shared)) << i;
+        EXPECT_EQ(*shared, before) << i;
+        EXPECT_TRUE(buffer.share() != shared && *buffer.share() == buffer.text()) << i;
+    }
 }
 
 } // namespace

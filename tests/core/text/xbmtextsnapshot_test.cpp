@@ -171,6 +171,58 @@ TEST(Snapshot, UnchangedItSharesTheTextAndLetGoItLogsNothing) {
     EXPECT_TRUE(XbmTextSnapshot().empty());
 }
 
+// "Draw Image" keeps the text it read as a snapshot and replaces it by a
+// new one at its next click, with whole texts replaced and cleared in
+// between. Replaced (assigned over) or let go unread, the old snapshot
+// takes what was logged for it along at once; the log never holds whole
+// texts for a snapshot nobody can read any more.
+TEST(Snapshot, ReplacedOrLetGoItsLogGoesAtOnce) {
+    XbmTextBuffer buffer;
+    buffer.reset(largeText());
+    XbmTextSnapshot drawn = buffer.snapshot();
+    const std::string first(buffer.text());
+    for (int click = 0; click < 3; ++click) {
+        buffer.replace(0, buffer.size(), std::string(100000, 'a' + click));
+        buffer.reset({}); // Clear Textbox
+        buffer.replace(0, 0, std::string(200000, 'x'), Merge::Paste);
+        EXPECT_GT(buffer.loggedBytes(), 100000u);
+        if (click == 0) {
+            EXPECT_EQ(drawn.text(), first); // read: built, the log goes with it
+            EXPECT_EQ(buffer.loggedEdits(), 0u);
+        }
+        drawn = buffer.snapshot(); // by moving
+        EXPECT_EQ(buffer.loggedEdits(), 0u) << click;
+        EXPECT_EQ(buffer.loggedBytes(), 0u) << click;
+        EXPECT_EQ(drawn.size(), 200000u);
+    }
+    // By copying, and with another snapshot still needing part of the log.
+    buffer.replace(0, 0, "x", Merge::Typing);
+    EXPECT_EQ(buffer.loggedEdits(), 1u);
+    drawn = XbmTextSnapshot();
+    EXPECT_EQ(buffer.loggedEdits(), 0u);
+    XbmTextSnapshot older = buffer.snapshot();
+    buffer.replace(0, 1, {});
+    XbmTextSnapshot newer = buffer.snapshot();
+    buffer.replace(0, buffer.size(), "y");
+    EXPECT_EQ(buffer.loggedEdits(), 2u);
+    const XbmTextSnapshot latest = buffer.snapshot();
+    older = latest;
+    EXPECT_EQ(buffer.loggedEdits(), 1u);
+    EXPECT_EQ(newer.text(), std::string(200000, 'x'));
+    EXPECT_EQ(buffer.loggedEdits(), 0u); // read, it needs the log no more
+    newer = latest;
+    EXPECT_EQ(buffer.loggedEdits(), 0u);
+    EXPECT_EQ(buffer.loggedBytes(), 0u);
+    EXPECT_EQ(older.text(), "y");
+    EXPECT_EQ(newer.text(), "y");
+    {
+        const XbmTextSnapshot kept = buffer.snapshot();
+        buffer.replace(0, buffer.size(), "z");
+        EXPECT_EQ(buffer.loggedBytes(), 1u);
+    }
+    EXPECT_EQ(buffer.loggedBytes(), 0u);
+}
+
 // A snapshot outlives its buffer (the primary selection outlives the box).
 TEST(Snapshot, OutlivesItsBuffer) {
     std::optional<XbmTextSnapshot> snapshot;

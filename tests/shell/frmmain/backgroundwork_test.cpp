@@ -10,6 +10,7 @@
 #include "core/xlib/standardreader.h"
 #include "shell/backgroundwork.h"
 #include "shell/checkwindow.h"
+#include "shell/memoryreturn.h"
 
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -158,6 +159,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
         QCOMPARE(visibleCheckWindow()->reportText(), QString::fromStdString(expected));
         QCOMPARE(text1(*window)->textWithCrLf(), text);
+        visibleCheckWindow()->close();
+    }
+
+    // A large text replaced, cleared, drawn or checked gives the memory it
+    // leaves back once the event loop runs again, once for any number of
+    // changes in between; edits of a small text never do (a return costs a
+    // pass over the allocator's free lists).
+    void largeTextsLetGoGiveTheirMemoryBack() {
+        const auto window = shownWindow();
+        MemoryReturn &memory = window->memoryReturn();
+        XbmTextBox *box = text1(*window);
+        const auto settled = [&] {
+            QCoreApplication::processEvents();
+            return memory.returns();
+        };
+        int returns = settled();
+        box->setXbmText("#define a_width 8\r\n");
+        box->insertPlainText("0x01, ");
+        quiventa::testing::button(*window, "Command1")->click();
+        QCOMPARE(settled(), returns);
+
+        box->setXbmText(largeXbm());
+        box->selectAll();
+        box->insertPlainText(QString::fromStdString(largeXbm(9'000)));
+        QCOMPARE(settled(), returns + 1);
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), largeXbm());
+        QCOMPARE(settled(), returns + 2);
+        quiventa::testing::button(*window, "Command1")->click();
+        QCOMPARE(settled(), returns + 3);
+        quiventa::testing::button(*window, "Command2")->click(); // Clear Textbox
+        QCOMPARE(settled(), returns + 4);
+        box->setXbmText(largeXbm());
+        returns = settled();
+        action(*window, "checkAction")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
+        QTRY_COMPARE(memory.returns(), returns + 1);
         visibleCheckWindow()->close();
     }
 
