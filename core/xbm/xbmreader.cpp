@@ -568,44 +568,53 @@ std::size_t partsFor(std::size_t dataBytes) {
 void setParallelReadingThreshold(std::size_t bytes) { parallelReadingBytes = bytes; }
 void setParallelReadingParts(unsigned parts) { parallelReadingParts = parts; }
 
-XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size_t> &cutsNear) {
+namespace {
+
+// The header's width, and the data after the header that `decode` reads
+// into the digits (nothing when the header has no data).
+template <class Decode> XbmDigits readHeaderThen(std::string_view text, Decode decode) {
     XbmDigits result;
     const xbm::Header header = xbm::readHeader(text);
     result.width = header.width;
-    if (!header.hasData())
-        return result;
-    const std::string_view data = text.substr(header.dataStart);
-#ifdef QUIVENTA_READ_IN_PARALLEL
-    std::vector<std::size_t> targets;
-    for (const std::size_t near : cutsNear)
-        targets.push_back(near > header.dataStart ? near - header.dataStart : 0);
-    std::sort(targets.begin(), targets.end());
-    readInParts(data, result.digits, targets, threadsFor(targets.size() + 1));
-#else
-    decodeData(data, result.digits);
-#endif
+    if (header.hasData())
+        decode(header, text.substr(header.dataStart), result.digits);
     return result;
 }
 
-XbmDigits parseXbmText(std::string_view text) {
-    XbmDigits result;
-    const xbm::Header header = xbm::readHeader(text);
-    result.width = header.width;
-    if (!header.hasData())
-        return result;
-    const std::string_view data = text.substr(header.dataStart);
+} // namespace
+
+XbmDigits parseXbmTextInParts(std::string_view text, const std::vector<std::size_t> &cutsNear) {
+    return readHeaderThen(
+        text, [&](const xbm::Header &header, std::string_view data, std::string &digits) {
 #ifdef QUIVENTA_READ_IN_PARALLEL
-    if (const std::size_t parts = partsFor(data.size()); parts > 1) {
-        // Cut near equal shares of the data.
-        std::vector<std::size_t> targets;
-        for (std::size_t i = 1; i < parts; ++i)
-            targets.push_back(data.size() / parts * i);
-        readInParts(data, result.digits, targets, threadsFor(parts));
-        return result;
-    }
+            std::vector<std::size_t> targets;
+            for (const std::size_t near : cutsNear)
+                targets.push_back(near > header.dataStart ? near - header.dataStart : 0);
+            std::sort(targets.begin(), targets.end());
+            readInParts(data, digits, targets, threadsFor(targets.size() + 1));
+#else
+    (void)header;
+    (void)cutsNear;
+    decodeData(data, digits);
 #endif
-    decodeData(data, result.digits);
-    return result;
+        });
+}
+
+XbmDigits parseXbmText(std::string_view text) {
+    return readHeaderThen(text,
+                          [](const xbm::Header &, std::string_view data, std::string &digits) {
+#ifdef QUIVENTA_READ_IN_PARALLEL
+                              if (const std::size_t parts = partsFor(data.size()); parts > 1) {
+                                  // Cut near equal shares of the data.
+                                  std::vector<std::size_t> targets;
+                                  for (std::size_t i = 1; i < parts; ++i)
+                                      targets.push_back(data.size() / parts * i);
+                                  readInParts(data, digits, targets, threadsFor(parts));
+                                  return;
+                              }
+#endif
+                              decodeData(data, digits);
+                          });
 }
 
 std::string getBinary(std::string_view digit) {

@@ -49,13 +49,7 @@ void PrintTo(const ReaderCase &c, std::ostream *os) { *os << c.name; }
 
 class StandardReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
-    const ReaderCase &c = GetParam();
-    const StandardReading expected = readStandardXbm(c.bytes);
-    StandardReader reader;
-    const bool refusedBefore = c.bytes.find("t_width 99999") != std::string::npos;
-    EXPECT_EQ(reader.begin(c.bytes), !refusedBefore);
-    const StandardReading got = reader.finish();
+void expectSameReading(const StandardReading &got, const StandardReading &expected) {
     EXPECT_EQ(got.ok, expected.ok);
     EXPECT_EQ(got.failure, expected.failure);
     EXPECT_EQ(got.width, expected.width);
@@ -63,6 +57,15 @@ TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     EXPECT_EQ(got.xHot, expected.xHot);
     EXPECT_EQ(got.yHot, expected.yHot);
     EXPECT_EQ(got.data, expected.data);
+}
+
+TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
+    const ReaderCase &c = GetParam();
+    const StandardReading expected = readStandardXbm(c.bytes);
+    StandardReader reader;
+    const bool refusedBefore = c.bytes.find("t_width 99999") != std::string::npos;
+    EXPECT_EQ(reader.begin(c.bytes), !refusedBefore);
+    expectSameReading(reader.finish(), expected);
 
     // The same bytes as a file that the helper reads itself.
     const auto path = std::filesystem::temp_directory_path() /
@@ -75,13 +78,7 @@ TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     EXPECT_EQ(fromFile.begin(c.bytes, fd), !refusedBefore);
     const StandardReading read = fromFile.finish();
     ::close(fd);
-    EXPECT_EQ(read.ok, expected.ok);
-    EXPECT_EQ(read.failure, expected.failure);
-    EXPECT_EQ(read.width, expected.width);
-    EXPECT_EQ(read.height, expected.height);
-    EXPECT_EQ(read.xHot, expected.xHot);
-    EXPECT_EQ(read.yHot, expected.yHot);
-    EXPECT_EQ(read.data, expected.data);
+    expectSameReading(read, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
