@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quiventa {
 
 namespace {
@@ -24,6 +28,38 @@ std::size_t Utf16Offsets::unitsOf(std::string_view text, std::size_t from, std::
     };
     std::size_t count = 0;
     std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each lane counts the bytes of one kind for up
+    // to 255 rounds before the sums are taken, so that a first query after
+    // a large paste counts 50 MB in a few milliseconds.
+    const __m128i continuationBits = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuationValue = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i fourByteLead = _mm_set1_epi8(static_cast<char>(0xF0));
+    while (i + 16 <= to) {
+        __m128i minus = _mm_setzero_si128(); // continuation bytes and CRs
+        __m128i plus = _mm_setzero_si128();  // first bytes of four
+        std::size_t bytes = 0;
+        for (int round = 0; round < 255 && i + 16 <= to; ++round, i += 16, bytes += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+            const __m128i isContinuation =
+                _mm_cmpeq_epi8(_mm_and_si128(v, continuationBits), continuationValue);
+            const __m128i isCarriageReturn = _mm_cmpeq_epi8(v, carriageReturn);
+            const __m128i isFourByteLead = _mm_cmpeq_epi8(_mm_max_epu8(v, fourByteLead), v);
+            // A lane's mask is -1 where it holds: subtracting it counts one.
+            minus = _mm_sub_epi8(_mm_sub_epi8(minus, isContinuation), isCarriageReturn);
+            plus = _mm_sub_epi8(plus, isFourByteLead);
+        }
+        // A byte is never both a continuation byte and a CR, so each lane of
+        // `minus` is at most 255.
+        const auto sum = [](__m128i lanes) {
+            const __m128i s = _mm_sad_epu8(lanes, _mm_setzero_si128());
+            return static_cast<std::size_t>(_mm_cvtsi128_si64(s)) +
+                   static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+        };
+        count += bytes - sum(minus) + sum(plus);
+    }
+#endif
     // Eight bytes at a time: the high bit of each byte of a mask marks the
     // bytes of one kind (shifted left, a byte's lower bits come to its high
     // bit without crossing into the next byte).

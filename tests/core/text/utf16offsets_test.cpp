@@ -137,6 +137,17 @@ TEST(Utf16Offsets, countsEveryByteValue) {
         for (std::size_t to = from; to <= bytes.size(); to += 1 + to % 13)
             ASSERT_EQ(Utf16Offsets::unitsOf(bytes, from, to), before[to] - before[from])
                 << from << ".." << to;
+    // Long runs, where the counts of many sixteen-byte rounds are summed:
+    // every kind of byte in every lane more than 255 times.
+    std::string runs;
+    for (int copy = 0; copy < 24; ++copy)
+        runs += bytes;
+    runs += std::string(5000, '\r') + std::string(5000, '\x80') + std::string(5000, '\xF0');
+    const std::vector<std::size_t> runsBefore = prefixUnits(runs);
+    for (const std::size_t from : {0, 1, 7, 15, 4097})
+        for (std::size_t to = from; to <= runs.size(); to += 1 + to % 997)
+            ASSERT_EQ(Utf16Offsets::unitsOf(runs, from, to), runsBefore[to] - runsBefore[from])
+                << from << ".." << to;
 }
 
 // Positions inside a character and past the end, an empty text.
