@@ -6,7 +6,7 @@
 
 MemoryReturn::MemoryReturn(QObject *parent) : QObject(parent) {
     timer_.setSingleShot(true);
-    timer_.setInterval(0);
+    timer_.setInterval(kQuietMs);
     connect(&timer_, &QTimer::timeout, this, &MemoryReturn::returnNow);
 }
 
@@ -15,10 +15,7 @@ void MemoryReturn::textChanged(std::size_t before, std::size_t after) {
         soon();
 }
 
-void MemoryReturn::soon() {
-    if (!timer_.isActive())
-        timer_.start();
-}
+void MemoryReturn::soon() { timer_.start(); }
 
 void MemoryReturn::returnNow() {
     quiventa::memory::returnFreedMemory();

@@ -169,6 +169,7 @@ private slots:
     void largeTextsLetGoGiveTheirMemoryBack() {
         const auto window = shownWindow();
         MemoryReturn &memory = window->memoryReturn();
+        memory.setQuietTime(0);
         XbmTextBox *box = text1(*window);
         const auto settled = [&] {
             QCoreApplication::processEvents();
@@ -197,6 +198,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
         QTRY_COMPARE(memory.returns(), returns + 1);
         visibleCheckWindow()->close();
+
+        // With a quiet time, large changes one after the other share one
+        // return, which comes once they stop.
+        memory.setQuietTime(2000);
+        returns = settled();
+        for (int paste = 0; paste < 3; ++paste) {
+            box->setXbmText(paste % 2 ? largeXbm() : largeXbm(9'000));
+            QCOMPARE(settled(), returns);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(memory.returns(), returns + 1, 10'000);
+        QCOMPARE(settled(), returns + 1);
     }
 
     // Opening a large file: cancelled, the window, Text1 and the picture
