@@ -33,6 +33,32 @@ void appendHex(std::string &out, unsigned char b) {
     out += kDigits[b & 15];
 }
 
+// The two escapings of a name's bytes: for a report's line (line breaks
+// and tabs by name, other control characters as \xHH, every other byte
+// kept) or in ASCII alone (every byte outside printable ASCII as \xHH).
+// A backslash is doubled in both, so that either reads back.
+enum class Escape { ForLine, AsciiOnly };
+
+std::string escaped(std::string_view bytes, Escape how) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        const char named = b == '\n' ? 'n' : b == '\r' ? 'r' : b == '\t' ? 't' : 0;
+        if (b == '\\') {
+            out += "\\\\";
+        } else if (how == Escape::ForLine && named) {
+            out += '\\';
+            out += named;
+        } else if (b < 0x20 || b == 0x7F || (b > 0x7F && how == Escape::AsciiOnly)) {
+            appendHex(out, b);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -88,40 +114,8 @@ std::string fileNameFromUtf16(std::u16string_view name) {
     return out;
 }
 
-std::string fileNameForLine(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == '\\')
-            out += "\\\\";
-        else if (b == '\n')
-            out += "\\n";
-        else if (b == '\r')
-            out += "\\r";
-        else if (b == '\t')
-            out += "\\t";
-        else if (b < 0x20 || b == 0x7F)
-            appendHex(out, b);
-        else
-            out += ch;
-    }
-    return out;
-}
+std::string fileNameForLine(std::string_view bytes) { return escaped(bytes, Escape::ForLine); }
 
-std::string fileNameEscaped(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == '\\')
-            out += "\\\\";
-        else if (b < 0x20 || b > 0x7E)
-            appendHex(out, b);
-        else
-            out += ch;
-    }
-    return out;
-}
+std::string fileNameEscaped(std::string_view bytes) { return escaped(bytes, Escape::AsciiOnly); }
 
 } // namespace quiventa
