@@ -38,7 +38,7 @@ constexpr QRect kPictureArea(0, 0, 455, 200);
 enum class Desktop { X11WithWindowManager, X11Alone, Wayland };
 
 Desktop desktop() {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("wayland"))
+    if (quiventa::testing::onWayland())
         return Desktop::Wayland;
     return qEnvironmentVariableIsSet("QUIVENTA_NO_WINDOW_MANAGER") ? Desktop::X11Alone
                                                                    : Desktop::X11WithWindowManager;

@@ -4,18 +4,14 @@
 #include "cli/mappedfile.h"
 
 #include "core/text/pastedtext.h"
+#include "tests/support/temporaryfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
-#include <unistd.h>
-
 using namespace quiventa;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,17 +32,16 @@ std::string mixedBytes(unsigned seed, bool startWithMark) {
 }
 
 TEST(MappedFileText, IsTheTextOfTheWholeFile) {
-    const fs::path path =
-        fs::temp_directory_path() / ("quiventa-mapped-" + std::to_string(::getpid()) + ".xbm");
+    const quiventa::testing::TemporaryFolder folder; // removed however the test ends
     std::string own = "#define t_width 8\r\n";
     while (own.size() < (2u << 20))
         own += " 0x1f, 0xe9,\r\n";
     const std::string cases[] = {mixedBytes(1, true), mixedBytes(2, false), own, std::string("\n"),
                                  std::string()};
     for (const std::string &bytes : cases) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = folder.write("mapped.xbm", bytes);
         MappedFile mapped;
-        ASSERT_FALSE(mapped.open(path.string()));
+        ASSERT_FALSE(mapped.open(path));
         std::string storage;
         const std::string_view text = mapped.text(storage);
         EXPECT_TRUE(text == textAsPasted(bytes)) << bytes.size();
@@ -58,7 +53,6 @@ TEST(MappedFileText, IsTheTextOfTheWholeFile) {
             EXPECT_EQ(text.data(), storage.data());
         }
     }
-    fs::remove(path);
 }
 
 } // namespace

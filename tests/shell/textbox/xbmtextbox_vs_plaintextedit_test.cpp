@@ -131,8 +131,7 @@ public:
     void noteEdit() { editedSinceUnit_ = true; }
     QPlainTextEdit &edit() { return edit_; }
 
-    // Whether a row-wise step may be sent: the caret is on a line that
-    // Text1 lays out in one piece.
+    // Whether the caret is on a line that Text1 lays out in one piece.
     bool rowsAgree() {
         const QTextBlock block = edit_.textCursor().block();
         return block.length() < int(XbmTextLayout::kGridBytes) / 4;
@@ -141,12 +140,7 @@ public:
     // Whether Left and Right may be sent: the caret's line reads one way
     // in both boxes.
     bool directionAgrees() {
-        if (rowsAgree())
-            return true;
-        const QString text = edit_.textCursor().block().text();
-        return std::none_of(text.begin(), text.end(), [](QChar c) {
-            return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-        });
+        return rowsAgree() || !rightToLeftLine(edit_.textCursor().position());
     }
 
     // Whether the line at `offset` has right-to-left letters.
