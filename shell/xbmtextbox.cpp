@@ -46,8 +46,6 @@ std::string stored(const QString &text) {
                                     static_cast<std::size_t>(text.size()));
 }
 
-// The selection offered as X11's primary selection: its bytes are copied
-// when it is made, and converted to Qt's text only if a program asks.
 // The primary selection, served lazily: its text is taken from the box's
 // text as it was when it was selected only when another program asks.
 class SelectionData : public QMimeData {

@@ -86,8 +86,6 @@ public:
     // UTF-8), as readTextFile gives a file's: taken over without another
     // pass or copy. The fast way to fill the box.
     void setStoredText(std::string stored);
-    // (A text converted with XbmTextBuffer::fromUtf8, e.g. on another
-    // thread, is in that form too.)
     // The same from UTF-16 text.
     void setPlainText(const QString &text);
 

@@ -235,9 +235,7 @@ QString XbmTextBoxAccessible::textBeforeOffset(int offset,
     const Span unit = unitAt(box()->positionOfPlainOffset(offset), boundaryType);
     if (unit.from == 0 || boundaryType == QAccessible::NoBoundary)
         return answer(std::nullopt, startOffset, endOffset);
-    const std::string_view t = box()->buffer_.text();
-    const std::size_t before =
-        t[unit.from - 1] == '\n' ? unit.from - 2 : box()->buffer_.previousBoundary(unit.from);
+    const std::size_t before = box()->buffer_.previousBoundary(unit.from);
     return answer(unitAt(before, boundaryType), startOffset, endOffset);
 }
 

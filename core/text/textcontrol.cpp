@@ -170,9 +170,8 @@ void TextControl::deleteKey(TextCommand command) {
         // step; a word or a selection deleted is a step of its own.
         const Merge merge = word || hasSelection() ? Merge::None : Merge::DeleteBack;
         if (!hasSelection())
-            anchor_ = word ? previousPosition(caret_, Stop::Word)
-                      : caret_ > 0 && text()[caret_ - 1] == '\n' ? caret_ - 2
-                                                                 : buffer_.previousBoundary(caret_);
+            anchor_ =
+                word ? previousPosition(caret_, Stop::Word) : buffer_.previousBoundary(caret_);
         replaceSelection({}, merge);
         return;
     }

@@ -186,7 +186,7 @@ public:
     // Replaces the selection (or inserts at the caret) with text in the
     // stored form, joined to the undo history as `merge` says.
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
-    // The same with any bytes, read as a paste reads them (textAsPasted).
+    // The same with any bytes, read as a paste reads them (textAsPastedContinued).
     void insertText(std::string_view bytes,
                     XbmTextBuffer::Merge merge = XbmTextBuffer::Merge::Typing);
     // Replaces the bytes [from, to) (held within the text, moved back to

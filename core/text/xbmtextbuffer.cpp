@@ -286,7 +286,7 @@ namespace {
 // Adds to `outside` in place, unless the log of snapshots shares it.
 TextStorage &own(std::shared_ptr<TextStorage> &outside) {
     if (outside.use_count() > 1)
-        outside = std::make_shared<TextStorage>(outside->view());
+        outside = roomyCopy(outside->view()); // room for the additions that follow
     return *outside;
 }
 
