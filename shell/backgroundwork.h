@@ -83,8 +83,10 @@ private:
     QWidget *window_;
     QPointer<QProgressDialog> dialog_;
     QTimer poll_;
-    std::jthread thread_;
     std::atomic<int> permille_{0};
     unsigned generation_ = 0;
     bool waiting_ = false;
+    // Last, so that it is stopped and joined before the members its work
+    // still writes to are gone.
+    std::jthread thread_;
 };

@@ -8,7 +8,6 @@
 #include "core/text/xbmtextbuffer.h"
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
-#include "core/xlib/standardreader.h"
 #include "shell/backgroundwork.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
