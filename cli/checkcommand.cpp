@@ -187,8 +187,10 @@ CheckReport checkStandardInput() {
         report.verdict = Verdict::Unreadable;
         return report;
     }
+    // With the bytes, so that places are given in the input's own lines and
+    // columns, as for a named file.
     const std::string text = textAsPasted(input.bytes);
-    return checkXbmText("-", text, readStandardXbm(input.bytes));
+    return checkXbmText("-", text, readStandardXbm(input.bytes), WorkProgress::none(), input.bytes);
 }
 
 // Checks the files on all cores, each report written as soon as it and

@@ -1,5 +1,6 @@
 #include "mappedfile.h"
 
+#include "core/files/descriptorio.h"
 #include "core/text/pastedtext.h"
 
 #include <algorithm>
@@ -18,15 +19,8 @@ namespace {
 // missing page, so its handler names that thread's file.
 thread_local const std::string *fileBeingRead = nullptr;
 
-void writeAll(const char *p, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(2, p, size);
-        if (n <= 0)
-            return;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
+// Only write(2) below: what a signal handler may call.
+void writeAll(const char *p, std::size_t size) { quiventa::writeAll(STDERR_FILENO, p, size); }
 
 extern "C" void onBusError(int) {
     // Only write() and _exit() here: a signal handler may do little else.

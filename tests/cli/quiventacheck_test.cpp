@@ -441,6 +441,22 @@ TEST_F(QuiventaCheckTest, StandardInputAndOutput) {
     const Outcome check = run({"-"}, fromFile(source));
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("-: verdict: "), std::string::npos) << check.out;
+    // The same report as of the file itself: places in the file's own lines
+    // and columns, whatever its line breaks.
+    std::string lf = contentOf(source);
+    std::erase(lf, '\r');
+    // A byte-order mark, bytes that are not UTF-8 and LF line breaks: a
+    // text whose own places differ from those of the file's bytes.
+    const std::string odd = "\xEF\xBB\xBF#define t_width 8\n#define t_height 2\n"
+                            "static char t_bits[] = { \xFF\xFE 0X01, 0x02 };\n";
+    for (const std::string &text : {contentOf(source), lf, odd}) {
+        const fs::path named = dir / "named.xbm";
+        std::ofstream(named, std::ios::binary) << text;
+        std::string expected = run({named.string()}).out;
+        for (std::size_t at; (at = expected.find(named.string())) != std::string::npos;)
+            expected.replace(at, named.string().size(), "-");
+        EXPECT_EQ(run({"-"}, fromFile(named.string())).out, expected);
+    }
 
     const std::vector<std::vector<std::string>> refused = {
         {"--render", "-", source},                // no format for standard output
