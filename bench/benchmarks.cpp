@@ -6,6 +6,7 @@
 // QUIVENTA_BENCH_SIDE=64 (any side) shrinks the large image, so that a smoke
 // run of every benchmark takes moments.
 #include "core/check/checkedtext.h"
+#include "core/memory/freedmemory.h"
 #include "core/picture/renderpicture.h"
 #include "core/text/textstorage.h"
 #include "core/xbm/bitmappainter.h"
@@ -37,7 +38,6 @@
 #include <QTimer>
 
 #if defined(__linux__)
-#include <malloc.h>
 #include <sys/resource.h>
 #endif
 
@@ -118,13 +118,6 @@ double processorSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 #else
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
-
-// Gives freed memory back to the system where the C library can.
-void returnFreedMemory() {
-#if defined(__linux__)
-    malloc_trim(0);
 #endif
 }
 
@@ -444,7 +437,7 @@ void BM_PasteIntoText1(benchmark::State &state) {
         QApplication::processEvents();
         // The last paste's memory goes back to the system, so that each
         // paste shows its own growth.
-        returnFreedMemory();
+        quiventa::memory::returnFreedMemory();
         const long before = statusKb("VmRSS");
         state.ResumeTiming();
         box->paste();
@@ -597,7 +590,7 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         state.PauseTiming();
         box->clear();
         QApplication::processEvents();
-        returnFreedMemory();
+        quiventa::memory::returnFreedMemory();
         const long before = statusKb("VmRSS");
         std::string text = quiventa::bench::makeXbmText(shape);
         bytes = text.size();

@@ -1,6 +1,6 @@
-// Whole reads and writes on a POSIX file descriptor: a call goes on after
+// Whole writes on a POSIX file descriptor: a call goes on after
 // a signal interrupts it and after a short transfer, so that a pipe or a
-// slow device gets or gives every byte or the call says it failed.
+// slow device gets every byte or the call says it failed.
 #pragma once
 
 #include <cerrno>
@@ -23,21 +23,6 @@ inline bool writeAll(int fd, const void *data, std::size_t size) {
                 errno = EIO;
             return false;
         }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Reads exactly `size` bytes; false at an error or at the end before them.
-inline bool readAll(int fd, void *data, std::size_t size) {
-    auto *p = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
         p += n;
         size -= static_cast<std::size_t>(n);
     }

@@ -71,7 +71,7 @@ constexpr std::array<char, 256> makeReversedDigits() {
 }
 constexpr auto kReversedDigit = makeReversedDigits();
 
-int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
+using xbmtext::hexValue;
 
 // Entries decoded between two checks of the sink's room.
 constexpr std::size_t kBatchPairs = 256;

@@ -26,9 +26,7 @@ void removePairs(std::string &s, char first, char second) {
 
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 
-// digitValue through its table: the entries' hot loops look up every
-// character.
-int hexValue(char c) { return xbmtext::kHexValue[static_cast<unsigned char>(c)]; }
+using xbmtext::hexValue;
 
 } // namespace
 

@@ -35,6 +35,9 @@ constexpr std::array<std::int8_t, 256> makeHexValues() {
     return values;
 }
 inline constexpr auto kHexValue = makeHexValues();
+// digitValue through that table, for the hot loops that look up every
+// character.
+inline int hexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
 using xbm::reverseNibble;
 
