@@ -244,7 +244,15 @@ void checkStartedDirectly(const std::string &path) {
         check(false, path + " ran");
         return;
     }
+    // Under Wine the mark can refuse to open for a moment right after the
+    // marker renamed it into place (seen once under load): open it again
+    // until it opens, for as long as appears() waits.
     std::ifstream report(mark, std::ios::binary);
+    for (int tries = 0; !report.is_open() && tries < 500; ++tries) {
+        Sleep(20);
+        report.clear();
+        report.open(mark, std::ios::binary);
+    }
     std::string commandLine, program, parentId, parentName;
     std::getline(report, commandLine);
     std::getline(report, program);
