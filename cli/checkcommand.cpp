@@ -6,6 +6,7 @@
 
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
+#include "core/check/xbmcheck.h"
 #include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
 #include "core/png/picturewriter.h"
@@ -189,8 +190,8 @@ CheckReport checkStandardInput() {
     }
     // With the bytes, so that places are given in the input's own lines and
     // columns, as for a named file.
-    const std::string text = textAsPasted(input.bytes);
-    return checkXbmText("-", text, readStandardXbm(input.bytes), WorkProgress::none(), input.bytes);
+    std::string storage;
+    return checkXbm("-", checkInputOf(input.bytes, storage));
 }
 
 // Checks the files on all cores, each report written as soon as it and
@@ -331,17 +332,12 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     guardAgainstShrinking(path);
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
-    // Xlib reads the file in a helper process (see StandardReader) while
-    // the rules read its text; the text is the file's bytes themselves
-    // when they already are as a paste makes them (CR LF, valid UTF-8).
-    StandardReader standard;
-    standard.begin(mapped.bytes(), mapped.descriptor());
+    // The text is the file's bytes themselves when they already are as a
+    // paste makes them (CR LF, valid UTF-8); Xlib may read the open file
+    // itself (see StandardReader).
     std::string storage;
-    const std::string_view text = mapped.text(storage);
-    TextCheck rules(path, text, WorkProgress::none(), mapped.bytes());
-    // The wording reads the file again at a few places only.
-    mapped.releaseReadPages();
-    CheckReport report = rules.finish(standard.finish());
+    const CheckInput input{mapped.bytes(), mapped.text(storage), mapped.descriptor()};
+    CheckReport report = checkXbm(path, input);
     mapped.unmap();
     if (afterRead)
         afterRead();

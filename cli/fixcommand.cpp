@@ -21,6 +21,20 @@ int fail(const std::string &message) {
     return kFailed;
 }
 
+// What --fix did, in a sentence.
+std::string howFixed(const FixedText &fixed) {
+    switch (fixed.how) {
+    case FixedText::How::Kept:
+        return "it prints as a standard reader shows it already: written unchanged";
+    case FixedText::How::Edited:
+        return std::to_string(fixed.edits) + (fixed.edits == 1 ? " edit" : " edits") +
+               " of the check made, every other byte kept";
+    case FixedText::How::Rewritten:
+        break;
+    }
+    return "written anew in the layout the rules read: no edits make it print right";
+}
+
 } // namespace
 
 int runFix(const std::string &out, const std::string &file) {
@@ -32,6 +46,7 @@ int runFix(const std::string &out, const std::string &file) {
         return fail(file + ": " + fixed.error + "; " + out + " not written");
     for (const std::string &note : fixed.notes)
         std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
+    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), howFixed(fixed).c_str());
     if (const auto error = writeOutput(out, fixed.text, file)) {
         fail(*error);
         return kCannotWrite;

@@ -1,20 +1,19 @@
 #include "checkedtext.h"
 
-#include "core/xlib/standardreader.h"
+#include "core/check/xbmcheck.h"
 
 #include <algorithm>
 
 namespace quiventa {
 
 CheckedText checkText(std::string name, std::shared_ptr<const std::string> text,
-                      const WorkProgress &progress) {
+                      const WorkProgress &progress, std::shared_ptr<const std::string> bytes) {
     CheckedText checked;
     checked.text = std::move(text);
-    const std::string_view bytes = *checked.text;
+    checked.bytes = bytes ? std::move(bytes) : checked.text;
     // The check paints the picture and walks every entry: it keeps both.
-    checked.report =
-        checkXbmText(std::move(name), bytes, readStandardXbm(bytes, progress.part(0.0, 0.5)),
-                     progress.part(0.5, 1.0), std::nullopt, {&checked.printed, &checked.entries});
+    checked.report = checkXbm(std::move(name), CheckInput{*checked.bytes, *checked.text}, progress,
+                              {&checked.printed, &checked.entries});
     return checked;
 }
 
@@ -23,13 +22,9 @@ std::optional<TextRange> placeOfFinding(const CheckedText &checked, const Findin
     std::size_t from = finding.textOffset;
     if (from == kWhole || from > checked.text->size())
         return std::nullopt;
-    // The finding's place and its edits (offsets in the text: it was
-    // checked without a file).
+    // The finding's place and the end of its edits, in the text.
     std::size_t to = finding.textEnd == kWhole ? from : std::max(from, finding.textEnd);
-    for (const Edit &edit : finding.edits) {
-        from = std::min(from, edit.begin);
-        to = std::max(to, edit.end);
-    }
+    from = std::min(from, finding.textBegin);
     to = std::min(to, checked.text->size());
     if (to > from)
         return TextRange{from, to - from};

@@ -16,8 +16,12 @@
 namespace quiventa {
 
 struct CheckedText {
-    // The text checked; the index and the findings' offsets refer to it.
+    // The text checked; the index and the findings' text offsets refer to
+    // it. The bytes it stands for (the file opened, while the text is as
+    // it read), which the findings' lines, columns and edits refer to; the
+    // text itself for a text typed or pasted.
     std::shared_ptr<const std::string> text;
+    std::shared_ptr<const std::string> bytes;
     CheckReport report;
     Picture printed;
     EntryIndex entries;
@@ -33,9 +37,11 @@ struct TextRange {
 };
 std::optional<TextRange> placeOfFinding(const CheckedText &checked, const Finding &finding);
 
-// Checks `text` (as textAsPasted gives it) against the standard reader's
-// reading of the same bytes; stops with WorkCancelled when asked to.
+// Checks `text` (as textAsPasted gives it) as the bytes `bytes` (the
+// text itself when null) through the one check (checkXbm); stops with
+// WorkCancelled when asked to.
 CheckedText checkText(std::string name, std::shared_ptr<const std::string> text,
-                      const WorkProgress &progress = WorkProgress::none());
+                      const WorkProgress &progress = WorkProgress::none(),
+                      std::shared_ptr<const std::string> bytes = nullptr);
 
 } // namespace quiventa

@@ -71,6 +71,25 @@ constexpr std::array kTable = {
     Wording{Message::EditDelete, "delete {0}"},
     Wording{Message::EditPutComma, "put a comma after {0}"},
     Wording{Message::EditPutCommas, "put a comma at the end of lines {0}-{1}"},
+    Wording{Message::EditRewrite,
+            "write lines 1-{0} anew in the layout the rules read, as --fix does"},
+
+    Wording{Message::RewriteNeeded, "the edits of the findings above do not make the file "
+                                    "print as a standard reader shows it"},
+    Wording{Message::RemedyEdits, "the edits above make it print as a standard reader shows it"},
+    Wording{Message::RemedyRewrite,
+            "only writing it anew, as the last finding says, makes it print right"},
+    Wording{Message::RemedyNone, "no edits can make it print as a standard reader shows it: {0}"},
+    Wording{Message::NoRemedyRefused,
+            "the standard reader refuses it, so there is no picture to keep"},
+    Wording{Message::NoRemedyBeyondPen,
+            "its picture of {0} x {1} pixels is beyond the reach of the printing product's pen "
+            "(at most {2} x {3})"},
+    Wording{Message::ReadingChangesNoPixel, "the differences in reading above change no pixel"},
+
+    Wording{Message::VerdictSame, "prints as a standard XBM reader shows it"},
+    Wording{Message::VerdictDiffers, "prints differently from what a standard XBM reader shows"},
+    Wording{Message::VerdictUnreadable, "cannot be read"},
 };
 
 std::string_view textOf(Message message) {

@@ -48,6 +48,21 @@ enum class Message {
     EditDelete,      // {0} what to delete
     EditPutComma,    // {0} the entry it follows
     EditPutCommas,   // {0} the first line, {1} the last
+    EditRewrite,     // {0} the last line
+
+    // What makes the file print right, after the findings.
+    RewriteNeeded,     // the findings' edits fall short
+    RemedyEdits,       // the edits make it print right
+    RemedyRewrite,     // only the rewrite does
+    RemedyNone,        // {0} why no edits can
+    NoRemedyRefused,   // the standard reader refuses the file
+    NoRemedyBeyondPen, // {0} x {1} the picture's size, {2} x {3} the pen's reach
+    ReadingChangesNoPixel,
+
+    // The verdicts.
+    VerdictSame,
+    VerdictDiffers,
+    VerdictUnreadable,
 };
 
 // The message with its arguments put in. In the table, "{n}" is argument n

@@ -1050,9 +1050,6 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         return positions[index(offset)];
     };
 
-    bool anyEdit = false;
-    for (const Record &r : records.records())
-        anyEdit |= !r.edits.empty();
     std::vector<Finding> findings;
     for (const Record &r : records.records()) {
         Finding f;
@@ -1075,8 +1072,7 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         for (const auto &[arg, offset] : r.lineRefs)
             editArgs[arg] = number(at(offset).line);
         std::string reason = wordMessage(r.message, r.args);
-        if ((r.kind == Finding::Kind::PixelsDiffer || r.kind == Finding::Kind::RowCount) && anyEdit)
-            reason += "; " + wordMessage(Message::EditsAbove, {});
+        f.reason = reason;
         if (r.edit) {
             f.edit = wordMessage(*r.edit, editArgs);
             f.message = f.edit + ": " + reason;
@@ -1088,6 +1084,7 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
             f.edits.push_back(Edit{bytes[index(e.begin)], bytes[index(e.end)], b.line, b.column,
                                    end.line, end.column, e.text});
             f.textEnd = std::max(f.textEnd == kWhole ? 0 : f.textEnd, e.end);
+            f.textBegin = std::min(f.textBegin, e.begin);
         }
         findings.push_back(std::move(f));
     }
@@ -1103,42 +1100,6 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
 }
 
 } // namespace
-
-const char *findingKindName(Finding::Kind kind) {
-    switch (kind) {
-    case Finding::Kind::NoWidth:
-        return "no-width";
-    case Finding::Kind::WidthNotDeclared:
-        return "width-not-declared";
-    case Finding::Kind::DataSkipped:
-        return "data-skipped";
-    case Finding::Kind::ExtraLines:
-        return "extra-lines";
-    case Finding::Kind::MiddleDropped:
-        return "middle-dropped";
-    case Finding::Kind::OneCharacter:
-        return "one-character";
-    case Finding::Kind::CapitalXPrefix:
-        return "capital-x-prefix";
-    case Finding::Kind::TabPrefix:
-        return "tab-prefix";
-    case Finding::Kind::MissingComma:
-        return "missing-comma";
-    case Finding::Kind::NoDigits:
-        return "no-digits";
-    case Finding::Kind::RowCount:
-        return "row-count";
-    case Finding::Kind::BlackPadding:
-        return "black-padding";
-    case Finding::Kind::StandardRefuses:
-        return "standard-refuses";
-    case Finding::Kind::PixelsDiffer:
-        return "pixels-differ";
-    case Finding::Kind::NothingPainted:
-        return "nothing-painted";
-    }
-    return "unknown";
-}
 
 // What the rules read of the text, before the standard reading is there.
 struct TextCheck::Reading {

@@ -53,6 +53,10 @@ struct Finding {
         StandardRefuses,  // the standard reader refuses the text
         PixelsDiffer,     // the summary of pixel differences
         NothingPainted,   // the rules paint nothing
+        SpaceInEntry,     // a blank between digits: one entry, two standard values
+        ShortValues,      // "static short": a standard reader reads two bytes an entry
+        TextAfterData,    // text after the data's close, which the rules read on
+        Rewrite,          // the other edits fall short: the whole text written anew
     };
     Kind kind = Kind::PixelsDiffer;
     int line = 0;
@@ -67,15 +71,26 @@ struct Finding {
     // does).
     std::string message;
     std::string edit;
+    std::string reason; // the message's part after the edit's words
     std::vector<Edit> edits;
     // The place in the checked text (not the file): an offset and the end
     // of the range it names, npos for the text as a whole.
     std::size_t textOffset = static_cast<std::size_t>(-1);
     std::size_t textEnd = static_cast<std::size_t>(-1);
+    // Where its edits start in the text, when before its place.
+    std::size_t textBegin = static_cast<std::size_t>(-1);
 };
 
 // Short stable names for the kinds, as JSON gives them ("no-width", ...).
 const char *findingKindName(Finding::Kind kind);
+
+// What makes the file print as a standard reader shows it.
+enum class Remedy {
+    NoneNeeded, // it prints so already
+    Edits,      // the findings' edits, made together
+    Rewrite,    // the one edit of the Rewrite finding: the text written anew
+    Impossible, // no edits can: see CheckReport::noRemedy
+};
 
 enum class Verdict {
     SameAsStandard = 0, // prints as a standard XBM reader shows it
@@ -112,6 +127,11 @@ struct CheckReport {
     StandardReading standard;
     std::vector<Finding> findings;
     Verdict verdict = Verdict::Differs;
+    Remedy remedy = Remedy::Impossible;
+    // Why no edits can make the file print right, when remedy is
+    // Impossible: the standard reader refuses it, or its picture is beyond
+    // the pen's reach.
+    std::string noRemedy;
 };
 
 // What a view of the check keeps besides the report, made on the way:

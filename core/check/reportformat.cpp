@@ -1,20 +1,39 @@
 #include "reportformat.h"
 
+#include "core/check/checkmessages.h"
 #include "core/files/filename.h"
 
 namespace quiventa {
 namespace {
 
-const char *verdictText(Verdict v) {
+std::string verdictText(Verdict v) {
     switch (v) {
     case Verdict::SameAsStandard:
-        return "prints as a standard XBM reader shows it";
+        return wordMessage(Message::VerdictSame, {});
     case Verdict::Differs:
-        return "prints differently from what a standard XBM reader shows";
+        return wordMessage(Message::VerdictDiffers, {});
     case Verdict::Unreadable:
-        return "cannot be read";
+        break;
     }
-    return "";
+    return wordMessage(Message::VerdictUnreadable, {});
+}
+
+// What follows the verdict: why nothing changes, or what makes it right.
+std::string remedyText(const CheckReport &r) {
+    if (r.verdict == Verdict::SameAsStandard)
+        return r.findings.empty() ? std::string()
+                                  : " (" + wordMessage(Message::ReadingChangesNoPixel, {}) + ")";
+    switch (r.remedy) {
+    case Remedy::Edits:
+        return " (" + wordMessage(Message::RemedyEdits, {}) + ")";
+    case Remedy::Rewrite:
+        return " (" + wordMessage(Message::RemedyRewrite, {}) + ")";
+    case Remedy::Impossible:
+        return " (" + wordMessage(Message::RemedyNone, {r.noRemedy}) + ")";
+    case Remedy::NoneNeeded:
+        break;
+    }
+    return {};
 }
 
 std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_string(value); }
@@ -55,10 +74,7 @@ std::string formatReportText(const CheckReport &r) {
     }
     for (const Finding &f : r.findings)
         out += formatFindingLine(name, f);
-    out += name + ": verdict: " + verdictText(r.verdict);
-    if (r.verdict == Verdict::SameAsStandard && !r.findings.empty())
-        out += " (the differences in reading above change no pixel)";
-    return out + "\n";
+    return out + name + ": verdict: " + verdictText(r.verdict) + remedyText(r) + "\n";
 }
 
 } // namespace quiventa

@@ -1,19 +1,11 @@
 // The fixed text of an XBM file: a text that the printing product prints
 // exactly as a standard XBM reader shows the file, and that a standard
-// reader reads as the same picture. Its layout is the one the rules read:
-//
-//   #define NAME_width W
-//   #define NAME_height H
-//   static unsigned char NAME_bits[] = {
-//      0xHH, 0xHH, ... twelve entries a line,
-//      0xHH, 0xHH };
-//
-// The width on line 1 (its last number), the height on line 2, the
-// declaration on line 3, the data from line 4, every entry " 0xHH", and no
-// hot-spot lines, which would push the data off line 4. Padding bits
-// beyond the width are white: the printing product prints them.
+// reader reads as the same picture. Where the check's edits do that, they
+// are made and every other byte is kept; otherwise the picture is written
+// anew in the layout the rules read (core/check/xbmlayout.h).
 #pragma once
 
+#include "core/check/xbmlayout.h"
 #include "core/picture/bitmap.h"
 
 #include <string>
@@ -22,13 +14,15 @@
 
 namespace quiventa {
 
-// The widest and tallest picture that the painter's pen paints whole.
-constexpr int kFixMaxWidth = 32760;
-constexpr int kFixMaxHeight = 32767;
-
-enum class LineEnd { Lf, CrLf };
-
 struct FixedText {
+    // How the text was made from the file.
+    enum class How {
+        Kept,      // the file prints right already: its bytes unchanged
+        Edited,    // the check's edits made, every other byte kept
+        Rewritten, // written anew: no edits make it print right
+    };
+    How how = How::Rewritten;
+    std::size_t edits = 0; // made, for Edited
     // The text to write; empty when there is an error.
     std::string text;
     // What the fix left out (a hot spot), one sentence each.
@@ -40,22 +34,9 @@ struct FixedText {
     bool ok() const { return error.empty(); }
 };
 
-// `bitmap` in the layout above; its padding bits are written white.
-std::string xbmTextOf(const Bitmap &bitmap, std::string_view name, LineEnd lineEnd);
-
-// The name an XBM file gives its picture: NAME of its first
-// "#define NAME_width" line, or empty.
-std::string xbmNameOf(std::string_view bytes);
-
-// A C identifier made of `stem`: every byte other than a letter, a digit
-// or "_" becomes "_", and one that starts with a digit gets a "_" before
-// it; cut to kMaxNameBytes; "image" for an empty stem.
-constexpr std::size_t kMaxNameBytes = 128;
-std::string identifierFrom(std::string_view stem);
-
-// The fixed text of an XBM file's bytes. The picture is the standard
-// reader's; the name is the file's own (else `fallbackName`); the line
-// ends are CR LF when its first line ends so, else LF.
+// The fixed text of an XBM file's bytes, as the check's remedy says. A text
+// written anew keeps the file's own name (else `fallbackName`) and its line
+// ends.
 FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName);
 
 // The XBM text of a picture, with LF line ends.

@@ -387,7 +387,7 @@ TEST_F(QuiventaCheckTest, FixWritesATextThatChecksToZero) {
     const std::tuple<const char *, int, const char *> cases[] = {
         {"standard.xbm", 0, nullptr},
         {"standard-crlf.xbm", 0, nullptr},
-        {"hot-spot.xbm", 0, "note: the hot-spot lines are left out"},
+        {"hot-spot.xbm", 0, "note: the hot spot (3, 1) is dropped with its lines"},
         {"capital-x-prefix.xbm", 0, nullptr},
         {"tabs-after-commas.xbm", 0, nullptr},
         {"black-padding.xbm", 0, nullptr},
@@ -418,7 +418,10 @@ TEST_F(QuiventaCheckTest, FixWritesATextThatChecksToZero) {
         const Outcome again = run({"--fix", "-", out.string()});
         EXPECT_EQ(again.status, 0);
         EXPECT_EQ(again.out, fixed) << "a fixed text is fixed as it is";
-        EXPECT_EQ(again.err, "");
+        EXPECT_NE(again.err.find("note: it prints as a standard reader shows it already: written "
+                                 "unchanged"),
+                  std::string::npos)
+            << again.err;
     }
 }
 

@@ -285,8 +285,8 @@ TEST(FindingRanges, SelectWhatTheyAreAbout) {
          "static char t_bits[] = {\n   0x01, 0x02};\n",
          K::WidthNotDeclared, " /* 2 */"},
         {"data on the declaration line",
-         "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = { 0x01,\n   0x02};\n",
-         K::DataSkipped, " "},
+         "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = { 0x01,\n   0x02};\n",
+         K::DataSkipped, "0x01,"},
         {"black padding", header(4, 2) + "   0x0f, 0xff};\n", K::BlackPadding, "0xff"},
     };
     for (const auto &c : cases) {

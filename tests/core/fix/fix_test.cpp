@@ -142,13 +142,17 @@ TEST(FixTest, LayoutKeepsNameSizeAndLineEnds) {
 }
 
 // A name too long for the standard reader's lines is cut, so that the
-// fixed text still reads (found by the fuzz target).
+// text written anew still reads (found by the fuzz target); one that is not
+// printable ASCII is made an identifier. Sixteen-bit values need writing
+// anew.
 TEST(FixTest, LongNamesAreCutToWhatTheStandardReaderReads) {
     const std::string name(230, 'q');
-    const FixedText fixed = fixXbmBytes(
-        "#define \xdc" + name + "_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n",
-        "x");
+    const FixedText fixed = fixXbmBytes("#define \xdc" + name +
+                                            "_width 8\n#define t_height 1\nstatic short t_bits[] = "
+                                            "{\n0x1001 };\n",
+                                        "x");
     ASSERT_TRUE(fixed.ok()) << fixed.error;
+    EXPECT_EQ(fixed.how, FixedText::How::Rewritten);
     EXPECT_TRUE(fixed.text.starts_with("#define _" + name.substr(0, 127) + "_width 8\n"))
         << fixed.text;
     EXPECT_TRUE(readStandardXbm(fixed.text).ok);

@@ -401,9 +401,10 @@ private slots:
         const QByteArray hotSpot = "#define h_width 6\r\n#define h_height 2\r\n"
                                    "#define h_x_hot 1\r\n#define h_y_hot 1\r\n"
                                    "static char h_bits[] = {\r\n   0xc1, 0x3f};\r\n";
+        // The check's two edits, every other byte kept.
         const std::string fixed = "#define h_width 6\r\n#define h_height 2\r\n"
-                                  "static unsigned char h_bits[] = {\r\n"
-                                  "   0x01, 0x3f };\r\n";
+                                  "static char h_bits[] = {\r\n"
+                                  "   0x01, 0x3f};\r\n";
         quiventa::testing::pasteInto(box, QString::fromUtf8(hotSpot));
         const std::string before = box->textWithCrLf();
         QAction *fix = action(*window, "fixTextAction");
