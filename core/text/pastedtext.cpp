@@ -211,6 +211,49 @@ void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets
         offsets[next] = bytes.size();
 }
 
+TextOffsetsOfBytes::TextOffsetsOfBytes(std::string_view bytes) : bytes_(bytes) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    if (utf8::startsWithByteOrderMark(begin, begin + bytes.size()))
+        byte_ = 3;
+    unchangedEnd_ = byte_;
+}
+
+std::size_t TextOffsetsOfBytes::textOffset(std::size_t byteOffset) {
+    const auto begin = reinterpret_cast<const unsigned char *>(bytes_.data());
+    const auto end = begin + bytes_.size();
+    if (byteOffset < byte_)
+        return text_; // inside the unit the walk stands at (or the mark)
+    while (true) {
+        if (byteOffset < unchangedEnd_)
+            return text_ + (byteOffset - byte_);
+        // Past the stretch: move there, then over the one change after it.
+        text_ += unchangedEnd_ - byte_;
+        byte_ = unchangedEnd_;
+        if (byte_ >= bytes_.size())
+            return text_;
+        const unsigned char *p = begin + byte_;
+        std::size_t length = 1, made = 1;
+        if (*p == '\r' || *p == '\n') {
+            length = (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+            made = 2;
+        } else if (*p >= 0x80) {
+            std::uint32_t cp = 0;
+            length = decodeSequence(p, end, cp);
+            if (length == 0) {
+                length = 1;
+                made = 3;
+            } else {
+                made = isBoxLineBreak(cp) ? 2 : length;
+            }
+        }
+        if (byteOffset < byte_ + length)
+            return text_;
+        byte_ += length;
+        text_ += made;
+        unchangedEnd_ = static_cast<std::size_t>(nextSpecial(begin + byte_, end) - begin);
+    }
+}
+
 bool isOwnText(std::string_view bytes) {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = begin + bytes.size();

@@ -50,6 +50,23 @@ void textAsPastedContinued(std::string_view bytes, std::string &text);
 // however many offsets.
 void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets);
 
+// The other way: where byte offsets of `bytes` lie in textAsPasted(bytes),
+// asked for in ascending order, each found from the one before. A byte
+// inside what one change made (the bytes of an invalid sequence, a lone CR)
+// lies at the start of what they made; the byte-order mark at the start
+// lies at 0; the bytes' end at the text's end.
+class TextOffsetsOfBytes {
+public:
+    explicit TextOffsetsOfBytes(std::string_view bytes);
+    std::size_t textOffset(std::size_t byteOffset);
+
+private:
+    std::string_view bytes_;
+    std::size_t byte_ = 0; // where the walk stands in the bytes
+    std::size_t text_ = 0; // and in the text
+    std::size_t unchangedEnd_ = 0; // the walk's stretch of unchanged bytes ends here
+};
+
 // Where, in `bytes`, the text's first `count` lines end: the offset just
 // after the count-th line break, or npos when the text has fewer.
 std::size_t afterLineBreaks(std::string_view bytes, int count);

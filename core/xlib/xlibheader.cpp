@@ -156,24 +156,23 @@ std::optional<std::uint64_t> xlibAllocation(std::string_view bytes) {
     return h.allocation;
 }
 
-namespace {
-
-// Xlib's reading of a value: hexadecimal digits accumulate; a space, tab,
-// line feed, comma or closing brace ends a value that has a digit; any
-// other byte (the x of 0x, a CR) is passed over. Returns the offset after
-// the value, or npos when the bytes end first.
-std::size_t nextValue(std::string_view bytes, std::size_t p) {
+std::size_t xlibNextValue(std::string_view bytes, std::size_t p, std::size_t *firstDigit) {
     bool digits = false;
     for (; p < bytes.size(); ++p) {
         const char c = bytes[p];
         const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hex)
+        if (hex) {
+            if (!digits && firstDigit)
+                *firstDigit = p;
             digits = true;
-        else if (digits && (c == ' ' || c == '\t' || c == '\n' || c == ',' || c == '}'))
+        } else if (digits && (c == ' ' || c == '\t' || c == '\n' || c == ',' || c == '}')) {
             return p;
+        }
     }
     return std::string_view::npos;
 }
+
+namespace {
 
 std::string lineWord(std::size_t n, const char *one, const char *many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -210,12 +209,12 @@ std::optional<XlibRefusal> xlibRefusal(std::string_view bytes) {
     }
     // The values, each a byte (or two for "static short"), until the
     // allocation is filled; a text that ends before is refused.
-    const std::uint64_t needed = h.shorts ? (h.allocation + 1) / 2 : h.allocation;
+    const std::uint64_t needed = xlibValueCount(h);
     if (needed > bytes.size())
         return std::nullopt; // refused before reading (see readStandardXbm)
     std::size_t p = h.dataOffset;
     for (std::uint64_t got = 0; got < needed; ++got) {
-        const std::size_t after = nextValue(bytes, p);
+        const std::size_t after = xlibNextValue(bytes, p);
         if (after == std::string_view::npos)
             return XlibRefusal{bytes.size(),
                                "the standard XBM reader expects " +

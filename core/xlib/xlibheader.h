@@ -34,6 +34,21 @@ struct XlibHeader {
 };
 XlibHeader xlibReadHeader(std::string_view bytes);
 
+// Xlib's reading of one value of the data from `from` on: hexadecimal
+// digits accumulate; a space, tab, line feed, comma or closing brace ends a
+// value that has a digit; any other byte (the x of 0x, a CR) is passed
+// over. Returns where the byte that ended it stands, or npos when the bytes
+// end first; `firstDigit` gets where its first digit stands. The one place
+// of this rule: the check places the standard reader's values by it.
+std::size_t xlibNextValue(std::string_view bytes, std::size_t from,
+                          std::size_t *firstDigit = nullptr);
+
+// How many values Xlib reads for the header's picture: a byte each, or two
+// for "static short".
+inline std::uint64_t xlibValueCount(const XlibHeader &h) {
+    return h.shorts ? (h.allocation + 1) / 2 : h.allocation;
+}
+
 // Why Xlib refuses `bytes`, at a byte offset, when its header reading or
 // its reading of the data's values tells (the values run out before the
 // declared size is filled); nothing when these readings find no fault.

@@ -161,3 +161,51 @@ TEST(TextAsPastedAcrossPieces, RandomTextsReadAsThePlainReading) {
         expectPlainReading(bytes, "round " + std::to_string(round));
     }
 }
+
+// Byte offsets of the bytes mapped into their text: at each boundary
+// between two of the units a reading takes one at a time (an ASCII byte, a
+// line break, a sequence, an invalid byte) the offset is the length of the
+// text of the bytes before it; inside a unit, where that unit's text
+// starts. And mapped back by byteOffsetsOfText, each lands where it began.
+TEST(TextOffsetsOfBytes, FollowTheReadingUnitByUnit) {
+    const char *const units[] = {"a", "\r\n", "\r", "\n", "\xC3\xA9", "\xE2\x80\xA8", "\xFF",
+                                 "\xE2\x82", "x", ","};
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
+        std::vector<std::size_t> starts;
+        const std::size_t count = random() % 40;
+        for (std::size_t i = 0; i < count; ++i) {
+            starts.push_back(bytes.size());
+            bytes += units[random() % std::size(units)];
+        }
+        const std::string text = textAsPasted(bytes);
+        TextOffsetsOfBytes map(bytes);
+        std::vector<std::size_t> textOffsets;
+        for (std::size_t b = 0; b <= bytes.size(); ++b)
+            textOffsets.push_back(map.textOffset(b));
+        for (const std::size_t start : starts) {
+            // A CR before an LF unit reads with it; a cut sequence with
+            // what follows it.
+            const std::string before = bytes.substr(0, start);
+            if ((!before.empty() && before.back() == '\r' && bytes[start] == '\n') ||
+                (before.size() >= 2 && before.substr(before.size() - 2) == "\xE2\x82"))
+                continue;
+            EXPECT_EQ(textOffsets[start], textAsPasted(before).size())
+                << "round " << round << ", byte " << start;
+        }
+        EXPECT_EQ(textOffsets.back(), text.size()) << "round " << round;
+        std::vector<std::size_t> back = textOffsets;
+        byteOffsetsOfText(bytes, back);
+        // The text's start is after the byte-order mark.
+        const std::size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        for (std::size_t b = 0; b <= bytes.size(); ++b)
+            EXPECT_LE(back[b], std::max(b, mark)) << "round " << round << ", byte " << b;
+        // A unit that starts text of its own maps back to its start.
+        for (const std::size_t start : starts) {
+            if (start == 0 || textOffsets[start] == textOffsets[start - 1])
+                continue;
+            EXPECT_EQ(back[start], start) << "round " << round;
+        }
+    }
+}
