@@ -5,6 +5,7 @@
 // files must hold exactly those pixels, and the report's JSON must parse.
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
+#include "core/check/xbmlayout.h"
 #include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
 #include "core/png/picturewriter.h"
@@ -12,12 +13,14 @@
 #include "core/xbm/bitmappainter.h"
 #include "core/xlib/standardreader.h"
 #include "fuzzcheck.h"
+#include "tests/support/checkof.h"
 
 #include <nlohmann/json.hpp>
 #include <png.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,31 @@ extern "C" const char *__asan_default_options() {
     return "allocator_may_return_null=1:max_allocation_size_mb=256:quarantine_size_mb=64";
 }
 
+// The report's edits, made together, make the file print as a standard
+// reader shows it and leave that reader's picture as it was; only a file
+// the standard reader refuses, or whose picture is beyond the pen, has no
+// remedy.
+static void requireEditsKeepTheirPromise(std::string_view bytes,
+                                         const quiventa::CheckReport &report) {
+    using quiventa::Remedy;
+    const std::optional<std::string> edited = quiventa::withEditsMade(bytes, report.findings);
+    require(edited.has_value(), "the report's edits do not overlap");
+    if (report.remedy == Remedy::Impossible) {
+        require(!report.standard.ok || report.standard.width > quiventa::kFixMaxWidth ||
+                    report.standard.height > quiventa::kFixMaxHeight,
+                "only a refused file or one beyond the pen has no remedy");
+        return;
+    }
+    if (report.remedy == Remedy::NoneNeeded)
+        require(report.verdict == quiventa::Verdict::SameAsStandard,
+                "nothing is needed only where the file prints right");
+    const quiventa::CheckReport again = quiventa::testing::checkOf("edited", *edited);
+    require(again.verdict == quiventa::Verdict::SameAsStandard,
+            "the edits make the file print as a standard reader shows it");
+    require(quiventa::samePicture(again.standard, report.standard),
+            "the edits leave the standard reader's picture as it was");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const std::string text = quiventa::textAsPasted(bytes);
@@ -136,13 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(quiventa::renderXbmFile(bytes) == picture,
             "the file's bytes render as the text a paste of them gives");
 
-    const quiventa::CheckReport report =
-        quiventa::checkXbmText("fuzz", text, quiventa::readStandardXbm(bytes));
+    const quiventa::CheckReport report = quiventa::testing::checkOf("fuzz", bytes);
     require(nlohmann::json::accept(quiventa::formatReportJson(report)), "the JSON parses");
     require(!quiventa::formatReportText(report).empty(), "the text report says something");
     require(report.verdict != quiventa::Verdict::Unreadable, "a text is always readable");
     for (const auto &f : report.findings)
         require(f.line >= 0 && f.column >= 0 && (f.line == 0) == (f.column == 0),
                 "a finding names a line and a column, or neither");
+    requireEditsKeepTheirPromise(bytes, report);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
 #include "fuzzcheck.h"
+#include "tests/support/checkof.h"
 #include "tests/support/standardpixels.h"
 
 #include <cstddef>
@@ -49,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(same, "the fixed text reads as the picture's pixels");
         }
     }
-    const quiventa::CheckReport report =
-        quiventa::checkXbmText("fixed", quiventa::textAsPasted(fixed.text), again);
+    const quiventa::CheckReport report = quiventa::testing::checkOf("fixed", fixed.text);
     require(report.verdict == quiventa::Verdict::SameAsStandard, "the fixed text's verdict is 0");
     require(quiventa::fixXbmBytes(fixed.text, "other").text == fixed.text,
             "fixing a fixed text changes nothing");
+    if (fixed.how == quiventa::FixedText::How::Kept)
+        require(fixed.text == bytes, "a file that prints right comes back byte for byte");
     return 0;
 }

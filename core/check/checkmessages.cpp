@@ -30,6 +30,9 @@ constexpr std::array kTable = {
     Wording{Message::TabInEntry, "a tab stays in the entry {0}: it is read from {1}"},
     Wording{Message::NoDigits, "the entry {0} gives nothing: neither its first nor its last "
                                "character is a hexadecimal digit"},
+    Wording{Message::SpaceInEntry,
+            "a blank between digits: the rules read the entry {0} as one, from {1}, a standard "
+            "reader as {2} values"},
     Wording{Message::OneCharacter,
             "the entry {0} has one character: it is read as that digit twice"},
     Wording{Message::MiddleDropped,

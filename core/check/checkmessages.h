@@ -18,6 +18,7 @@ enum class Message {
     CapitalXPrefix,   // {0} the entry, {1} what it is read from
     TabInEntry,       // {0} the entry, {1} what it is read from
     NoDigits,         // {0} the entry
+    SpaceInEntry,     // {0} the entry, {1} what it is read from, {2} the standard values
     OneCharacter,     // {0} the entry
     MiddleDropped,    // {0} the entry, {1} what it is read as
     RowCount,         // {0} bytes, {1} full rows, {2} bytes a row, {3} the declared height

@@ -109,8 +109,6 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-bool isHex(char c) { return xbmtext::kHexValue[static_cast<unsigned char>(c)] >= 0; }
-
 // ---------------------------------------------------------------- reading
 
 // A piece that ends the data: blanks, "}" and ";" (after a last comma).
@@ -381,33 +379,56 @@ struct EntryContext {
     // The standard reader's values are bytes ("static char"), so an edit
     // can write the byte it reads.
     bool valueEdits = false;
-    // Where, in the text, the standard reader starts reading values: the
-    // line after the declaration's.
-    std::size_t standardStart = 0;
     std::size_t firstEntryEnd = 0;
 };
 
-// The values the standard reader reads in a piece between commas: a run
-// with a hexadecimal digit, ended by a blank, a line break, a comma or a
-// brace (anything else, as the x of 0x, is passed over). Their count, and
-// where each ends.
-std::size_t countStandardValues(std::string_view piece, std::vector<std::size_t> *ends = nullptr) {
-    std::size_t count = 0;
-    bool digits = false;
-    for (std::size_t i = 0; i <= piece.size(); ++i) {
-        const char c = i < piece.size() ? piece[i] : ',';
-        if (isHex(c)) {
-            digits = true;
-        } else if (digits &&
-                   (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '}')) {
-            ++count;
-            if (ends)
-                ends->push_back(i);
-            digits = false;
+// The standard reader's values, read in the file's bytes by Xlib's value
+// rule (xlibNextValue), each placed in the text at the byte that ends it,
+// in order, as far as the standard reader reads (the picture's count).
+class StandardValues {
+public:
+    StandardValues(std::string_view bytes, std::string_view text, const XlibHeader &header)
+        : bytes_(bytes), map_(bytes),
+          identity_(bytes.data() == text.data() && bytes.size() == text.size()),
+          at_(header.dataOffset),
+          left_(header.stop == XlibHeader::Stop::ArrayFound ? xlibValueCount(header) : 0) {}
+
+    // Where, in the text, the byte that ends the next value stands; npos
+    // when the standard reader reads no more.
+    std::size_t nextEnd() {
+        if (nextEnd_ == kUnread) {
+            const std::size_t byteEnd = left_ ? xlibNextValue(bytes_, at_) : std::string_view::npos;
+            nextByteEnd_ = byteEnd;
+            nextEnd_ = byteEnd == std::string_view::npos ? std::string_view::npos
+                       : identity_                       ? byteEnd
+                                                         : map_.textOffset(byteEnd);
         }
+        return nextEnd_;
     }
-    return count;
-}
+    void take() {
+        at_ = nextByteEnd_ + 1;
+        --left_;
+        nextEnd_ = kUnread;
+    }
+    // A usual entry that ends at `end` in a text that is its own bytes
+    // holds exactly the next value: taken without reading it again.
+    bool takeUsual(std::size_t end) {
+        if (!identity_ || left_ == 0 || nextEnd_ != kUnread)
+            return false;
+        at_ = end;
+        --left_;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kUnread = static_cast<std::size_t>(-2);
+    std::string_view bytes_;
+    TextOffsetsOfBytes map_;
+    bool identity_;
+    std::size_t at_;
+    std::uint64_t left_;
+    std::size_t nextEnd_ = kUnread, nextByteEnd_ = 0;
+};
 
 // Whether a line break follows each of the offsets but the last, before
 // anything but blanks.
@@ -469,7 +490,8 @@ struct EntryShape {
     std::size_t offset = 0;                     // in the text
     std::size_t joint = std::string_view::npos; // in the piece, for a missing comma
 };
-EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool gives) {
+EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
+                      std::size_t values) {
     const std::string_view piece = entry.raw;
     const std::size_t p = entry.offset;
     const xbm::EntryEnds &ends = entry.ends;
@@ -487,6 +509,10 @@ EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool giv
         shape.kind = Finding::Kind::MissingComma;
         shape.offset = p + joint;
         shape.joint = joint;
+    } else if (values >= 2) {
+        // Blanks between digits: the rules remove them, a standard reader
+        // reads a value on each side.
+        shape.kind = Finding::Kind::SpaceInEntry;
     } else if (capital != std::string_view::npos) {
         shape.kind = Finding::Kind::CapitalXPrefix;
         shape.offset = p + capital;
@@ -509,8 +535,9 @@ EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool giv
 // entryShape), and the edit that makes them read the standard reader's
 // values `index` on (`values` of them).
 void readOddEntry(const xbm::Entry &entry, const EntryShape &shape, std::size_t entryOffset,
-                  bool gives, const EntryContext &c, std::uint64_t index, std::size_t values,
-                  RecordList &records) {
+                  bool gives, const EntryContext &c, std::uint64_t index,
+                  const std::vector<std::size_t> &valueEnds, RecordList &records) {
+    const std::size_t values = valueEnds.size();
     const std::string_view piece = entry.raw;
     const xbm::EntryEnds &ends = entry.ends;
     std::string reads(1, ends.first);
@@ -536,6 +563,10 @@ void readOddEntry(const xbm::Entry &entry, const EntryShape &shape, std::size_t 
         r.message = Message::NoDigits;
         r.args = {quoted(piece)};
         break;
+    case Finding::Kind::SpaceInEntry:
+        r.message = Message::SpaceInEntry;
+        r.args = {quoted(piece), quoted(reads), number(static_cast<std::uint64_t>(values))};
+        break;
     case Finding::Kind::OneCharacter:
         r.message = Message::OneCharacter;
         r.args = {quoted(piece)};
@@ -546,12 +577,6 @@ void readOddEntry(const xbm::Entry &entry, const EntryShape &shape, std::size_t 
         break;
     }
     if (c.valueEdits && index + values <= c.standard.data.size()) {
-        const std::size_t from = std::max(entry.offset, c.standardStart);
-        std::vector<std::size_t> valueEnds;
-        const std::size_t to = entry.offset + piece.size();
-        countStandardValues(c.text.substr(from, to - from), &valueEnds);
-        for (std::size_t &end : valueEnds)
-            end += from;
         if (joint != std::string_view::npos && values >= 2 && valueEnds.size() == values &&
             linesApart(c.text, valueEnds)) {
             // Each value but the last ends a line: a comma after it.
@@ -628,13 +653,15 @@ struct WalkedEntry {
     std::size_t entryOffset = 0;
     bool gives = false;
     std::uint64_t index = 0;
-    std::size_t values = 0;
+    // Where, in the text, each of its standard values ends.
+    std::vector<std::size_t> valueEnds;
 };
 
-WalkedEntry walkedEntry(const xbm::Entry &entry, std::uint64_t index, std::size_t values) {
-    WalkedEntry w{entry, {}, entryStart(entry), xbm::entryByte(entry.ends) >= 0, index, values};
+WalkedEntry walkedEntry(const xbm::Entry &entry, std::uint64_t index,
+                        const std::vector<std::size_t> &valueEnds) {
+    WalkedEntry w{entry, {}, entryStart(entry), xbm::entryByte(entry.ends) >= 0, index, valueEnds};
     if (!entry.usual)
-        w.shape = entryShape(entry, w.entryOffset, w.gives);
+        w.shape = entryShape(entry, w.entryOffset, w.gives, valueEnds.size());
     return w;
 }
 
@@ -655,7 +682,7 @@ xbm::Entry firstEntryTail(const xbm::Entry &entry, std::string_view text,
 // The findings of one walked entry against the standard reader's values.
 void readEntry(const WalkedEntry &w, const EntryContext &c, RecordList &records) {
     if (w.shape.reading == EntryReading::Otherwise)
-        readOddEntry(w.entry, w.shape, w.entryOffset, w.gives, c, w.index, w.values, records);
+        readOddEntry(w.entry, w.shape, w.entryOffset, w.gives, c, w.index, w.valueEnds, records);
     else if (w.shape.reading == EntryReading::AsUsual)
         readPadding(w.entry, w.entryOffset, c, w.index, records);
 }
@@ -663,29 +690,31 @@ void readEntry(const WalkedEntry &w, const EntryContext &c, RecordList &records)
 // What the walk over the entries needs of the text.
 struct WalkContext {
     std::string_view text;
-    // Where the standard reader starts reading values (see EntryContext).
-    std::size_t standardStart = 0;
+    std::string_view bytes;
+    const XlibHeader &standardHeader;
     std::size_t firstEntryEnd = 0;
 };
 
 // Walks the entries of the data as the scanner gives them, each handed to
-// `read` with the index of its first standard value and their count (the
-// first entry's part after the lines before the declaration in its
-// place), and indexes them; returns the bytes they give.
+// `read` with the index of its first standard value and where each of its
+// standard values ends (the first entry's part after the lines before the
+// declaration in its place), and indexes them; returns the bytes they
+// give.
 template <typename Read>
 std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) {
     std::uint64_t bytes = 0, standardIndex = 0;
+    StandardValues standard(c.bytes, c.text, c.standardHeader);
+    std::vector<std::size_t> ends;
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
     for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
         const std::size_t end = entry.offset + entry.raw.size();
-        std::size_t values = 0;
-        if (entry.usual && entry.offset >= c.standardStart) {
-            values = 1; // "0x" is passed over; the two digits are one value
-        } else {
-            const std::size_t from = std::max(entry.offset, c.standardStart);
-            values = from < end ? countStandardValues(c.text.substr(from, end - from)) : 0;
-        }
+        ends.clear();
+        // A usual entry's one value ends at or before its comma.
+        if (!(entry.usual && !entry.lastInData && standard.takeUsual(end) &&
+              (ends.push_back(end), true)))
+            for (std::size_t e; (e = standard.nextEnd()) <= end; standard.take())
+                ends.push_back(e);
         // A usual entry's ends are its two digits.
         const bool gives = entry.usual || xbm::entryByte(entry.ends) >= 0;
         if (index)
@@ -693,10 +722,10 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) 
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
         if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
-            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, values);
+            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, ends);
         if (entry.offset >= c.firstEntryEnd)
-            read(entry, standardIndex, values);
-        standardIndex += values;
+            read(entry, standardIndex, ends);
+        standardIndex += ends.size();
         if (gives)
             ++bytes;
     }
@@ -733,8 +762,9 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                                        : 0;
     std::array<std::uint64_t, RecordList::kKinds> seen{};
     const std::size_t mostKept = mostKeptEntries(c.text);
-    walk.bytes =
-        walkEntries(c, index, [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
+    walk.bytes = walkEntries(
+        c, index,
+        [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
             // Most entries are usual ones away from a row's end.
             if (entry.usual && (rowBytes == 0 || at % rowBytes != rowBytes - 1))
                 return;
@@ -1122,7 +1152,9 @@ struct TextCheck::Reading {
     EntryWalk walk;
 
     EntryIndex &entries() { return keep.entries ? *keep.entries : ownEntries; }
-    WalkContext walkContext() const { return {text, standardHeader.dataOffset, firstEntryEnd}; }
+    // The bytes the standard reader reads: the file's, else the text.
+    std::string_view bytes() const { return fileBytes ? *fileBytes : text; }
+    WalkContext walkContext() const { return {text, bytes(), standardHeader, firstEntryEnd}; }
 };
 
 // The stages, each about as long as the others on a large text.
@@ -1137,7 +1169,7 @@ TextCheck::TextCheck(std::string name, std::string_view text, const WorkProgress
     progress.checkpoint(1, kStages);
     r.declared = findDeclarations(text, r.layout);
     r.header = xbm::readHeader(text);
-    r.standardHeader = xlibReadHeader(text);
+    r.standardHeader = xlibReadHeader(r.bytes());
     if (r.declared.braceLine >= r.header.dataLine)
         r.firstEntryEnd =
             r.layout.lineStart(r.declared.braceLine) + r.layout.line(r.declared.braceLine).size();
@@ -1187,7 +1219,6 @@ CheckReport TextCheck::finish(StandardReading standard) {
     EntryContext entries{text, report.standard};
     entries.valueEdits = report.standard.ok && !r.standardHeader.shorts &&
                          r.standardHeader.stop == XlibHeader::Stop::ArrayFound;
-    entries.standardStart = r.standardHeader.dataOffset;
     entries.firstEntryEnd = r.firstEntryEnd;
     if (r.walk.complete &&
         (!entries.valueEdits || report.standard.width == static_cast<int>(r.walk.paddingWidth))) {
@@ -1196,10 +1227,11 @@ CheckReport TextCheck::finish(StandardReading standard) {
         for (std::size_t k = 0; k < RecordList::kKinds; ++k)
             records.addUnlisted(k, r.walk.unlisted[k]);
     } else {
-        walkEntries(r.walkContext(), nullptr,
-                    [&](const xbm::Entry &entry, std::uint64_t at, std::size_t values) {
-                        readEntry(walkedEntry(entry, at, values), entries, records);
-                    });
+        walkEntries(
+            r.walkContext(), nullptr,
+            [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
+                readEntry(walkedEntry(entry, at, values), entries, records);
+            });
     }
     report.bytesDecoded = r.walk.bytes;
     r.walk = EntryWalk();
@@ -1237,25 +1269,6 @@ CheckReport checkXbmText(std::string name, std::string_view text, StandardReadin
                          const CheckKeeps &keep) {
     TextCheck check(std::move(name), text, progress, fileBytes, keep);
     return check.finish(std::move(standard));
-}
-
-CheckReport checkXbmFile(const std::string &path) {
-    FileRead read = readFileBytes(path);
-    if (read.error) {
-        CheckReport report;
-        report.name = path;
-        report.fileError = std::move(read.error);
-        report.verdict = Verdict::Unreadable;
-        return report;
-    }
-    // Xlib reads in a helper process while the text is made (see
-    // StandardReader).
-    StandardReader standard;
-    standard.begin(read.bytes.view());
-    std::string storage;
-    const std::string_view text = textAsPastedView(read.bytes.view(), storage);
-    TextCheck rules(path, text, WorkProgress::none(), read.bytes.view());
-    return rules.finish(standard.finish());
 }
 
 int exitStatus(const std::vector<CheckReport> &reports) {

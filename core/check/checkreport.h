@@ -177,10 +177,6 @@ private:
     std::unique_ptr<Reading> reading_;
 };
 
-// Reads the file and checks it; a file that cannot be read gives a report
-// with fileError set and the verdict Unreadable.
-CheckReport checkXbmFile(const std::string &path);
-
 // The worst verdict's exit status of several reports (0 for none).
 int exitStatus(const std::vector<CheckReport> &reports);
 

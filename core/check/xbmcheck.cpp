@@ -205,6 +205,19 @@ CheckReport checkXbm(std::string name, const CheckInput &input, const WorkProgre
     return report;
 }
 
+CheckReport checkXbmFile(const std::string &path) {
+    FileRead read = readFileBytes(path);
+    if (read.error) {
+        CheckReport report;
+        report.name = path;
+        report.fileError = std::move(read.error);
+        report.verdict = Verdict::Unreadable;
+        return report;
+    }
+    std::string storage;
+    return checkXbm(path, checkInputOf(read.bytes.view(), storage));
+}
+
 std::optional<std::string> withEditsMade(std::string_view bytes,
                                          const std::vector<Finding> &findings) {
     std::vector<const Edit *> edits;

@@ -36,6 +36,10 @@ CheckReport checkXbm(std::string name, const CheckInput &input,
                      const WorkProgress &progress = WorkProgress::none(),
                      const CheckKeeps &keep = {});
 
+// Reads the file and checks it; a file that cannot be read gives a report
+// with fileError set and the verdict Unreadable.
+CheckReport checkXbmFile(const std::string &path);
+
 // The bytes with every edit of the report's findings made; nothing when
 // two edits overlap.
 std::optional<std::string> withEditsMade(std::string_view bytes,

@@ -8,6 +8,7 @@
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
 #include "core/xlib/xlibheader.h"
+#include "tests/support/checkof.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace quiventa;
+using quiventa::testing::checkOf;
 
 namespace {
 
@@ -58,8 +60,7 @@ class CheckReportTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckReportTest, FindingsAndVerdict) {
     const CheckCase &c = GetParam();
-    const CheckReport report = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
-                                            WorkProgress::none(), c.file);
+    const CheckReport report = checkOf("t.xbm", c.file);
     const std::string shown = formatReportText(report);
     EXPECT_EQ(report.verdict, c.verdict) << shown;
     for (const Expected &e : c.findings) {
@@ -244,10 +245,7 @@ std::string applyEdits(std::string bytes, const CheckReport &report) {
     return bytes;
 }
 
-CheckReport checkBytes(const std::string &bytes) {
-    return checkXbmText("t.xbm", textAsPasted(bytes), readStandardXbm(bytes), WorkProgress::none(),
-                        bytes);
-}
+CheckReport checkBytes(const std::string &bytes) { return checkOf("t.xbm", bytes); }
 
 std::size_t warnings(const CheckReport &r) {
     return static_cast<std::size_t>(std::count_if(r.findings.begin(), r.findings.end(),
@@ -307,7 +305,7 @@ TEST(CheckEdits, MakeTheFilePrintAsAStandardReaderShowsIt) {
          "write 0x34 for \"0x1234\""},
         {"one-character entries", head + "   0x5, 0x00, 0x00, 0x00};\n", K::OneCharacter,
          "write 0x05 for \"0x5\""},
-        {"two values in one entry", head + "   0x01 0x02, 0x03, 0x04};\n", K::MiddleDropped,
+        {"two values in one entry", head + "   0x01 0x02, 0x03, 0x04};\n", K::SpaceInEntry,
          "write 0x01, 0x02 for \"0x01 0x02\""},
         {"everything at once",
          "/* x */\r\n#define t_width 6\r\n#define t_height 3\r\n#define t_x_hot 0\r\n"
@@ -440,8 +438,7 @@ TEST(CheckEdits, PlacesAreTheFilesOwn) {
                 lineStart = i + 1;
             }
         }
-        const CheckReport r = checkXbmText("t.xbm", textAsPasted(c.file), readStandardXbm(c.file),
-                                           WorkProgress::none(), c.file);
+        const CheckReport r = checkOf("t.xbm", c.file);
         const Finding *found = nullptr;
         for (const Finding &f : r.findings)
             if (f.kind == K::CapitalXPrefix)
@@ -478,7 +475,7 @@ TEST(CheckEdits, PlacesAreTheFilesOwn) {
 
 TEST(CheckReport, CountsDataAndRows) {
     const std::string file = kHeader + "   0x01, 0x80, 0xff, 0x00, 0x11};\n";
-    const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file));
+    const CheckReport r = checkOf("t", file);
     EXPECT_EQ(r.declaredWidth, 16);
     EXPECT_EQ(r.declaredHeight, 2);
     EXPECT_EQ(r.rulesWidth, 16);
@@ -516,7 +513,7 @@ TEST(CheckReport, ReadsEveryTextAsTheRulesDo) {
          5},
     };
     for (const Case &c : cases) {
-        const CheckReport r = checkXbmText("t", c.text, readStandardXbm(c.text));
+        const CheckReport r = checkOf("t", c.text);
         EXPECT_EQ(r.verdict, c.verdict) << c.name << "\n" << formatReportText(r);
         EXPECT_EQ(r.bytesDecoded, c.bytes) << c.name;
         EXPECT_EQ(r.pixelsDiffering, c.differing) << c.name << "\n" << formatReportText(r);
@@ -529,7 +526,7 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     for (int i = 0; i < 1000; ++i)
         file += " 0x5,";
     file += "};\n";
-    const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file));
+    const CheckReport r = checkOf("t", file);
     int listed = 0;
     std::string counted;
     for (const Finding &f : r.findings)
@@ -609,8 +606,7 @@ TEST(CheckReport, PaddingOfEveryRowIsFoundHoweverManyRows) {
         for (int i = 0; i < rows; ++i)
             file += i % 2 ? " 0x03,\n" : " 0x01,\n";
         file += "};\n";
-        const CheckReport r = checkXbmText("t", textAsPasted(file), readStandardXbm(file),
-                                           WorkProgress::none(), file);
+        const CheckReport r = checkOf("t", file);
         std::vector<int> lines;
         std::string counted;
         for (const Finding &f : r.findings)
@@ -636,8 +632,7 @@ TEST(CheckReport, PaddingOfEveryRowIsFoundHoweverManyRows) {
 TEST(ReportFormat, JsonIsValidForAnyBytes) {
     std::string file = kHeader + "  \xC3\x28\xFF\x00\x80, \x01\x02\x1F\"\\, 0x01};\n";
     file[5] = '\xFE';
-    CheckReport r =
-        checkXbmText(std::string("name\xFF\"\n\x01", 8), textAsPasted(file), readStandardXbm(file));
+    CheckReport r = checkOf(std::string("name\xFF\"\n\x01", 8), file);
     const auto json = nlohmann::json::parse(formatReportJson(r));
     EXPECT_EQ(json["status"], 1);
     EXPECT_EQ(json["file"], "name\xEF\xBF\xBD\"\n\x01");

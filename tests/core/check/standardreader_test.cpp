@@ -8,6 +8,7 @@
 #include "core/check/reportformat.h"
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
+#include "tests/support/checkof.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace quiventa;
+using quiventa::testing::checkOf;
 
 namespace {
 
@@ -132,8 +134,7 @@ TEST(StandardReaderCheck, FileCheckedAsItsText) {
         std::ofstream(path, std::ios::binary) << file;
         const CheckReport fromFile = checkXbmFile(path.string());
         std::filesystem::remove(path);
-        const CheckReport fromText = checkXbmText(
-            path.string(), textAsPasted(file), readStandardXbm(file), WorkProgress::none(), file);
+        const CheckReport fromText = checkOf(path.string(), file);
         EXPECT_EQ(formatReportText(fromFile), formatReportText(fromText));
         EXPECT_EQ(fromFile.verdict, fromText.verdict);
         if (file == late) {

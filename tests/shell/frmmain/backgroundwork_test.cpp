@@ -11,6 +11,7 @@
 #include "shell/backgroundwork.h"
 #include "shell/checkwindow.h"
 #include "shell/memoryreturn.h"
+#include "tests/support/checkof.h"
 
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -152,8 +153,8 @@ private slots:
         const auto window = shownWindow();
         const std::string text = largeXbm();
         text1(*window)->setXbmText(text);
-        const std::string expected = quiventa::formatReportText(
-            quiventa::checkXbmText("Text1", text, quiventa::readStandardXbm(text)));
+        const std::string expected =
+            quiventa::formatReportText(quiventa::testing::checkOf("Text1", text));
         action(*window, "checkAction")->trigger();
         QVERIFY(window->backgroundWork().waiting());
         QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
