@@ -62,8 +62,8 @@ public:
 
 private:
     std::string_view bytes_;
-    std::size_t byte_ = 0; // where the walk stands in the bytes
-    std::size_t text_ = 0; // and in the text
+    std::size_t byte_ = 0;         // where the walk stands in the bytes
+    std::size_t text_ = 0;         // and in the text
     std::size_t unchangedEnd_ = 0; // the walk's stretch of unchanged bytes ends here
 };
 

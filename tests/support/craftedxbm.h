@@ -124,8 +124,7 @@ inline std::vector<std::uint8_t> cleared(const CraftedPicture &p) {
 inline std::string craftedXbm(const CraftedPicture &p, Craft craft, std::mt19937 &random) {
     using detail::hexByte;
     std::string eol = craft == Craft::CrLf ? "\r\n" : "\n";
-    std::vector<std::uint8_t> bytes =
-        craft == Craft::PaddingSet ? p.bytes : detail::cleared(p);
+    std::vector<std::uint8_t> bytes = craft == Craft::PaddingSet ? p.bytes : detail::cleared(p);
     const std::size_t count = bytes.size();
     const auto pick = [&](std::size_t n) {
         return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);

@@ -168,8 +168,8 @@ TEST(TextAsPastedAcrossPieces, RandomTextsReadAsThePlainReading) {
 // text of the bytes before it; inside a unit, where that unit's text
 // starts. And mapped back by byteOffsetsOfText, each lands where it began.
 TEST(TextOffsetsOfBytes, FollowTheReadingUnitByUnit) {
-    const char *const units[] = {"a", "\r\n", "\r", "\n", "\xC3\xA9", "\xE2\x80\xA8", "\xFF",
-                                 "\xE2\x82", "x", ","};
+    const char *const units[] = {"a",    "\r\n",     "\r", "\n", "\xC3\xA9", "\xE2\x80\xA8",
+                                 "\xFF", "\xE2\x82", "x",  ","};
     std::mt19937 random(20270104);
     for (int round = 0; round < 400; ++round) {
         std::string bytes = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
