@@ -50,10 +50,19 @@ constexpr std::array kTable = {
     Wording{Message::BlackOutside,
             "black pixels are painted outside the declared {0}: {1}, the first at ({2}, {3})"},
     Wording{Message::NothingPainted, "the printing product prints nothing"},
+    Wording{Message::ExtraEntries,
+            "a standard reader reads no entry after its last value; the rules read these as "
+            "more rows"},
+    Wording{Message::TextAfterData,
+            "the rules read the text after the data's }; as more entries, to the end of the "
+            "text"},
     Wording{Message::MoreLikeThis, "... and {0} more like this"},
     Wording{Message::Verbatim, "{0}"},
 
     Wording{Message::DataFromLine, "the rules read data from line {0} on"},
+    Wording{Message::BraceOnOwnLine,
+            "the array's brace stands on a line of its own: the rules read data from line {0} on, "
+            "and the first entry then starts with the brace"},
     Wording{Message::WidthAndData, "the rules read the width from line 1's last number, {0}, "
                                    "and data from line {1} on"},
     Wording{Message::NoWidthAndData,
@@ -74,6 +83,10 @@ constexpr std::array kTable = {
     Wording{Message::EditDelete, "delete {0}"},
     Wording{Message::EditPutComma, "put a comma after {0}"},
     Wording{Message::EditPutCommas, "put a comma at the end of lines {0}-{1}"},
+    Wording{Message::EditJoinLines, "join lines {0}-{1}"},
+    Wording{Message::EditDeleteExtraEntries,
+            "delete the entries after the last that a standard reader reads"},
+    Wording{Message::EditDeleteAfterData, "delete the text from line {0} to the end"},
     Wording{Message::EditRewrite,
             "write lines 1-{0} anew in the layout the rules read, as --fix does"},
 

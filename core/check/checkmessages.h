@@ -28,11 +28,14 @@ enum class Message {
     PixelsUnpainted,  // {0} the declared size, {1} pixels
     BlackOutside,     // {0} the declared size, {1} pixels, {2} x, {3} y of the first
     NothingPainted,
+    ExtraEntries,
+    TextAfterData,
     MoreLikeThis, // {0} findings not listed
     Verbatim,     // {0} as it is (the standard reader's own words)
 
     // Why, where an edit is named first.
     DataFromLine,   // {0} the data's first line
+    BraceOnOwnLine, // {0} the data's first line
     WidthAndData,   // {0} the width read, {1} the data's first line
     NoWidthAndData, // {0} the data's first line
     DataNotRead,    // data after the declaration, which neither reader reads
@@ -50,6 +53,9 @@ enum class Message {
     EditPutComma,    // {0} the entry it follows
     EditPutCommas,   // {0} the first line, {1} the last
     EditRewrite,     // {0} the last line
+    EditJoinLines,   // {0} the first line, {1} the last
+    EditDeleteExtraEntries,
+    EditDeleteAfterData, // {0} the line it starts on
 
     // What makes the file print right, after the findings.
     RewriteNeeded,     // the findings' edits fall short

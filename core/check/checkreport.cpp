@@ -200,7 +200,24 @@ struct HeaderContext {
     // The file's bytes, whose own line break an edit that adds one writes.
     std::optional<std::string_view> fileBytes;
     bool firstEntryChanged; // the lines the first entry takes in change its byte
+    // The line of the array declaration as the standard reader takes it
+    // (0 when it takes none); the brace may stand on a later line.
+    int declarationLine = 0;
 };
+
+// Whether the lines after the declaration's, up to the brace's, hold
+// nothing but blanks before the brace: the brace then belongs on the
+// declaration's line.
+bool braceOnLaterLine(const HeaderContext &c, int brace) {
+    const int declaration = c.declarationLine;
+    if (declaration < 1 || declaration >= brace)
+        return false;
+    for (int n = declaration + 1; n < brace; ++n)
+        if (c.layout.line(n).find_first_not_of(" \t") != std::string_view::npos)
+            return false;
+    const std::string_view braceText = c.layout.line(brace);
+    return braceText.find_first_not_of(" \t") == braceText.find('{');
+}
 
 // The lines before the data as a standard reader takes them: the width
 // and the height #defines and the array declaration. Any other line up to
@@ -225,13 +242,35 @@ bool planHeader(const HeaderContext &c, RecordList &records) {
         return false;
     const bool widthWrong = c.header.width != c.standard.width;
     const std::string dataLine = number(c.header.dataLine);
-    for (int n = 1; n < brace;) {
+    // A brace on a line of its own goes up to the declaration's line; the
+    // lines before the declaration are then the ones to delete.
+    const bool joinBrace = braceOnLaterLine(c, brace);
+    const int lastHeaderLine = joinBrace ? c.declarationLine : brace;
+    if (joinBrace) {
+        const int declaration = c.declarationLine;
+        const std::string_view declarationText = c.layout.line(declaration);
+        const std::size_t from = c.layout.lineStart(declaration) + declarationText.size();
+        const std::size_t to = c.layout.lineStart(brace) + c.layout.line(brace).find('{');
+        Record r(Finding::Kind::ExtraLines);
+        r.offset = c.layout.lineStart(brace);
+        r.warning = widthWrong || c.firstEntryChanged;
+        r.message = Message::BraceOnOwnLine;
+        r.args = {dataLine};
+        r.edit = Message::EditJoinLines;
+        r.editArgs = {std::string(), std::string()};
+        r.lineRefs = {{0, c.layout.lineStart(declaration)}, {1, r.offset}};
+        const bool blankBefore = !declarationText.empty() &&
+                                 (declarationText.back() == ' ' || declarationText.back() == '\t');
+        r.edits.push_back({from, to, blankBefore ? "" : " "});
+        records.add(std::move(r));
+    }
+    for (int n = 1; n < lastHeaderLine;) {
         if (n == widthLine || n == heightLine) {
             ++n;
             continue;
         }
         const int first = n;
-        while (n < brace && n != widthLine && n != heightLine)
+        while (n < lastHeaderLine && n != widthLine && n != heightLine)
             ++n;
         const int last = n - 1;
         const bool lineOne = first == 1;
@@ -407,16 +446,21 @@ public:
     }
     void take() {
         at_ = nextByteEnd_ + 1;
-        --left_;
+        if (--left_ == 0)
+            lastEnd_ = nextEnd_;
         nextEnd_ = kUnread;
     }
+    // Where the last value the standard reader reads ends, once it is
+    // taken; npos before.
+    std::size_t lastEnd() const { return lastEnd_; }
     // A usual entry that ends at `end` in a text that is its own bytes
     // holds exactly the next value: taken without reading it again.
     bool takeUsual(std::size_t end) {
         if (!identity_ || left_ == 0 || nextEnd_ != kUnread)
             return false;
         at_ = end;
-        --left_;
+        if (--left_ == 0)
+            lastEnd_ = end;
         return true;
     }
 
@@ -428,6 +472,7 @@ private:
     std::size_t at_;
     std::uint64_t left_;
     std::size_t nextEnd_ = kUnread, nextByteEnd_ = 0;
+    std::size_t lastEnd_ = std::string_view::npos;
 };
 
 // Whether a line break follows each of the offsets but the last, before
@@ -490,8 +535,23 @@ struct EntryShape {
     std::size_t offset = 0;                     // in the text
     std::size_t joint = std::string_view::npos; // in the piece, for a missing comma
 };
+// Whether the entry holds a hexadecimal digit after the end of its last
+// standard value (before its closing brace): a standard reader reads it as
+// a value of its own, or not at all.
+bool digitsAfterLastValue(const xbm::Entry &entry, const std::vector<std::size_t> &valueEnds) {
+    if (valueEnds.empty() || valueEnds.back() < entry.offset)
+        return false;
+    std::string_view after =
+        entry.raw.substr(std::min(entry.raw.size(), valueEnds.back() - entry.offset));
+    after = after.substr(0, after.find('}'));
+    return std::any_of(after.begin(), after.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
 EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool gives,
-                      std::size_t values) {
+                      const std::vector<std::size_t> &valueEnds) {
+    const std::size_t values = valueEnds.size();
     const std::string_view piece = entry.raw;
     const std::size_t p = entry.offset;
     const xbm::EntryEnds &ends = entry.ends;
@@ -509,7 +569,7 @@ EntryShape entryShape(const xbm::Entry &entry, std::size_t entryOffset, bool giv
         shape.kind = Finding::Kind::MissingComma;
         shape.offset = p + joint;
         shape.joint = joint;
-    } else if (values >= 2) {
+    } else if (values >= 2 || digitsAfterLastValue(entry, valueEnds)) {
         // Blanks between digits: the rules remove them, a standard reader
         // reads a value on each side.
         shape.kind = Finding::Kind::SpaceInEntry;
@@ -661,7 +721,7 @@ WalkedEntry walkedEntry(const xbm::Entry &entry, std::uint64_t index,
                         const std::vector<std::size_t> &valueEnds) {
     WalkedEntry w{entry, {}, entryStart(entry), xbm::entryByte(entry.ends) >= 0, index, valueEnds};
     if (!entry.usual)
-        w.shape = entryShape(entry, w.entryOffset, w.gives, valueEnds.size());
+        w.shape = entryShape(entry, w.entryOffset, w.gives, valueEnds);
     return w;
 }
 
@@ -701,7 +761,8 @@ struct WalkContext {
 // declaration in its place), and indexes them; returns the bytes they
 // give.
 template <typename Read>
-std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) {
+std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
+                          std::size_t *lastValueEnd = nullptr) {
     std::uint64_t bytes = 0, standardIndex = 0;
     StandardValues standard(c.bytes, c.text, c.standardHeader);
     std::vector<std::size_t> ends;
@@ -729,6 +790,8 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read) 
         if (gives)
             ++bytes;
     }
+    if (lastValueEnd)
+        *lastValueEnd = standard.lastEnd();
     return bytes;
 }
 
@@ -748,6 +811,9 @@ struct EntryWalk {
     bool complete = true;
     // The standard reader's width that the padding was looked for at.
     unsigned paddingWidth = 0;
+    // Where the last value the standard reader reads ends (npos when the
+    // data ends first).
+    std::size_t lastValueEnd = std::string_view::npos;
 };
 
 std::size_t mostKeptEntries(std::string_view text) { return text.size() / 1024 + 1024; }
@@ -787,8 +853,94 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                 return;
             }
             walk.kept.push_back(w);
-        });
+        },
+        &walk.lastValueEnd);
     return walk;
+}
+
+// ---------------------------------------------------------------- data end
+
+// The end of the data as a standard reader reads it: after its last value
+// it reads nothing more, the rules read on to the end of the text. Entries
+// between that value and the closing brace, and any text after the
+// brace's "};" (a comment, a second picture), are read by the rules alone.
+struct DataEnd {
+    std::size_t lastValueEnd = std::string_view::npos;
+    std::size_t extraStart = std::string_view::npos;
+    std::size_t brace = std::string_view::npos;
+    std::size_t closeEnd = std::string_view::npos; // after "};"
+    bool extraEntries = false;
+    bool textAfter = false;
+};
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+DataEnd findDataEnd(std::string_view text, std::size_t lastValueEnd) {
+    DataEnd d;
+    if (lastValueEnd == std::string_view::npos || lastValueEnd >= text.size())
+        return d;
+    d.lastValueEnd = lastValueEnd;
+    d.brace = text.find('}', lastValueEnd);
+    if (d.brace == std::string_view::npos)
+        return d;
+    // The entry that holds the last value is its own finding; the next
+    // comma starts the entries past it.
+    d.extraStart = std::min(text.find(',', lastValueEnd), d.brace);
+    const std::string_view between = text.substr(d.extraStart, d.brace - d.extraStart);
+    d.extraEntries = std::any_of(between.begin(), between.end(), isHexDigit);
+    if (d.brace + 1 < text.size() && text[d.brace + 1] == ';') {
+        d.closeEnd = d.brace + 2;
+        d.textAfter =
+            text.substr(d.closeEnd).find_first_not_of(" \t\r\n") != std::string_view::npos;
+    }
+    return d;
+}
+
+// The records of the data's end, with the edits that delete what the rules
+// alone read.
+void readDataEnd(std::string_view text, const DataEnd &d, bool warning, RecordList &records) {
+    if (d.extraEntries) {
+        const std::string_view between = text.substr(d.extraStart, d.brace - d.extraStart);
+        Record r(Finding::Kind::ExtraEntries);
+        r.offset = d.extraStart + between.find_first_not_of(" ,\t\r\n");
+        r.warning = warning;
+        r.message = Message::ExtraEntries;
+        r.edit = Message::EditDeleteExtraEntries;
+        r.edits.push_back({d.extraStart, d.brace, " "});
+        records.add(std::move(r));
+    }
+    if (d.textAfter) {
+        const std::string_view rest = text.substr(d.closeEnd);
+        std::size_t end = text.size();
+        if (text.ends_with("\r\n") && end - 2 >= d.closeEnd)
+            end -= 2;
+        Record r(Finding::Kind::TextAfterData);
+        r.offset = d.closeEnd + rest.find_first_not_of(" \t\r\n");
+        r.endOffset = end;
+        r.warning = warning;
+        r.message = Message::TextAfterData;
+        r.edit = Message::EditDeleteAfterData;
+        r.editArgs = {std::string()};
+        r.lineRefs = {{0, r.offset}};
+        r.edits.push_back({d.closeEnd, end, std::string()});
+        records.add(std::move(r));
+    }
+}
+
+// The entry as the rules read it once what follows the data's "};" is
+// deleted: the entry that runs on past it ends there.
+xbm::Entry entryBeforeDataEnd(const xbm::Entry &entry, std::string_view text,
+                              std::size_t closeEnd) {
+    xbm::Entry head = entry;
+    head.raw = text.substr(entry.offset, closeEnd - entry.offset);
+    head.lastInData = true;
+    std::string removed(head.raw);
+    xbm::applyRemovals(removed);
+    head.ends = xbm::entryEnds(removed);
+    head.usual = false;
+    return head;
 }
 
 // Whether the first entry, holding the lines before the declaration, is
@@ -1111,8 +1263,12 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         }
         for (const PendingEdit &e : r.edits) {
             const FilePosition &b = at(e.begin), &end = at(e.end);
-            f.edits.push_back(Edit{bytes[index(e.begin)], bytes[index(e.end)], b.line, b.column,
-                                   end.line, end.column, e.text});
+            // What the text's start replaces starts at the file's: a
+            // byte-order mark goes with the line it stands before.
+            const bool fromStart = e.begin == 0 && e.end > 0;
+            f.edits.push_back(Edit{fromStart ? 0 : bytes[index(e.begin)], bytes[index(e.end)],
+                                   fromStart ? 1 : b.line, fromStart ? 1 : b.column, end.line,
+                                   end.column, e.text});
             f.textEnd = std::max(f.textEnd == kWhole ? 0 : f.textEnd, e.end);
             f.textBegin = std::min(f.textBegin, e.begin);
         }
@@ -1147,6 +1303,7 @@ struct TextCheck::Reading {
     XlibHeader standardHeader;
     std::size_t firstEntryEnd = 0;
     bool firstEntryChanged = false;
+    int declarationLine = 0; // the standard reader's, in the text
     Picture picture;
     EntryIndex ownEntries;
     EntryWalk walk;
@@ -1170,6 +1327,11 @@ TextCheck::TextCheck(std::string name, std::string_view text, const WorkProgress
     r.declared = findDeclarations(text, r.layout);
     r.header = xbm::readHeader(text);
     r.standardHeader = xlibReadHeader(r.bytes());
+    if (r.standardHeader.stop == XlibHeader::Stop::ArrayFound && r.standardHeader.dataOffset > 0)
+        r.declarationLine =
+            r.layout
+                .position(TextOffsetsOfBytes(r.bytes()).textOffset(r.standardHeader.dataOffset - 1))
+                .first;
     if (r.declared.braceLine >= r.header.dataLine)
         r.firstEntryEnd =
             r.layout.lineStart(r.declared.braceLine) + r.layout.line(r.declared.braceLine).size();
@@ -1195,8 +1357,9 @@ CheckReport TextCheck::finish(StandardReading standard) {
     // Reading, first the header.
     RecordList records;
     report.rulesWidth = r.header.width;
-    const HeaderContext headerContext{r.header,        r.layout,    r.declared,
-                                      report.standard, r.fileBytes, r.firstEntryChanged};
+    const HeaderContext headerContext{r.header,         r.layout,    r.declared,
+                                      report.standard,  r.fileBytes, r.firstEntryChanged,
+                                      r.declarationLine};
     readHeaderLines(headerContext, report.declaredWidth, records);
 
     // The pixels, whose first differences name the entries they come from.
@@ -1220,17 +1383,39 @@ CheckReport TextCheck::finish(StandardReading standard) {
     entries.valueEdits = report.standard.ok && !r.standardHeader.shorts &&
                          r.standardHeader.stop == XlibHeader::Stop::ArrayFound;
     entries.firstEntryEnd = r.firstEntryEnd;
+    // What follows the standard reader's last value is reported on its
+    // own: the entries past it are not read one by one.
+    const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
+                      pixels.blackOutside == 0;
+    const DataEnd dataEnd = report.standard.ok && entries.valueEdits
+                                ? findDataEnd(text, r.walk.lastValueEnd)
+                                : DataEnd();
+    readDataEnd(text, dataEnd, !same, records);
+    const auto readUpToDataEnd = [&](const WalkedEntry &w) {
+        const std::size_t end = w.entry.offset + w.entry.raw.size();
+        if (dataEnd.extraEntries && w.entry.offset >= dataEnd.extraStart)
+            return;
+        if (dataEnd.textAfter && w.entry.offset < dataEnd.closeEnd && end > dataEnd.closeEnd) {
+            readEntry(walkedEntry(entryBeforeDataEnd(w.entry, text, dataEnd.closeEnd), w.index,
+                                  w.valueEnds),
+                      entries, records);
+            return;
+        }
+        if (dataEnd.textAfter && w.entry.offset >= dataEnd.closeEnd)
+            return;
+        readEntry(w, entries, records);
+    };
     if (r.walk.complete &&
         (!entries.valueEdits || report.standard.width == static_cast<int>(r.walk.paddingWidth))) {
         for (const WalkedEntry &w : r.walk.kept)
-            readEntry(w, entries, records);
+            readUpToDataEnd(w);
         for (std::size_t k = 0; k < RecordList::kKinds; ++k)
             records.addUnlisted(k, r.walk.unlisted[k]);
     } else {
         walkEntries(
             r.walkContext(), nullptr,
             [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
-                readEntry(walkedEntry(entry, at, values), entries, records);
+                readUpToDataEnd(walkedEntry(entry, at, values));
             });
     }
     report.bytesDecoded = r.walk.bytes;
@@ -1253,8 +1438,6 @@ CheckReport TextCheck::finish(StandardReading standard) {
 
     mergeMissingCommas(r.layout, records);
     report.findings = wordFindings(records, text, r.fileBytes);
-    const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
-                      pixels.blackOutside == 0;
     report.verdict = same ? Verdict::SameAsStandard : Verdict::Differs;
     if (r.keep.printed)
         *r.keep.printed = std::move(r.picture);

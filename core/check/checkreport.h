@@ -55,6 +55,7 @@ struct Finding {
         NothingPainted,   // the rules paint nothing
         SpaceInEntry,     // a blank between digits: one entry, two standard values
         ShortValues,      // "static short": a standard reader reads two bytes an entry
+        ExtraEntries,     // entries after the standard reader's last value
         TextAfterData,    // text after the data's close, which the rules read on
         Rewrite,          // the other edits fall short: the whole text written anew
     };

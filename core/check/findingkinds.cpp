@@ -30,6 +30,7 @@ constexpr std::array kKinds = {
     KindRow{Finding::Kind::NothingPainted, "nothing-painted"},
     KindRow{Finding::Kind::SpaceInEntry, "space-in-entry"},
     KindRow{Finding::Kind::ShortValues, "short-values"},
+    KindRow{Finding::Kind::ExtraEntries, "extra-entries"},
     KindRow{Finding::Kind::TextAfterData, "text-after-data"},
     KindRow{Finding::Kind::Rewrite, "rewrite"},
 };

@@ -22,6 +22,9 @@ using crafted::Craft;
 
 namespace {
 
+// Files of each kind, each from a random picture.
+constexpr int kRounds = 40;
+
 CheckReport checked(std::string_view bytes) {
     std::string storage;
     return checkXbm("t.xbm", checkInputOf(bytes, storage));
@@ -60,7 +63,7 @@ std::string brokenPromise(std::string_view bytes) {
 TEST(RemedyTest, EditsMakeEveryCraftedFilePrintRight) {
     std::mt19937 random(26);
     for (const auto &[craft, name] : crafted::allCrafts()) {
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             const crafted::CraftedPicture picture = crafted::randomPicture(random);
             const std::string bytes = crafted::craftedXbm(picture, craft, random);
             const std::string fault = brokenPromise(bytes);
@@ -79,7 +82,7 @@ TEST(RemedyTest, UsualFaultsAreMendedByEditsAlone) {
     for (const auto &[craft, name] : crafted::allCrafts()) {
         if (rewritten.count(craft))
             continue;
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             const std::string bytes =
                 crafted::craftedXbm(crafted::randomPicture(random), craft, random);
             const CheckReport report = checked(bytes);
