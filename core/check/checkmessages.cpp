@@ -77,7 +77,7 @@ constexpr std::array kTable = {
 
     Wording{Message::EditDeleteLine, "delete line {0} ({1})"},
     Wording{Message::EditDeleteLines, "delete lines {0}-{1} ({2})"},
-    Wording{Message::EditDeleteAfter, "delete {0} after {1} on line {2}"},
+    Wording{Message::EditDeleteAfter, "on line {2}, delete {0} after {1}"},
     Wording{Message::EditBreakLine, "break line {0} after {1}"},
     Wording{Message::EditWrite, "write {0} for {1}"},
     Wording{Message::EditDelete, "delete {0}"},

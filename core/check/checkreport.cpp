@@ -91,9 +91,12 @@ private:
 std::string number(std::uint64_t n) { return std::to_string(n); }
 std::string number(int n) { return std::to_string(n); }
 
+// A piece of the text in single quotes, as compilers quote source: a double
+// quote before a number and a colon would make vim's default error format
+// read the quoted text as a file name.
 std::string quoted(std::string_view s) {
     constexpr std::size_t kMost = 40;
-    std::string out = "\"";
+    std::string out = "'";
     for (char c : s.substr(0, kMost)) {
         if (c == '\r')
             out += "\\r";
@@ -106,7 +109,7 @@ std::string quoted(std::string_view s) {
     }
     if (s.size() > kMost)
         out += "...";
-    return out + "\"";
+    return out + "'";
 }
 
 // ---------------------------------------------------------------- reading

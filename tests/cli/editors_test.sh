@@ -4,7 +4,7 @@
 # the finding, in a table of files whose lines end in LF, CR LF or a lone
 # CR, with invalid UTF-8, U+2028 and runs of line breaks across 64 KiB
 # before the place. The place expected is counted here on its own: the
-# offset of the entry "0X01" in the file's bytes, its line as LF, CR LF and
+# offset of the entry '0X01' in the file's bytes, its line as LF, CR LF and
 # a lone CR end lines, its column in bytes from 1.
 #
 # Usage: editors_test.sh QUIVENTA-CHECK
@@ -56,7 +56,7 @@ for file in "$dir"/*.xbm; do
   expected=$(cat "$dir/$name.expected")
   # Only the capital-X finding: the line that names 0X01's place.
   "$check" "$file" >"$dir/$name.all" || true
-  grep -a 'note: write 0x01 for "0X01"\|warning: write 0x01 for "0X01"\|0X (capital X)' \
+  grep -a "note: write 0x01 for '0X01'\|warning: write 0x01 for '0X01'\|0X (capital X)" \
     "$dir/$name.all" >"$dir/$name.errors" || true
   if ! grep -aq "^$file:$expected: " "$dir/$name.errors"; then
     echo "FAIL $name: quiventa-check names another place than $expected:"
@@ -104,5 +104,75 @@ for file in "$dir"/*.xbm; do
     failures=$((failures + 1))
   fi
 done
+
+# With the editors' own default settings, over every kind of finding: each
+# line of a report that names a place is read as that file, line and
+# column, and no other line is read as a place (a quoted text in a message
+# once read as a file name by vim's default error format).
+mkdir -p "$dir/all"
+python3 - "$dir/all" <<'PY'
+import sys, os
+d = sys.argv[1]
+head = "#define t_width 16\n#define t_height 2\nstatic char t_bits[] = {\n"
+files = {
+    "number-after-width": "#define t_width 16 /* 2x, see 1: */\n#define t_height 1\n"
+                          "static char t_bits[] = {\n 0x01, 0x02 };\n",
+    "quoted-colon": head + " 0x01 /* 1: no */, 0x02, 0X03, 0x04 };\n",
+    "space-in-entry": head + " 0x0 1, 0x02, 0x03, 0x04 };\n",
+    "missing-commas": head + " 0x01\n 0x02\n 0x03\n 0x04 };\n",
+    "extra": head + " 0x01, 0x02, 0x03, 0x04, 0xff };\n/* end: 1 */\n",
+    "brace": "#define t_width 8\n#define t_height 1\nstatic char t_bits[] =\n{ 0x01 };\n",
+    "tabs": head + "\t0x01,\t0x02, 0x5, 0x0004 };\n",
+}
+for name, text in files.items():
+    with open(os.path.join(d, name + ".xbm"), "w") as f:
+        f.write(text)
+PY
+cp "$(dirname "$0")"/files/*.xbm "$dir/all/"
+[[ -d /usr/include/X11/bitmaps ]] && cp /usr/include/X11/bitmaps/* "$dir/all/"
+for file in "$dir"/all/*; do
+  [[ "$file" == *.report || "$file" == *.got* ]] && continue
+  "$check" "$file" >"$file.report" 2>/dev/null || true
+  # Each place a report line names, as FILE:LINE:COL.
+  grep -aE '^[^ ]+:[0-9]+:[0-9]+: (warning|note): ' "$file.report" |
+    sed -E 's/^(.*):([0-9]+):([0-9]+): (warning|note): .*/\1:\2:\3/' >"$file.want" || true
+  vim -es -N -u NONE -i NONE -c "cfile $file.report" \
+    -c "call writefile(map(filter(getqflist(), 'v:val.valid'), 'fnamemodify(bufname(v:val.bufnr), \":p\") . \":\" . v:val.lnum . \":\" . v:val.col'), '$file.got-vim')" \
+    -c 'qa!' </dev/null >/dev/null 2>&1 || true
+  if ! diff -q "$file.want" "$file.got-vim" >/dev/null 2>&1; then
+    echo "FAIL $(basename "$file"): vim's default error format reads other places:"
+    diff "$file.want" "$file.got-vim" || true
+    failures=$((failures + 1))
+  fi
+  emacs --batch -Q --eval "
+(progn
+  (require 'compile)
+  (with-current-buffer (get-buffer-create \"*compilation*\")
+    (insert-file-contents \"$file.report\")
+    (compilation-mode)
+    (compilation--ensure-parse (point-max))
+    (goto-char (point-min))
+    (let (places)
+      (while (not (eobp))
+        (let ((message (get-text-property (point) 'compilation-message)))
+          (when message
+            (let ((loc (compilation--message->loc message)))
+              (push (format \"%s:%d:%d\"
+                            (expand-file-name
+                             (caar (compilation--loc->file-struct loc)))
+                            (compilation--loc->line loc)
+                            (compilation--loc->col loc))
+                    places))))
+        (forward-line 1))
+      (with-temp-file \"$file.got-emacs\"
+        (dolist (place (nreverse places)) (insert place \"\\n\"))))))" \
+    </dev/null >/dev/null 2>"$file.emacs-log" || true
+  if ! diff -q "$file.want" "$file.got-emacs" >/dev/null 2>&1; then
+    echo "FAIL $(basename "$file"): Emacs' compilation mode reads other places:"
+    diff "$file.want" "$file.got-emacs" || cat "$file.emacs-log"
+    failures=$((failures + 1))
+  fi
+done
+
 [[ $failures -eq 0 ]] && echo "vim and Emacs jump to every finding's place"
 exit $((failures > 0))

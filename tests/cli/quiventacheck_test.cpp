@@ -202,7 +202,7 @@ TEST_F(QuiventaCheckTest, ReportNamesWhatTheRulesReadDifferently) {
     EXPECT_NE(r.out.find("bytes decoded: 3"), std::string::npos) << r.out;
     // Unindented, in the form editors read, the edit first.
     EXPECT_NE(r.out.find("\n" + name +
-                         ":4:9: warning: write 0xab for \"\\t0xab\": a tab stays in the entry"),
+                         ":4:9: warning: write 0xab for '\\t0xab': a tab stays in the entry"),
               std::string::npos)
         << r.out;
 }

@@ -282,31 +282,31 @@ TEST(CheckEdits, MakeTheFilePrintAsAStandardReaderShowsIt) {
              " 0x0f, 0x04 };"}),
          K::ExtraLines, "delete line 3 (a blank line)"},
         {"0X prefixes", head + "   0XAB, 0x01, 0x02, 0x03};\n", K::CapitalXPrefix,
-         "write 0xab for \"0XAB\""},
+         "write 0xab for '0XAB'"},
         {"tabs after commas", head + "   0x01,\t0xAB,\t0x02, 0x03};\n", K::TabPrefix,
-         "write 0xab for \"\\t0xAB\""},
+         "write 0xab for '\\t0xAB'"},
         {"missing commas on consecutive lines", head + "   0x01\n   0x02\n   0x03\n   0x04};\n",
          K::MissingComma, "put a comma at the end of lines 4-6", 6},
         {"a missing comma", head + "   0x01, 0x80\n   0x03, 0x04};\n", K::MissingComma,
-         "put a comma after \"0x80\""},
+         "put a comma after '0x80'"},
         {"a number after the width on line 1",
          "#define t_width 16 /* 2 */\n#define t_height 1\nstatic char t_bits[] = {\n"
          "   0x01, 0x02};\n",
-         K::WidthNotDeclared, "delete \" /* 2 */\" after the width on line 1"},
+         K::WidthNotDeclared, "on line 1, delete ' /* 2 */' after the width"},
         {"black padding",
          lf({"#define t_width 6", "#define t_height 2", "static char t_bits[] = {",
              "   0xff, 0x3f};"}),
-         K::BlackPadding, "write 0x3f for \"0xff\""},
+         K::BlackPadding, "write 0x3f for '0xff'"},
         {"black padding in the last entry",
          lf({"#define t_width 6", "#define t_height 2", "static char t_bits[] = {",
              "   0x3f, 0xc1};"}),
-         K::BlackPadding, "write 0x01 for \"0xc1\""},
+         K::BlackPadding, "write 0x01 for '0xc1'"},
         {"sixteen-bit entries", head + "   0x1234, 0x00, 0x00, 0x00};\n", K::MiddleDropped,
-         "write 0x34 for \"0x1234\""},
+         "write 0x34 for '0x1234'"},
         {"one-character entries", head + "   0x5, 0x00, 0x00, 0x00};\n", K::OneCharacter,
-         "write 0x05 for \"0x5\""},
+         "write 0x05 for '0x5'"},
         {"two values in one entry", head + "   0x01 0x02, 0x03, 0x04};\n", K::SpaceInEntry,
-         "write 0x01, 0x02 for \"0x01 0x02\""},
+         "write 0x01, 0x02 for '0x01 0x02'"},
         {"everything at once",
          "/* x */\r\n#define t_width 6\r\n#define t_height 3\r\n#define t_x_hot 0\r\n"
          "static char t_bits[] = {\r\n 0xff, 0X01,\r\n 0x2\r\n };\r\n",
@@ -354,7 +354,7 @@ TEST(CheckEdits, WhatChangesNoPixelIsANote) {
         EXPECT_FALSE(f.warning) << f.message;
         EXPECT_FALSE(f.edits.empty()) << f.message;
     }
-    EXPECT_NE(formatReportText(r).find("t.xbm:3:26: note: delete \"0x05,\" after { on line 3: "),
+    EXPECT_NE(formatReportText(r).find("t.xbm:3:26: note: on line 3, delete '0x05,' after {: "),
               std::string::npos)
         << formatReportText(r);
     EXPECT_EQ(applyEdits(file, r), "#define t_width 8\n#define t_height 2\n"
@@ -370,7 +370,7 @@ TEST(CheckEdits, RepairEveryX11BitmapThatPrintsDifferently) {
     const std::pair<const char *, const char *> named[] = {
         {"plaid", "delete lines 3-4 (hot-spot #defines)"},
         {"terminal", "delete lines 1-25 (comments and a blank line)"},
-        {"black6", "write 0x3f for \"0xff\""},
+        {"black6", "write 0x3f for '0xff'"},
         {"xlogo11", "delete line 3 (a blank line)"},
     };
     int repaired = 0;
@@ -468,7 +468,7 @@ TEST(CheckEdits, PlacesAreTheFilesOwn) {
         for (const auto &f : json["findings"])
             inJson |= f["kind"] == "capital-x-prefix" && f["line"] == line &&
                       f["severity"] == "note" && f["edits"][0]["offset"] == at &&
-                      f["edits"][0]["text"] == "0x01" && f["edit"] == "write 0x01 for \"0X01\"";
+                      f["edits"][0]["text"] == "0x01" && f["edit"] == "write 0x01 for '0X01'";
         EXPECT_TRUE(inJson) << formatReportJson(r);
     }
 }
