@@ -697,6 +697,22 @@ TEST_F(QuiventaCheckTest, LostOutputIsAnError) {
 // SIGINT while a large picture is written: no temporary file is left, and
 // the program ends by the signal. The render must still be writing when
 // the signal comes: its temporary file is watched for.
+// Whether the process `pid` is writing a file in `folder` that is not in
+// its place yet: one with a temporary name, or one that has no name (the
+// kernel shows it as "FOLDER/#INODE (deleted)").
+bool writesUnder(pid_t pid, const fs::path &folder) {
+    for (const auto &e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".tmp")
+            return true;
+    std::error_code error;
+    for (const auto &fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.starts_with(folder.string() + "/") && target.ends_with(" (deleted)"))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
     const fs::path source = dir / "large.xbm";
     {
@@ -733,8 +749,7 @@ TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
     while (!seen && std::chrono::steady_clock::now() < deadline) {
         if (::waitpid(pid, &status, WNOHANG) == pid)
             break;
-        for (const auto &e : fs::directory_iterator(dir))
-            seen = seen || e.path().extension() == ".tmp";
+        seen = writesUnder(pid, dir);
         if (seen)
             ::kill(pid, SIGINT);
     }
@@ -820,8 +835,12 @@ TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
     int step = 0; // 0 opened?, 1 temporary open, 2 synced, 3 renamed, 4 folder open, 5 synced
     for (std::string line; std::getline(in, line);) {
         const auto fdOf = [&] { return line.substr(line.rfind("= ") + 2); };
+        // Named (NAME.XXXXXXXX.tmp) or, where the file system allows it,
+        // without a name until it is complete (O_TMPFILE).
         if (step == 0 && line.find("openat(") != std::string::npos &&
-            line.find(".tmp\"") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+            ((line.find(".tmp\"") != std::string::npos &&
+              line.find("O_CREAT") != std::string::npos) ||
+             line.find("O_TMPFILE") != std::string::npos)) {
             temporaryFd = fdOf();
             step = 1;
         } else if (step == 1 && line.find("fsync(" + temporaryFd + ")") != std::string::npos) {

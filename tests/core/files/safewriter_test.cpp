@@ -394,7 +394,7 @@ TEST_F(SafeWriterTest, AFailedWriteLeavesTheOldFile) {
         const rlimit limit{65536, 65536};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const auto error = writeFileSafely(target.string(), big);
-        ::_exit(!error ? 10 : error->reason.find("too large") == std::string::npos ? 11 : 0);
+        ::_exit(!error ? 10 : error->reason != "file size limit reached" ? 11 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
