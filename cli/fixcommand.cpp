@@ -23,8 +23,8 @@ int fail(const std::string &message) {
 
 } // namespace
 
-int runFix(const std::string &out, const std::string &file) {
-    const InputBytes input = readInput(file);
+int runFix(const std::string &out, const std::string &file, const WorkProgress &reading) {
+    const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
     const FixedText fixed = fixFileBytes(input.bytes, nameStem(file));
@@ -39,8 +39,8 @@ int runFix(const std::string &out, const std::string &file) {
     return 0;
 }
 
-int runDiff(const std::string &out, const std::string &file) {
-    const InputBytes input = readInput(file);
+int runDiff(const std::string &out, const std::string &file, const WorkProgress &reading) {
+    const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
     const StandardReading standard = readStandardXbm(input.bytes);
