@@ -6,7 +6,15 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char *argv[]) {
+#if defined(SIGXFSZ)
+    // A save past the file size limit (ulimit -f) then fails with a
+    // message ("file size limit reached") and the window and its text
+    // stay, rather than the program being ended by the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Read first, without a display: --help and --version end here.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (!commandLine.startWindow)

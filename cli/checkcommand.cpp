@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +33,7 @@ constexpr int kUsageError = 64;
 // EX_CANTCREAT of <sysexits.h>, as 64 is its EX_USAGE: a picture or the
 // report on standard output could not be written.
 constexpr int kCannotWrite = 73;
+constexpr char kNotEnoughMemory[] = "not enough memory";
 
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
@@ -86,7 +88,7 @@ int finishOutput(int status) {
         outputError = errno ? errno : EIO;
     if (!outputError)
         return status;
-    std::fprintf(stderr, "quiventa-check: write error: %s\n", std::strerror(outputError));
+    std::fprintf(stderr, "quiventa-check: write error: %s\n", systemErrorText(outputError).c_str());
     return kCannotWrite;
 }
 
@@ -116,10 +118,8 @@ int renderStreams(const std::string &out, const std::string &file, PictureFormat
                      file.c_str(), out.c_str());
         return static_cast<int>(Verdict::Differs);
     }
-    if (out != "-") {
-        SafeWriteOptions options;
-        options.inputs = {file};
-        if (const auto error = savePicture(picture, out, format, options)) {
+    if (standardStreamFor(out) < 0) {
+        if (const auto error = savePicture(picture, out, format, writeOptionsFor(file))) {
             std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
             return kCannotWrite;
         }
@@ -140,7 +140,7 @@ int render(const std::string &out, const std::string &file, std::optional<Pictur
     if (!format)
         return usageError("cannot tell the format of " + out +
                           ": name it .png or .pbm, or give --type png or pbm");
-    if (file == "-" || out == "-")
+    if (file == "-" || standardStreamFor(out) >= 0)
         return renderStreams(out, file, *format);
     MappedFile mapped;
     guardAgainstShrinking(file);
@@ -194,6 +194,21 @@ CheckReport checkStandardInput() {
     return checkXbm("-", checkInputOf(input.bytes, storage));
 }
 
+// One file's report; a file whose check finds too little memory (as under
+// ulimit -v) is reported unreadable, so that the others are still checked.
+CheckReport checkOne(const std::string &file) {
+    try {
+        return file == "-" ? checkStandardInput() : checkMappedFile(file);
+    } catch (const std::bad_alloc &) {
+        CheckReport report;
+        report.name = file;
+        report.fileError = FileError{FileError::Kind::ReadFailed,
+                                     file == "-" ? "standard input" : file, kNotEnoughMemory};
+        report.verdict = Verdict::Unreadable;
+        return report;
+    }
+}
+
 // Checks the files on all cores, each report written as soon as it and
 // every report before it are done, so that the output keeps the order of
 // the command line. One file is checked in this thread: a process that has
@@ -201,8 +216,7 @@ CheckReport checkStandardInput() {
 // stdio's per-character locking (see StandardReader).
 int check(const std::vector<std::string> &files, bool json) {
     if (files.size() == 1) {
-        return writeReport(
-            files.front() == "-" ? checkStandardInput() : checkMappedFile(files.front()), json);
+        return writeReport(checkOne(files.front()), json);
     }
     std::vector<CheckReport> reports(files.size());
     std::vector<std::atomic<bool>> done(files.size());
@@ -213,7 +227,7 @@ int check(const std::vector<std::string> &files, bool json) {
     for (std::size_t w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             for (std::size_t i; (i = next++) < files.size();) {
-                reports[i] = files[i] == "-" ? checkStandardInput() : checkMappedFile(files[i]);
+                reports[i] = checkOne(files[i]);
                 done[i].store(true, std::memory_order_release);
                 done[i].notify_all();
             }
@@ -342,10 +356,18 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     if (afterRead)
         afterRead();
     if (mapped.changedSinceOpened())
-        return unreadable(FileError{FileError::Kind::ReadFailed, path, kChangedWhileRead});
+        return unreadable(FileError{FileError::Kind::Changed, path, kChangedWhileRead});
     return report;
 }
 
-int runCheckCommand(int argc, char **argv) { return finishOutput(runCommand(argc, argv)); }
+int runCheckCommand(int argc, char **argv) {
+    try {
+        return finishOutput(runCommand(argc, argv));
+    } catch (const std::bad_alloc &) {
+        // --render, --fix or --diff: nothing is written.
+        std::fprintf(stderr, "quiventa-check: %s\n", kNotEnoughMemory);
+        return finishOutput(static_cast<int>(Verdict::Unreadable));
+    }
+}
 
 } // namespace quiventa

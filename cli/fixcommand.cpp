@@ -37,8 +37,8 @@ std::string howFixed(const FixedText &fixed) {
 
 } // namespace
 
-int runFix(const std::string &out, const std::string &file) {
-    const InputBytes input = readInput(file);
+int runFix(const std::string &out, const std::string &file, const WorkProgress &reading) {
+    const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
     const FixedText fixed = fixFileBytes(input.bytes, nameStem(file));
@@ -54,8 +54,8 @@ int runFix(const std::string &out, const std::string &file) {
     return 0;
 }
 
-int runDiff(const std::string &out, const std::string &file) {
-    const InputBytes input = readInput(file);
+int runDiff(const std::string &out, const std::string &file, const WorkProgress &reading) {
+    const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
     const StandardReading standard = readStandardXbm(input.bytes);

@@ -3,19 +3,25 @@
 // standard reader's.
 #pragma once
 
+#include "core/work/workprogress.h"
+
 #include <string>
 
 namespace quiventa {
 
 // Writes to `out` ("-" for standard output) the fixed XBM text of `file`
 // ("-" for standard input): 0 when written, 2 when there is none (the
-// reason on standard error), 73 when it cannot be written.
-int runFix(const std::string &out, const std::string &file);
+// reason on standard error, a file that changed while it was read
+// included), 73 when it cannot be written. `reading` follows the reading
+// of `file` (the tests change the file there).
+int runFix(const std::string &out, const std::string &file,
+           const WorkProgress &reading = WorkProgress::none());
 
 // Writes the difference picture of `file` as PNG to `out`: 0 when no
 // pixel differs, 1 when some do, 2 when there is none (the standard
-// reader refuses the file) or it cannot be read, 73 when it cannot be
-// written.
-int runDiff(const std::string &out, const std::string &file);
+// reader refuses the file) or it cannot be read (or changed while it was
+// read), 73 when it cannot be written.
+int runDiff(const std::string &out, const std::string &file,
+            const WorkProgress &reading = WorkProgress::none());
 
 } // namespace quiventa

@@ -35,10 +35,6 @@ extern "C" void onBusError(int) {
     ::_exit(2);
 }
 
-bool sameTime(const struct ::timespec &a, const struct ::timespec &b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 } // namespace
 
 MappedFile::~MappedFile() { close(); }
@@ -98,14 +94,7 @@ void MappedFile::close() {
 bool MappedFile::changedSinceOpened() const {
     if (!file_ || file_->descriptor < 0)
         return false;
-    struct ::stat now {};
-    if (::fstat(file_->descriptor, &now) != 0 || now.st_size != opened_.st_size ||
-        !sameTime(now.st_mtim, opened_.st_mtim))
-        return true;
-    // Replaced by another file (renamed over it) or removed.
-    struct ::stat named {};
-    return ::stat(path_.c_str(), &named) != 0 || named.st_dev != opened_.st_dev ||
-           named.st_ino != opened_.st_ino;
+    return changedSince(file_->descriptor, file_->stamp, path_);
 }
 
 std::optional<FileError> MappedFile::open(const std::string &path) {
@@ -117,16 +106,16 @@ std::optional<FileError> MappedFile::open(const std::string &path) {
         file_.reset();
         return error;
     }
-    if (::fstat(file_->descriptor, &opened_) != 0)
-        return FileError{FileError::Kind::ReadFailed, path, std::strerror(errno)};
-    if (file_->size == 0)
-        return std::nullopt; // nothing to map; an empty text
     // Mapped, not read: the page cache's pages are used as they are, with
     // no copy; the file is read once, from its start.
-    void *p = ::mmap(nullptr, file_->size, PROT_READ, MAP_PRIVATE, file_->descriptor, 0);
+    void *p = file_->size == 0
+                  ? MAP_FAILED
+                  : ::mmap(nullptr, file_->size, PROT_READ, MAP_PRIVATE, file_->descriptor, 0);
     if (p == MAP_FAILED) {
-        // Some file systems cannot map; read the file instead.
-        FileRead read = readFileBytes(path);
+        // A file that reports no size (those of /proc) may hold bytes all
+        // the same, and some file systems cannot map: the same descriptor
+        // is read to its end instead.
+        FileRead read = readOpenedBytes(file_->descriptor, path);
         if (read.error)
             return read.error;
         fallback_.assign(read.bytes.view());

@@ -2,9 +2,10 @@
 // its bytes.
 //
 // A file that another program changes while it is read gives a verdict on
-// bytes it no longer holds. The file's size, modification time and
-// identity are kept from the moment it is opened, and changedSinceOpened()
-// tells whether they are still the same. A mapped file cut short while it
+// bytes it no longer holds. The file's stamp (its identity, size and
+// modification time) is kept from the moment it is opened, and
+// changedSinceOpened() tells whether it is still the same, as every reading
+// of a file tells (see core/text/textfile.h). A mapped file cut short while it
 // is read raises SIGBUS on the bytes that are gone; quiventa-check then
 // ends with a message and status 2 rather than by the signal (see
 // guardAgainstShrinking). The window reads files with readFileBytes.
@@ -16,8 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <sys/stat.h>
 
 namespace quiventa {
 
@@ -31,9 +30,11 @@ public:
     // Maps the file, refused as readFileBytes refuses it.
     std::optional<FileError> open(const std::string &path);
     std::string_view bytes() const { return {data_, size_}; }
-    // The open file's descriptor (-1 when none is open); it stays open
-    // until the MappedFile goes.
-    int descriptor() const { return file_ ? file_->descriptor : -1; }
+    // The descriptor of the open file whose whole content bytes() are: -1
+    // when none is open or the bytes were read rather than mapped (a file
+    // that reports no size, such as /proc/cpuinfo, may give other bytes on
+    // a second reading). It stays open until the MappedFile goes.
+    int descriptor() const { return mapped_ ? file_->descriptor : -1; }
     // Unmaps the file early, once nothing reads it any more; the file
     // stays open for changedSinceOpened().
     void unmap();
@@ -55,15 +56,11 @@ private:
     void close();
     std::string path_;
     std::optional<OpenedFile> file_;
-    struct ::stat opened_ {};
     const char *data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
     std::string fallback_; // where mapping is not possible
 };
-
-// The reason a report gives for a file that changed while it was read.
-inline constexpr char kChangedWhileRead[] = "it changed while it was read";
 
 // From here on, a SIGBUS (a mapped file that shrank) in this thread ends
 // the program with "quiventa-check: PATH changed while it was read" and

@@ -1,7 +1,6 @@
 #include "streams.h"
 
 #include "core/files/descriptorio.h"
-#include "core/files/safewriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,48 +11,51 @@
 namespace quiventa {
 namespace {
 
-std::optional<std::string> writeStandardOutput(std::string_view bytes) {
+std::optional<std::string> writeStream(int stream, std::string_view bytes) {
     // As for the reports: a closed pipe ends the program by SIGPIPE, as
     // any tool, unless SIGPIPE is ignored; then it is a write error.
     std::fflush(stdout);
-    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
-        return std::string("write error: ") + std::strerror(errno);
+    std::fflush(stderr);
+    if (!writeAll(stream, bytes.data(), bytes.size()))
+        return std::string("write error: ") + systemErrorText(errno);
     return std::nullopt;
 }
 
 } // namespace
 
-InputBytes readInput(const std::string &path) {
+InputBytes readInput(const std::string &path, const WorkProgress &progress) {
     InputBytes input;
-    if (path != "-") {
-        FileRead read = readFileBytes(path);
-        if (read.error) {
-            input.error = read.error->message();
-            input.reason = read.error->reason;
-        } else
-            input.bytes.assign(read.bytes.view());
-        return input;
+    const bool standardInput = path == "-";
+    FileRead read = standardInput
+                        ? readOpenedBytes(STDIN_FILENO, "standard input", kMaxTextBytes, progress)
+                        : readFileBytes(path, kMaxTextBytes, progress);
+    if (read.error) {
+        input.reason = read.error->reason;
+        input.error =
+            standardInput ? "Cannot read standard input: " + input.reason : read.error->message();
+    } else {
+        input.bytes.assign(read.bytes.view());
     }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            input.reason = std::strerror(errno);
-            input.error = "Cannot read standard input: " + input.reason;
-            return input;
-        }
-        if (n == 0)
-            return input;
-        if (input.bytes.size() + static_cast<std::size_t>(n) > kMaxTextBytes) {
-            input.reason = "it holds more than " + std::to_string(kMaxTextBytes >> 20) + " MiB";
-            input.error = "Cannot read standard input: " + input.reason;
-            input.bytes.clear();
-            return input;
-        }
-        input.bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    return input;
+}
+
+int standardStreamFor(const std::string &out) {
+    for (const char *name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+        if (out == name)
+            return STDOUT_FILENO;
+    for (const char *name : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"})
+        if (out == name)
+            return STDERR_FILENO;
+    return -1;
+}
+
+SafeWriteOptions writeOptionsFor(const std::string &input) {
+    SafeWriteOptions options;
+    if (input == "-")
+        options.openInputs = {{STDIN_FILENO, "standard input"}};
+    else
+        options.inputs = {input};
+    return options;
 }
 
 std::string nameStem(const std::string &path) {
@@ -67,12 +69,9 @@ std::string nameStem(const std::string &path) {
 
 std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes,
                                        const std::string &input) {
-    if (out == "-")
-        return writeStandardOutput(bytes);
-    SafeWriteOptions options;
-    if (input != "-")
-        options.inputs = {input};
-    if (const auto error = writeFileSafely(out, bytes, options))
+    if (const int stream = standardStreamFor(out); stream >= 0)
+        return writeStream(stream, bytes);
+    if (const auto error = writeFileSafely(out, bytes, writeOptionsFor(input)))
         return error->message();
     return std::nullopt;
 }

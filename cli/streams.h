@@ -2,7 +2,9 @@
 // input or standard output, any other name a file.
 #pragma once
 
+#include "core/files/safewriter.h"
 #include "core/text/textfile.h"
+#include "core/work/workprogress.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 namespace quiventa {
 
 // The bytes of FILE, "-" for all of standard input (at most
-// kMaxTextBytes, as for a file).
+// kMaxTextBytes, as for a file), read as every file is read (see
+// readFileBytes): a file that changed while it was read, standard input
+// redirected from one included, is an error.
 struct InputBytes {
     std::string bytes;
     // The reason, naming the file, when it could not be read.
@@ -19,14 +23,25 @@ struct InputBytes {
     // The same without the name, e.g. "it is a folder".
     std::string reason;
 };
-InputBytes readInput(const std::string &path);
+// `progress` follows the reading (the tests change the file there).
+InputBytes readInput(const std::string &path, const WorkProgress &progress = WorkProgress::none());
+
+// The standard stream that OUT names: 1 for "-", /dev/stdout and the
+// other names of descriptor 1, 2 for /dev/stderr and descriptor 2's; -1
+// for any other name, a file.
+int standardStreamFor(const std::string &out);
+
+// What the safe writer must not replace when it writes what is made of
+// FILE: FILE itself, or the file standard input reads when FILE is "-".
+SafeWriteOptions writeOptionsFor(const std::string &input);
 
 // FILE's name without its folders and its last extension ("stdin" for
 // "-"), for the name of the picture in a text made of it.
 std::string nameStem(const std::string &path);
 
-// Writes `bytes` to OUT: "-" writes standard output (a write error, a
-// full disk or a closed pipe, is an error); a file goes through the safe
+// Writes `bytes` to OUT: "-" and /dev/stdout write standard output,
+// /dev/stderr standard error (a write error, a full disk or a closed
+// pipe, is an error); a file goes through the safe
 // writer, whole or not at all, and never over `input`, the FILE it is made
 // of. Returns the reason of a failure, naming where.
 std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes,

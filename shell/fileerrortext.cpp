@@ -30,6 +30,8 @@ QString reason(const quiventa::FileError &error) {
         return FileError::tr("it is larger than %1, the most text the text box takes")
             .arg(QLocale().formattedDataSize(static_cast<qint64>(quiventa::kMaxTextBytes), 0,
                                              QLocale::DataSizeIecFormat));
+    case Kind::Changed:
+        return FileError::tr("it changed while it was read; open it again once it is written");
     case Kind::ReadFailed:
         break;
     }

@@ -541,6 +541,17 @@ void frmMain::saveImageAs() {
     const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix("png");
+    // The file that was opened is never replaced by the picture made of it,
+    // as quiventa-check never writes over its FILE.
+    if (!openedFile_.isEmpty())
+        dialog.refuseReplacing(
+            openedFile_,
+            (textfix::mayBePictureFile(openedFile_)
+                 ? tr("\"%1\" is the picture you opened: saving here would replace it with its "
+                      "two-colour rendering. Choose another name.")
+                 : tr("\"%1\" is the XBM file you opened: saving here would replace its text "
+                      "with a picture. Choose another name."))
+                .arg(QDir::toNativeSeparators(openedFile_)));
     // A name typed without an extension gets the chosen type's.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
         dialog.setDefaultSuffix(filter == filters[1] ? "pbm" : "png");

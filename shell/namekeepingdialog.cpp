@@ -25,8 +25,30 @@ QString NameKeepingDialog::chosenFile() const {
     return files.isEmpty() ? QString() : files.constFirst();
 }
 
+void NameKeepingDialog::refuseReplacing(const QString &path, const QString &message) {
+    refusedPath_ = path;
+    refusedMessage_ = message;
+}
+
+bool NameKeepingDialog::refused(const std::string &nativePath) {
+    if (refusedPath_.isEmpty() || acceptMode() != AcceptSave)
+        return false;
+    std::error_code error;
+    if (!std::filesystem::equivalent(
+            std::filesystem::path(nativePath),
+            std::filesystem::path(nativefilename::toNativeString(refusedPath_)), error) ||
+        error)
+        return false;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), refusedMessage_, QMessageBox::Ok, this);
+    box.exec();
+    return true;
+}
+
 void NameKeepingDialog::accept() {
     chosen_.clear();
+    if (const QStringList typed = selectedFiles();
+        typed.size() == 1 && refused(nativefilename::toNativeString(typed.constFirst())))
+        return;
 #if !defined(Q_OS_WIN) // Windows names are UTF-16: nothing is shown lossily
     const QStringList files = selectedFiles();
     if (files.size() == 1 && files.constFirst().contains(QChar::ReplacementCharacter)) {
@@ -52,6 +74,8 @@ void NameKeepingDialog::accept() {
         // A folder is Qt's to enter; a name that stands for nothing is a
         // new one (Save) or Qt's "not found" (Open).
         if (resolved.outcome == Outcome::Found && !std::filesystem::is_directory(status)) {
+            if (refused(resolved.path))
+                return;
             // Qt's own check saw no such file, so asked nothing.
             if (acceptMode() == AcceptSave && std::filesystem::exists(status) &&
                 !testOption(DontConfirmOverwrite)) {

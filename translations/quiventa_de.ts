@@ -180,6 +180,10 @@
         <source>Cannot open &quot;%1&quot;: %2.</source>
         <translation>„%1“ lässt sich nicht öffnen: %2.</translation>
     </message>
+    <message>
+        <source>it changed while it was read; open it again once it is written</source>
+        <translation>sie hat sich geändert, während sie gelesen wurde; öffnen Sie sie erneut, sobald sie fertig geschrieben ist</translation>
+    </message>
 </context>
 <context>
     <name>NameKeepingDialog</name>
@@ -427,6 +431,14 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>The text cannot be fixed: %1</source>
         <translation>Der Text kann nicht repariert werden: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the picture you opened: saving here would replace it with its two-colour rendering. Choose another name.</source>
+        <translation>„%1“ ist das Bild, das Sie geöffnet haben: Speichern an dieser Stelle würde es durch seine zweifarbige Darstellung ersetzen. Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the XBM file you opened: saving here would replace its text with a picture. Choose another name.</source>
+        <translation>„%1“ ist die XBM-Datei, die Sie geöffnet haben: Speichern an dieser Stelle würde ihren Text durch ein Bild ersetzen. Wählen Sie einen anderen Namen.</translation>
     </message>
 </context>
 </TS>

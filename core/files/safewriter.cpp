@@ -26,6 +26,15 @@ namespace quiventa {
 
 std::string WriteError::message() const { return "Cannot write " + path + ": " + reason; }
 
+std::string systemErrorText(int error) {
+    // EFBIG comes from the process's limit (ulimit -f) far more often than
+    // from the file system's own; the system's "File too large" would
+    // blame the file.
+    if (error == EFBIG)
+        return "file size limit reached";
+    return std::strerror(error);
+}
+
 namespace {
 
 WriteError failure(WriteError::Kind kind, const std::string &path, std::string reason) {
@@ -33,7 +42,7 @@ WriteError failure(WriteError::Kind kind, const std::string &path, std::string r
 }
 
 WriteError systemFailure(const std::string &path, int error) {
-    return failure(WriteError::Kind::Failed, path, std::strerror(error ? error : EIO));
+    return failure(WriteError::Kind::Failed, path, systemErrorText(error ? error : EIO));
 }
 
 // NAME.XXXXXXXX.tmp beside the target; a name near the system's limit of
@@ -149,7 +158,9 @@ struct TemporarySlot {
 };
 TemporarySlot temporaries[16];
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Those that end a program by default and can be caught (SIGKILL cannot:
+// against it the file being written has no name, see createTemporary).
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ};
 
 extern "C" void removeTemporariesAndEnd(int signal) {
     for (TemporarySlot &slot : temporaries)
@@ -255,22 +266,6 @@ bool modeAllowsWriting(const struct ::stat &st) {
                   groups + std::max(count, 0);
     }
     return st.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
-}
-
-// The process's umask, read without changing it (umask() would, for every
-// thread at once).
-mode_t currentUmask() {
-    if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    return 022;
 }
 
 #if defined(__linux__)
@@ -400,6 +395,85 @@ void syncFolder(const std::string &folder) {
     ::close(fd);
 }
 
+// The file that takes the target's place, while it is written.
+struct Temporary {
+    int fd = -1;
+    // Empty while the file has no name (O_TMPFILE); the name it is linked
+    // under at the commit, or that it was created with.
+    std::string name;
+    bool unnamed = false;
+    int error = 0; // why none could be created
+};
+
+// The name through which an unnamed file is linked into its folder.
+std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Creates the file in the target's folder, with `mode` for the kernel to
+// apply as it applies it to any new file (the umask, or the folder's
+// default ACL): unnamed (O_TMPFILE) where the file system allows it, so
+// that no end of the process, SIGKILL and a power cut included, leaves a
+// half-written file behind, and linked under a name only once it is
+// complete; elsewhere under a temporary name beside the target, which the
+// signal handler removes (`registration` holds it).
+Temporary createTemporary(const std::string &target, mode_t mode,
+                          std::optional<TemporaryRegistration> &registration) {
+    Temporary temporary;
+#if defined(O_TMPFILE)
+    temporary.fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (temporary.fd >= 0) {
+        // Linked at the commit through /proc; without it, a name from now on.
+        if (::access(descriptorPath(temporary.fd).c_str(), F_OK) == 0) {
+            temporary.unnamed = true;
+            return temporary;
+        }
+        ::close(temporary.fd);
+        temporary.fd = -1;
+    }
+#endif
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary.name = temporaryNameFor(target);
+        // Known to the signal handler before it exists: removing a name
+        // that is not there yet does no harm.
+        registration.emplace(temporary.name);
+        temporary.fd = ::open(temporary.name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (temporary.fd >= 0)
+            return temporary;
+        temporary.error = errno;
+        registration.reset();
+        if (temporary.error != EEXIST)
+            return temporary;
+    }
+    return temporary;
+}
+
+// Gives an unnamed temporary file its name beside the target, for the
+// rename over it; false with errno set when it cannot be linked.
+bool linkTemporary(Temporary &temporary, const std::string &target,
+                   std::optional<TemporaryRegistration> &registration) {
+    const std::string from = descriptorPath(temporary.fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary.name = temporaryNameFor(target);
+        registration.emplace(temporary.name);
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temporary.name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return true;
+        const int error = errno;
+        registration.reset();
+        temporary.name.clear();
+        if (error != EEXIST) {
+            errno = error;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool sameFile(const struct ::stat &a, const struct ::stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::optional<WriteError> writeOnPosix(const std::string &path,
                                        const std::function<bool(WriteSink &)> &produce,
                                        const SafeWriteOptions &options,
@@ -421,45 +495,49 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
         if (!S_ISREG(existing.st_mode))
             return failure(WriteError::Kind::NotRegular, path,
                            "it is not a regular file (a device, a FIFO or a socket)");
+        const auto sameAsInput = [&](const std::string &input) {
+            return failure(WriteError::Kind::SameAsInput, path,
+                           "it is the file being read (" + input + ")");
+        };
         for (const std::string &input : options.inputs) {
             struct ::stat in {};
-            if (::stat(input.c_str(), &in) == 0 && in.st_dev == existing.st_dev &&
-                in.st_ino == existing.st_ino)
-                return failure(WriteError::Kind::SameAsInput, path,
-                               "it is the file being read (" + input + ")");
+            if (::stat(input.c_str(), &in) == 0 && sameFile(in, existing))
+                return sameAsInput(input);
+        }
+        for (const auto &[descriptor, name] : options.openInputs) {
+            struct ::stat in {};
+            if (::fstat(descriptor, &in) == 0 && S_ISREG(in.st_mode) && sameFile(in, existing))
+                return sameAsInput(name);
         }
         if (!modeAllowsWriting(existing))
             return failure(WriteError::Kind::ReadOnly, path, "it is read-only");
     }
 
     installCleanupHandlers();
-    std::string temporary;
-    int fd = -1;
     std::optional<TemporaryRegistration> registration;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temporary = temporaryNameFor(target);
-        // Known to the signal handler before it exists: removing a name
-        // that is not there yet does no harm.
-        registration.emplace(temporary);
-        // 0600 while it is written: no one else reads a half-made file.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
-            error = errno;
-            registration.reset();
-            if (error != EEXIST)
-                return systemFailure(path, error);
-        }
-    }
+    // A new file is created as a shell's redirection creates one (0666,
+    // less the umask or as the folder's default ACL has it); a file that
+    // replaces another is 0600 while it is written (no one else reads a
+    // half-made file), then takes the old one's mode.
+    Temporary temporary = createTemporary(target, exists ? 0600 : 0666, registration);
+    const int fd = temporary.fd;
     if (fd < 0)
-        return systemFailure(path, EEXIST);
+        return systemFailure(path, temporary.error);
 
     const auto abandon = [&](WriteError why) {
         ::close(fd);
-        ::unlink(temporary.c_str());
+        if (!temporary.name.empty())
+            ::unlink(temporary.name.c_str());
         return why;
     };
     FileSink sink(fd, writeSomePosix);
-    const bool produced = produce(sink);
+    bool produced = false;
+    try {
+        produced = produce(sink);
+    } catch (...) {
+        abandon({});
+        throw;
+    }
     if (!produced || !sink.flush())
         return abandon(sink.error() ? systemFailure(path, sink.error())
                                     : failure(WriteError::Kind::Failed, path, produceFailure));
@@ -484,19 +562,19 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
              ::fchmod(fd, existing.st_mode & 07777) != 0))
             return abandon(systemFailure(path, errno));
 #endif
-    } else if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
-        return abandon(systemFailure(path, errno));
     }
     if (::fsync(fd) != 0)
         return abandon(systemFailure(path, errno));
+    if (temporary.unnamed && !linkTemporary(temporary, target, registration))
+        return abandon(systemFailure(path, errno));
     if (::close(fd) != 0) {
         error = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         return systemFailure(path, error);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
         error = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         return systemFailure(path, error);
     }
     registration.reset();

@@ -5,7 +5,9 @@
 //
 // What it keeps and what it refuses, as a careful editor does:
 // - an existing target keeps its permission bits (and its owner and group
-//   where the system allows it); a new one gets 0666 less the umask;
+//   where the system allows it); a new one is created as a shell's
+//   redirection creates it: 0666 less the umask, or as the folder's
+//   default ACL has it;
 // - on Linux it keeps the target's access ACL and user.* attributes too (a
 //   save fails rather than drop one the file system could take), and its
 //   trusted.* and security.* ones where this process may set them; file
@@ -16,9 +18,15 @@
 //   inode, under whatever name) is refused, and so is a target that exists
 //   but is no regular file (a folder, a FIFO, a device, a socket), and one
 //   whose permission bits do not let this user write it;
-// - SIGINT, SIGTERM, SIGHUP or SIGPIPE while a file is written remove the
-//   temporary file, and the program then ends by that signal as it would
-//   have without the writer.
+// - the new content is written to a file without a name (O_TMPFILE) where
+//   the file system allows it, linked beside the target only once it is
+//   complete, so that nothing is left behind whatever ends the process;
+//   elsewhere to a temporary name beside the target;
+// - SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT or SIGXFSZ while a file is
+//   written remove the temporary file's name, and the program then ends by
+//   that signal as it would have without the writer. EFBIG (the file size
+//   limit, with SIGXFSZ ignored) fails the write as "file size limit
+//   reached".
 //
 // A plain function with no state of its own besides the list of temporary
 // files to remove on a signal: it may be called from any thread, several
@@ -30,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quiventa {
@@ -60,7 +69,14 @@ public:
 struct SafeWriteOptions {
     // Files that must not be replaced: those the content is read from.
     std::vector<std::string> inputs;
+    // The same for files open for reading, by descriptor, each with the
+    // name a refusal gives (standard input redirected from a file).
+    std::vector<std::pair<int, std::string>> openInputs;
 };
+
+// The words a failure of the system gives: strerror's, but "file size
+// limit reached" for EFBIG.
+std::string systemErrorText(int error);
 
 // Writes what `produce` gives to `path`. `produce` writes its bytes to the
 // sink and returns false when it cannot make them (the target then stays

@@ -117,8 +117,100 @@ OpenedFile::~OpenedFile() {
 }
 
 OpenedFile::OpenedFile(OpenedFile &&other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), size(other.size),
+    : descriptor(std::exchange(other.descriptor, -1)), size(other.size), stamp(other.stamp),
       error(std::move(other.error)) {}
+
+namespace {
+
+FileStamp stampFrom(const StatBuffer &st) {
+    FileStamp stamp;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<long long>(st.st_size);
+#if defined(_WIN32)
+    stamp.modifiedSeconds = static_cast<long long>(st.st_mtime);
+#else
+    stamp.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+#endif
+    return stamp;
+}
+
+// The most read in one call, so that a stop is seen within a few
+// milliseconds of a large file's reading.
+constexpr std::size_t kReadPiece = std::size_t{16} << 20;
+// The first room for a file that reports no size (or a small one): a
+// file of /proc holds a few kilobytes that its size does not tell.
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
+// Reads `fd` to its end into `bytes`: at most `limit` bytes, with room
+// first for `sizeHint` and one byte more, so that a file that grew past
+// the limit meanwhile is noticed; a file that grows within the limit is
+// read as far as it has grown, one that shrinks as far as it still
+// reaches.
+std::optional<FileError> readToEnd(int fd, const std::string &path, std::size_t sizeHint,
+                                   std::size_t limit, const WorkProgress &progress,
+                                   FileBytes &bytes) {
+    const auto noMemory = [&] {
+        return errorFor(FileError::Kind::ReadFailed, path, "not enough memory");
+    };
+    std::size_t capacity = std::min(limit + 1, std::max(sizeHint + 1, kFirstRoom));
+    if (!FileBytesAccess::reserve(bytes, capacity))
+        return noMemory();
+    std::size_t used = 0;
+    while (true) {
+        if (used == capacity) {
+            if (capacity > limit)
+                return tooLargeError(path, limit);
+            capacity = std::min(limit + 1, capacity * 2);
+            if (!FileBytesAccess::reserve(bytes, capacity))
+                return noMemory();
+        }
+        progress.checkpoint(used, sizeHint);
+        const long long got = readSome(fd, FileBytesAccess::data(bytes) + used,
+                                       std::min(capacity - used, kReadPiece));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errorFromErrno(errno, path);
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    if (used > limit)
+        return tooLargeError(path, limit);
+    FileBytesAccess::setSize(bytes, used);
+    return std::nullopt;
+}
+
+FileRead failedRead(FileRead &&read, FileError error) {
+    FileBytesAccess::clear(read.bytes);
+    read.error = std::move(error);
+    return std::move(read);
+}
+
+} // namespace
+
+std::optional<FileStamp> stampOf(int descriptor) {
+    StatBuffer st{};
+    if (statOpened(descriptor, st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
+}
+
+bool changedSince(int descriptor, const FileStamp &opened, const std::string &path) {
+    const std::optional<FileStamp> now = stampOf(descriptor);
+    if (!now || *now != opened)
+        return true;
+    if (path.empty())
+        return false;
+    // Replaced by another file (renamed over it) or removed.
+    StatBuffer named{};
+    return statPath(path, named) != 0 ||
+           static_cast<unsigned long long>(named.st_dev) != opened.device ||
+           static_cast<unsigned long long>(named.st_ino) != opened.inode;
+}
 
 OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
     OpenedFile file;
@@ -148,56 +240,37 @@ OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
         return fail(tooLargeError(path, limit));
     file.size = static_cast<std::size_t>(st.st_size);
+    file.stamp = stampFrom(st);
     return file;
 }
 
-// The most read in one call, so that a stop is seen within a few
-// milliseconds of a large file's reading.
-constexpr std::size_t kReadPiece = std::size_t{16} << 20;
-
 FileRead readFileBytes(const std::string &path, std::size_t limit, const WorkProgress &progress) {
     FileRead result;
-    const auto fail = [&](FileError error) {
-        FileBytesAccess::clear(result.bytes);
-        result.error = std::move(error);
-        return std::move(result);
-    };
     OpenedFile opened = openRegularFile(path, limit);
     if (opened.error)
-        return fail(std::move(*opened.error));
-    const int fd = opened.descriptor;
-    const auto tooLarge = [&] { return tooLargeError(path, limit); };
-    // Room for the size seen now and one byte more, so that a file that
-    // grew past the limit meanwhile is noticed; a file that grows within
-    // the limit is read as far as it has grown, one that shrinks as far as
-    // it still reaches.
-    std::size_t capacity = opened.size + 1;
-    if (!FileBytesAccess::reserve(result.bytes, capacity))
-        return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
-    std::size_t used = 0;
-    while (true) {
-        if (used == capacity) {
-            if (capacity > limit)
-                return fail(tooLarge());
-            capacity = std::min(limit + 1, capacity * 2);
-            if (!FileBytesAccess::reserve(result.bytes, capacity))
-                return fail(errorFor(FileError::Kind::ReadFailed, path, "not enough memory"));
-        }
-        progress.checkpoint(used, opened.size);
-        const long long got = readSome(fd, FileBytesAccess::data(result.bytes) + used,
-                                       std::min(capacity - used, kReadPiece));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errorFromErrno(errno, path));
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    if (used > limit)
-        return fail(tooLarge());
-    FileBytesAccess::setSize(result.bytes, used);
+        return failedRead(std::move(result), std::move(*opened.error));
+    if (auto error = readToEnd(opened.descriptor, path, opened.size, limit, progress, result.bytes))
+        return failedRead(std::move(result), std::move(*error));
+    if (changedSince(opened.descriptor, opened.stamp, path))
+        return failedRead(std::move(result),
+                          errorFor(FileError::Kind::Changed, path, kChangedWhileRead));
+    return result;
+}
+
+FileRead readOpenedBytes(int descriptor, const std::string &name, std::size_t limit,
+                         const WorkProgress &progress) {
+    FileRead result;
+    StatBuffer st{};
+    const bool regular = statOpened(descriptor, st) == 0 && isRegular(st);
+    const std::size_t sizeHint =
+        regular && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (sizeHint > limit)
+        return failedRead(std::move(result), tooLargeError(name, limit));
+    if (auto error = readToEnd(descriptor, name, sizeHint, limit, progress, result.bytes))
+        return failedRead(std::move(result), std::move(*error));
+    if (regular && changedSince(descriptor, stampFrom(st), {}))
+        return failedRead(std::move(result),
+                          errorFor(FileError::Kind::Changed, name, kChangedWhileRead));
     return result;
 }
 

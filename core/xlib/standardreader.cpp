@@ -15,9 +15,15 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <stop_token>
+#include <system_error>
+#include <thread>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,44 +43,78 @@ namespace {
 
 // An anonymous in-memory file holding the bytes, opened by Xlib through
 // /proc/self/fd: no temporary file on disk, and nothing another process
-// could swap in between.
+// could swap in between. Where the in-memory file cannot hold them (its
+// writes count against the file size limit, ulimit -f), a pipe that a
+// thread of its own fills takes its place: the program's own copy of the
+// text is no file the user limited.
 class MemoryFile {
 public:
     explicit MemoryFile(std::string_view bytes) {
         fd_ = memfd_create("quiventa-check", MFD_CLOEXEC);
-        if (fd_ < 0)
-            return;
-        const char *p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd_, p, left);
-            if (written <= 0) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-            p += written;
-            left -= static_cast<std::size_t>(written);
+        if (fd_ >= 0 && !writeAll(fd_, bytes.data(), bytes.size())) {
+            ::close(fd_);
+            fd_ = -1;
         }
+        if (fd_ < 0)
+            startPipe(bytes);
     }
     ~MemoryFile() {
+        // Xlib has closed its own end: the writer, if it still writes,
+        // meets EPIPE once this end is closed too.
         if (fd_ >= 0)
             ::close(fd_);
+        if (writer_.joinable())
+            writer_.join();
     }
     MemoryFile(const MemoryFile &) = delete;
     MemoryFile &operator=(const MemoryFile &) = delete;
 
     bool ok() const { return fd_ >= 0; }
-    // Cuts the file to nothing: a reader of it meets its end at once.
-    // A failure leaves the reading as it is, which then ends on its own.
+    // Cuts the file to nothing: a reader of it meets its end at once (the
+    // pipe's, after what it holds). A failure leaves the reading as it
+    // is, which then ends on its own.
     void cutToNothing() const {
+        if (writer_.joinable()) {
+            stop_.store(true, std::memory_order_relaxed);
+            return;
+        }
         if (::ftruncate(fd_, 0) != 0)
             return;
     }
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 private:
+    void startPipe(std::string_view bytes) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+        try {
+            writer_ = std::thread([this, bytes, out = ends[1]] {
+                // SIGPIPE, when Xlib stops before the end, is this thread's
+                // alone and goes with it; the write fails with EPIPE.
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+                constexpr std::size_t kPiece = 1 << 16;
+                for (std::size_t at = 0;
+                     at < bytes.size() && !stop_.load(std::memory_order_relaxed); at += kPiece)
+                    if (!writeAll(out, bytes.data() + at, std::min(kPiece, bytes.size() - at)))
+                        break;
+                ::close(out);
+            });
+        } catch (const std::system_error &) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return;
+        }
+        fd_ = ends[0];
+    }
+
     int fd_ = -1;
+    std::thread writer_;
+    mutable std::atomic<bool> stop_{false};
 };
 
 const char *failureText(int status) {

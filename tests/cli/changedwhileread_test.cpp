@@ -1,9 +1,11 @@
 // A file that changes while quiventa-check reads it: truncated, extended,
 // rewritten in place, replaced or removed by the time it has been read. The
 // check then gives no verdict on bytes the file no longer holds: the file
-// "changed while it was read", status 2. The change is made at that very
-// moment through the check's hook, so that every case is deterministic.
+// "changed while it was read", status 2, and --fix and --diff write
+// nothing. The change is made at that very moment through the command's
+// hook, so that every case is deterministic.
 #include "cli/checkcommand.h"
+#include "cli/fixcommand.h"
 #include "cli/mappedfile.h"
 
 #include "core/check/reportformat.h"
@@ -13,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +84,56 @@ TEST_F(ChangedWhileReadTest, AChangeMeanwhileMakesTheFileUnreadable) {
         EXPECT_NE(formatReportText(report).find("changed while it was read"), std::string::npos)
             << c.name;
         EXPECT_EQ(report.bytesDecoded, 0u) << c.name << ": no verdict on the bytes read";
+    }
+}
+
+// --fix and --diff read FILE as every command does: changed while they
+// read it (at the reading's first checkpoint), they write nothing, keep an
+// OUT that was there, and end with status 2 and the reason.
+TEST_F(ChangedWhileReadTest, FixAndDiffWriteNothingOfAFileChangedMeanwhile) {
+    const struct {
+        const char *name;
+        std::function<void(const std::string &)> change;
+    } changes[] = {
+        {"truncated", [](const std::string &p) { fs::resize_file(p, 100); }},
+        {"rewritten in place, same size",
+         [](const std::string &p) {
+             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "#define";
+             struct ::stat st {};
+             ::stat(p.c_str(), &st);
+             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+         }},
+    };
+    const struct {
+        const char *name;
+        int (*run)(const std::string &, const std::string &, const WorkProgress &);
+        int unchangedStatus;
+    } commands[] = {{"--fix", runFix, 0}, {"--diff", runDiff, 0}};
+    for (const auto &command : commands) {
+        const std::string out = (dir / "out").string();
+        EXPECT_EQ(command.run(out, path, WorkProgress::none()), command.unchangedStatus)
+            << command.name;
+        for (const auto &change : changes) {
+            SetUp();
+            std::ofstream(out) << "old";
+            bool changed = false;
+            const WorkProgress changing(std::stop_token{}, [&](double) {
+                if (!std::exchange(changed, true))
+                    change.change(path);
+            });
+            ::testing::internal::CaptureStderr();
+            const int status = command.run(out, path, changing);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(status, 2) << command.name << ", " << change.name;
+            EXPECT_EQ(err,
+                      "quiventa-check: Cannot open " + path + ": it changed while it was read\n")
+                << command.name << ", " << change.name;
+            std::ifstream in(out);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old")
+                << command.name << ", " << change.name;
+        }
     }
 }
 

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,11 +58,18 @@ struct Output {
     bool ignoreSigpipe = false;
     // Standard input: a file, /dev/null by default.
     std::string input = "/dev/null";
+    // Shell commands run in the program's process before it starts, such
+    // as "ulimit -f 256".
+    std::string limits = {};
+    // The program's whole environment, in place of the test's own.
+    std::optional<std::vector<std::string>> environment = {};
 };
 
 Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
+    if (output.environment)
+        env = *output.environment;
+    for (char **e = environ; !output.environment && *e; ++e) {
         const std::string_view v = *e;
         if (!v.starts_with("DISPLAY=") && !v.starts_with("QT_QPA_PLATFORM=") &&
             !v.starts_with("WAYLAND_DISPLAY="))
@@ -73,8 +82,11 @@ Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
     // An ignored signal stays ignored through exec: sh ignores it, then
     // becomes the program.
     std::vector<std::string> all = {kProgram};
-    if (output.ignoreSigpipe)
-        all = {"/bin/sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\"", kProgram};
+    if (output.ignoreSigpipe || !output.limits.empty())
+        all = {"/bin/sh", "-c",
+               (output.ignoreSigpipe ? "trap '' PIPE; " : "") + output.limits +
+                   (output.limits.empty() ? "" : "; ") + "exec \"$0\" \"$@\"",
+               kProgram};
     all.insert(all.end(), args.begin(), args.end());
     for (auto &a : all)
         argv.push_back(a.data());
@@ -700,6 +712,22 @@ TEST_F(QuiventaCheckTest, LostOutputIsAnError) {
 // SIGINT while a large picture is written: no temporary file is left, and
 // the program ends by the signal. The render must still be writing when
 // the signal comes: its temporary file is watched for.
+// Whether the process `pid` is writing a file in `folder` that is not in
+// its place yet: one with a temporary name, or one that has no name (the
+// kernel shows it as "FOLDER/#INODE (deleted)").
+bool writesUnder(pid_t pid, const fs::path &folder) {
+    for (const auto &e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".tmp")
+            return true;
+    std::error_code error;
+    for (const auto &fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (target.starts_with(folder.string() + "/") && target.ends_with(" (deleted)"))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
     const fs::path source = dir / "large.xbm";
     {
@@ -736,8 +764,7 @@ TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
     while (!seen && std::chrono::steady_clock::now() < deadline) {
         if (::waitpid(pid, &status, WNOHANG) == pid)
             break;
-        for (const auto &e : fs::directory_iterator(dir))
-            seen = seen || e.path().extension() == ".tmp";
+        seen = writesUnder(pid, dir);
         if (seen)
             ::kill(pid, SIGINT);
     }
@@ -823,8 +850,12 @@ TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
     int step = 0; // 0 opened?, 1 temporary open, 2 synced, 3 renamed, 4 folder open, 5 synced
     for (std::string line; std::getline(in, line);) {
         const auto fdOf = [&] { return line.substr(line.rfind("= ") + 2); };
+        // Named (NAME.XXXXXXXX.tmp) or, where the file system allows it,
+        // without a name until it is complete (O_TMPFILE).
         if (step == 0 && line.find("openat(") != std::string::npos &&
-            line.find(".tmp\"") != std::string::npos && line.find("O_CREAT") != std::string::npos) {
+            ((line.find(".tmp\"") != std::string::npos &&
+              line.find("O_CREAT") != std::string::npos) ||
+             line.find("O_TMPFILE") != std::string::npos)) {
             temporaryFd = fdOf();
             step = 1;
         } else if (step == 1 && line.find("fsync(" + temporaryFd + ")") != std::string::npos) {
@@ -846,3 +877,204 @@ TEST_F(QuiventaCheckTest, RenderSyncsBeforeAndAfterTheRename) {
 }
 
 } // namespace
+
+namespace {
+
+// An XBM text of `width` x `height` pixels, the bytes at random (a seed of
+// its own), one entry after another.
+std::string randomXbm(unsigned width, unsigned height, unsigned seed) {
+    std::string text = "#define r_width " + std::to_string(width) + "\n#define r_height " +
+                       std::to_string(height) + "\nstatic char r_bits[] = {\n";
+    constexpr char kHex[] = "0123456789abcdef";
+    unsigned v = seed;
+    for (std::size_t i = 0; i < std::size_t{(width + 7) / 8} * height; ++i) {
+        v = v * 1103515245u + 12345u;
+        const unsigned byte = v >> 24;
+        text += {'0', 'x', kHex[byte >> 4], kHex[byte & 15], ','};
+    }
+    return text + "};\n";
+}
+
+// Every command, as the fault tables run it: its arguments (OUT for the
+// file it writes, IN for FILE, "-" standard input read from IN).
+struct Command {
+    const char *name;
+    std::vector<std::string> args;
+    bool writesOut;
+};
+const Command kCommands[] = {
+    {"check", {"IN"}, false},
+    {"check of standard input", {"-"}, false},
+    {"check of two files", {"IN", "IN"}, false},
+    {"--render", {"--render", "OUT.png", "IN"}, true},
+    {"--render of standard input", {"--render", "OUT.png", "-"}, true},
+    {"--fix", {"--fix", "OUT.xbm", "IN"}, true},
+    {"--fix to standard output", {"--fix", "-", "IN"}, false},
+    {"--diff", {"--diff", "OUT.png", "IN"}, true},
+};
+
+std::vector<std::string> argsFor(const Command &command, const fs::path &dir,
+                                 const std::string &in) {
+    std::vector<std::string> args;
+    for (const std::string &arg : command.args)
+        args.push_back(arg == "IN" ? in : arg.starts_with("OUT") ? (dir / arg).string() : arg);
+    return args;
+}
+
+} // namespace
+
+// Every command under a file size limit (ulimit -f) well below what it
+// writes, and under a memory limit (ulimit -v) too small for the file it
+// reads: none is ended by a signal. Under the file size limit the
+// program's own copies do not count: a check gives the report it gives
+// without the limit; a write past it ends with "file size limit reached",
+// status 73, the old OUT kept and nothing beside it. Under the memory
+// limit a command either does its work as without the limit or says "not
+// enough memory" with status 2, writing nothing.
+TEST_F(QuiventaCheckTest, EveryCommandUnderFileSizeAndMemoryLimits) {
+    const struct {
+        const char *limit;
+        std::string input;
+    } limits[] = {
+        {"ulimit -f 256", randomXbm(2048, 2048, 1)},    // 2.6 MB read; 128 or 256 KiB
+        {"ulimit -v 120000", randomXbm(8192, 4096, 2)}, // 21 MB read; 117 MiB
+    };
+    for (const auto &[limit, input] : limits) {
+        const std::string in = folder.write("in.xbm", input);
+        bool someRanOut = false;
+        for (const Command &command : kCommands) {
+            const std::vector<std::string> args = argsFor(command, dir, in);
+            for (const char *out : {"OUT.png", "OUT.xbm"})
+                fs::remove(dir / out);
+            Output free;
+            free.input = in;
+            const Outcome unlimited = run(args, free);
+            std::map<std::string, std::string> written;
+            for (const char *out : {"OUT.png", "OUT.xbm"})
+                if (fs::exists(dir / out)) {
+                    written[out] = contentOf(dir / out);
+                    folder.write(out, "old");
+                }
+            ASSERT_EQ(written.empty(), !command.writesOut) << command.name;
+            Output limited = free;
+            limited.limits = limit;
+            const Outcome outcome = run(args, limited);
+            const std::string what = std::string(limit) + ", " + command.name + ": ";
+            ASSERT_LT(outcome.status, 128) << what << "ended by signal " << outcome.status - 128;
+            const bool fileLimit = std::string_view(limit).starts_with("ulimit -f");
+            if (fileLimit && command.writesOut) {
+                EXPECT_EQ(outcome.status, 73) << what << outcome.err;
+                EXPECT_NE(outcome.err.find(": file size limit reached\n"), std::string::npos)
+                    << what << outcome.err;
+            } else if (fileLimit) {
+                EXPECT_EQ(outcome.status, unlimited.status) << what << outcome.err;
+                EXPECT_EQ(outcome.out, unlimited.out) << what;
+            } else if (outcome.status != unlimited.status) {
+                someRanOut = true;
+                EXPECT_EQ(outcome.status, 2) << what << outcome.err;
+                EXPECT_NE(outcome.err.find("not enough memory"), std::string::npos)
+                    << what << outcome.err;
+            }
+            const bool done = outcome.status == unlimited.status && !fileLimit;
+            for (const auto &[out, bytes] : written)
+                EXPECT_TRUE(contentOf(dir / out) == (done ? bytes : "old")) << what << out;
+            EXPECT_TRUE(leftIn(dir, {"in.xbm", "OUT.png", "OUT.xbm"}).empty()) << what;
+        }
+        if (!std::string_view(limit).starts_with("ulimit -f")) {
+            EXPECT_TRUE(someRanOut) << "the memory limit is no limit for these commands";
+        }
+    }
+}
+
+// The input is never the output: standard input redirected from OUT is
+// refused as naming OUT as FILE is, before anything is written.
+TEST_F(QuiventaCheckTest, StandardInputReadFromOutIsRefused) {
+    const std::string text = contentOf(file("hot-spot.xbm"));
+    for (const char *action : {"--fix", "--render", "--diff"}) {
+        // An XBM text under a picture's name, so that each gets to writing.
+        const std::string out =
+            folder.write(std::string(action) == "--fix" ? "in.xbm" : "in.png", text);
+        Output fromOut;
+        fromOut.input = out;
+        const Outcome outcome = run({action, out, "-"}, fromOut);
+        EXPECT_EQ(outcome.status, 73) << action << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("Cannot write " + out +
+                                   ": it is the file being read (standard input)"),
+                  std::string::npos)
+            << action << ": " << outcome.err;
+        EXPECT_EQ(contentOf(out), text) << action;
+        EXPECT_TRUE(leftIn(dir, {"in.xbm", "in.png"}).empty()) << action;
+    }
+}
+
+// /dev/stdout and /dev/stderr as OUT write to the stream, a pipe included,
+// the same bytes as "-" writes to standard output.
+TEST_F(QuiventaCheckTest, StandardStreamsByName) {
+    const std::string in = file("hot-spot.xbm");
+    for (const std::vector<std::string> &action :
+         {std::vector<std::string>{"--fix"}, {"--type", "png", "--render"}, {"--diff"}}) {
+        std::vector<std::string> toDash = action;
+        toDash.insert(toDash.end(), {"-", in});
+        const Outcome dash = run(toDash);
+        ASSERT_FALSE(dash.out.empty()) << action[0] << ": " << dash.err;
+        for (const char *name : {"/dev/stdout", "/dev/stderr"}) {
+            std::vector<std::string> args = action;
+            args.insert(args.end(), {name, in});
+            const Outcome named = run(args);
+            EXPECT_EQ(named.status, dash.status) << action[0] << " " << name << ": " << named.err;
+            const bool toErr = std::string_view(name) == "/dev/stderr";
+            EXPECT_NE((toErr ? named.err : named.out).find(dash.out), std::string::npos)
+                << action[0] << " " << name;
+            if (toErr) {
+                EXPECT_TRUE(named.out.empty()) << action[0];
+            }
+        }
+    }
+    // Standard output a file: the file holds the bytes, no other is made.
+    Output toFile;
+    toFile.file = (dir / "redirected.xbm").string();
+    EXPECT_EQ(run({"--fix", "/dev/stdout", in}, toFile).status, 0);
+    EXPECT_EQ(contentOf(toFile.file), run({"--fix", "-", in}).out);
+    EXPECT_TRUE(leftIn(dir, {"redirected.xbm"}).empty());
+}
+
+// A file that reports a size of 0, as those of /proc do, is read to its
+// end by every command, as a regular file with the same bytes is:
+// /proc/self/environ of a program whose one environment entry is an XBM
+// text.
+TEST_F(QuiventaCheckTest, FilesThatReportNoSizeAreReadToTheirEnd) {
+    const std::string text = contentOf(file("hot-spot.xbm"));
+    // Under the same name, which a fixed text may take its names from.
+    const std::string copy = folder.write("environ", text + '\0');
+    Output environment;
+    environment.environment = std::vector<std::string>{text};
+    for (const Command &command : kCommands) {
+        if (command.args.back() == "-" || (command.args.size() > 1 && command.args[0] == "IN"))
+            continue; // standard input is no file; two files add nothing here
+        const std::string what = command.name;
+        for (const char *out : {"OUT.png", "OUT.xbm"})
+            fs::remove(dir / out);
+        const std::vector<std::string> fromProc = argsFor(command, dir, "/proc/self/environ");
+        const Outcome proc = run(fromProc, environment);
+        std::map<std::string, std::string> procOut;
+        for (const char *out : {"OUT.png", "OUT.xbm"})
+            if (fs::exists(dir / out)) {
+                procOut[out] = contentOf(dir / out);
+                fs::remove(dir / out);
+            }
+        const Outcome regular = run(argsFor(command, dir, copy), environment);
+        EXPECT_EQ(proc.status, regular.status) << what << ": " << proc.err;
+        std::string report = regular.out;
+        for (std::size_t at; (at = report.find(copy)) != std::string::npos;)
+            report.replace(at, copy.size(), "/proc/self/environ");
+        EXPECT_EQ(proc.out, report) << what;
+        // hot-spot.xbm's declared size, in a report or a fixed text.
+        EXPECT_TRUE(proc.out.find("8 x 2") != std::string::npos ||
+                    proc.out.find("_width 8") != std::string::npos || !procOut.empty())
+            << what << ": nothing of the text was read\n"
+            << proc.out << proc.err;
+        for (const auto &[out, bytes] : procOut)
+            EXPECT_TRUE(contentOf(dir / out) == bytes) << what << " " << out;
+        EXPECT_EQ(procOut.empty(), !command.writesOut) << what;
+    }
+}

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -394,7 +396,7 @@ TEST_F(SafeWriterTest, AFailedWriteLeavesTheOldFile) {
         const rlimit limit{65536, 65536};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const auto error = writeFileSafely(target.string(), big);
-        ::_exit(!error ? 10 : error->reason.find("too large") == std::string::npos ? 11 : 0);
+        ::_exit(!error ? 10 : error->reason != "file size limit reached" ? 11 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -423,13 +425,16 @@ TEST_F(SafeWriterTest, AFailedWriteLeavesTheOldFile) {
 TEST_F(SafeWriterTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
     const fs::path target = dir / "out.pbm";
     put(target, "old");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Whatever the test's own parent left ignored.
-            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            // Whatever the test's own parent left ignored; no core file of
+            // SIGQUIT's and SIGXFSZ's.
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ})
                 std::signal(s, SIG_DFL);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             const std::string block(1 << 20, 'x');
             writeFileSafely(target.string(), [&](WriteSink &sink) {
                 sink.write(block.data(), block.size());
@@ -445,6 +450,119 @@ TEST_F(SafeWriterTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"}) << strsignal(signal);
         EXPECT_EQ(contentOf(target), "old");
+    }
+}
+
+// SIGKILL, which no handler sees, in the middle of a 212 MB write: the file
+// being written has no name yet, so nothing is left beside the old file,
+// which is as it was. (On a file system without unnamed files the named
+// temporary file would stay; the test folder's takes them.)
+TEST_F(SafeWriterTest, SigkillDuringALargeWriteLeavesNothing) {
+    const int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the test folder's file system has no unnamed files ("
+                     << std::strerror(errno) << ")";
+    ::close(probe);
+    const fs::path target = dir / "out.pbm";
+    put(target, "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        const std::string block(1 << 20, 'x');
+        writeFileSafely(target.string(), [&](WriteSink &sink) {
+            for (int i = 0; i < 212; ++i)
+                if (!sink.write(block.data(), block.size()))
+                    ::_exit(10);
+            // Written, not yet in place: the parent kills it now.
+            if (::write(ready[1], "w", 1) != 1)
+                ::_exit(11);
+            ::pause();
+            return true;
+        });
+        ::_exit(12); // not reached
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool written = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    // While it waits, the 212 MB are a file of the folder's file system
+    // that no name leads to.
+    std::uintmax_t unnamed = 0;
+    std::error_code error;
+    for (const auto &fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+        const std::string to = fs::read_symlink(fd.path(), error).string();
+        struct ::stat st {};
+        if (to.starts_with(dir.string() + "/") && to.ends_with(" (deleted)") &&
+            ::stat(fd.path().c_str(), &st) == 0)
+            unnamed = static_cast<std::uintmax_t>(st.st_size);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(written) << "the child ended before it had written: status " << status;
+    EXPECT_EQ(unnamed, std::uintmax_t{212} << 20);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.pbm"});
+    EXPECT_EQ(contentOf(target), "old");
+}
+
+// A new file gets what a shell's redirection gives it: 0666 less the
+// umask, or, in a folder with a default ACL (made with setfacl), the ACL
+// and mode the kernel makes of it, whatever the umask. Compared with a
+// file that sh's ": >" makes beside it, as getfacl shows both.
+TEST_F(SafeWriterTest, NewFilesGetWhatARedirectionGives) {
+    if (std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") != 0)
+        GTEST_SKIP() << "setfacl and getfacl are missing (package acl, scripts/packages/test.txt)";
+    const auto shown = [](const fs::path &path) {
+        const fs::path listing = path.string() + ".acl";
+        const std::string command = "cd '" + path.parent_path().string() + "' && getfacl -cp '" +
+                                    path.filename().string() + "' > '" + listing.string() +
+                                    "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::string text = contentOf(listing);
+        fs::remove(listing);
+        return status == 0 ? text : "getfacl failed: " + text;
+    };
+    const struct {
+        const char *name;
+        const char *defaultAcl; // nothing: no default ACL
+        mode_t umask;
+    } cases[] = {
+        {"no default ACL, umask 022", nullptr, 022},
+        {"no default ACL, umask 077", nullptr, 077},
+        {"a colleague may write", "u::rw,g::r,o::r,u:65534:rw,m::rw", 022},
+        {"a colleague may write, umask 077", "u::rw,g::r,o::r,u:65534:rw,m::rw", 077},
+        {"the group may write, no mask", "u::rwx,g::rwx,o::-", 027},
+    };
+    for (const auto &c : cases) {
+        const fs::path folder = dir / "folder";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.defaultAcl) {
+            const std::string command =
+                std::string("setfacl -d -m '") + c.defaultAcl + "' '" + folder.string() + "'";
+            if (std::system(command.c_str()) != 0)
+                GTEST_SKIP() << "the test folder's file system takes no default ACL";
+        }
+        const mode_t old = ::umask(c.umask);
+        const auto error = writeFileSafely((folder / "written.pbm").string(), "new");
+        char umaskText[8];
+        std::snprintf(umaskText, sizeof umaskText, "%03o", static_cast<unsigned>(c.umask));
+        const std::string redirect = std::string("umask ") + umaskText + "; : > '" +
+                                     (folder / "redirected.pbm").string() + "'";
+        const int shell = std::system(redirect.c_str());
+        ::umask(old);
+        ASSERT_FALSE(error) << c.name << ": " << error->message();
+        ASSERT_EQ(shell, 0) << c.name;
+        EXPECT_EQ(modeOf(folder / "written.pbm"), modeOf(folder / "redirected.pbm"))
+            << c.name << ": " << std::oct << modeOf(folder / "written.pbm") << " beside "
+            << modeOf(folder / "redirected.pbm");
+        EXPECT_EQ(shown(folder / "written.pbm"), shown(folder / "redirected.pbm")) << c.name;
+        EXPECT_EQ(contentOf(folder / "written.pbm"), "new");
     }
 }
 

@@ -10,9 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +184,83 @@ TEST_F(TextFileTest, ReadsAFileThatHoldsMoreThanItsSizeSaid) {
     const FileRead bounded = readSoon("/proc/self/status", 10);
     ASSERT_TRUE(bounded.error);
     EXPECT_EQ(bounded.error->kind, FileError::Kind::TooLarge);
+}
+
+// A file changed while it is read (at the reading's first checkpoint,
+// before any byte is read) is refused as Changed, whether read by name or
+// from a descriptor opened elsewhere (as standard input is), never read as
+// bytes of neither version. From a descriptor, a file renamed over the name
+// or removed is no change: the descriptor still reads the file it opened.
+TEST_F(TextFileTest, RefusesAFileChangedWhileItIsRead) {
+    const std::string bytes(300000, 'x');
+    const struct {
+        const char *name;
+        std::function<void(const std::string &)> change;
+        bool seenThroughADescriptor;
+    } cases[] = {
+        {"truncated", [](const std::string &p) { fs::resize_file(p, 100); }, true},
+        {"extended", [](const std::string &p) { std::ofstream(p, std::ios::app) << "0x01,"; },
+         true},
+        {"rewritten in place, same size",
+         [](const std::string &p) {
+             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "#define";
+             // A later modification time, whatever the clock's steps.
+             struct ::stat st {};
+             ::stat(p.c_str(), &st);
+             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+         },
+         true},
+        {"replaced by another file",
+         [](const std::string &p) {
+             fs::copy_file(p, p + ".new");
+             fs::rename(p + ".new", p);
+         },
+         false},
+        {"removed", [](const std::string &p) { fs::remove(p); }, false},
+    };
+    for (const auto &c : cases) {
+        for (const bool byName : {true, false}) {
+            const std::string path = write("changing.xbm", bytes);
+            bool changed = false;
+            const WorkProgress changing(std::stop_token{}, [&](double) {
+                if (!std::exchange(changed, true))
+                    c.change(path);
+            });
+            FileRead read;
+            if (byName) {
+                read = readFileBytes(path, kMaxTextBytes, changing);
+            } else {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                read = readOpenedBytes(fd, "standard input", kMaxTextBytes, changing);
+                ::close(fd);
+            }
+            ASSERT_TRUE(changed) << c.name;
+            if (!byName && !c.seenThroughADescriptor) {
+                ASSERT_FALSE(read.error) << c.name << ": " << read.error->message();
+                EXPECT_EQ(read.bytes.view(), bytes) << c.name << ": the file opened, whole";
+                continue;
+            }
+            ASSERT_TRUE(read.error) << c.name << (byName ? ", by name" : ", by descriptor");
+            EXPECT_EQ(read.error->kind, FileError::Kind::Changed) << c.name;
+            EXPECT_EQ(read.error->message(), "Cannot open " +
+                                                 (byName ? path : std::string("standard input")) +
+                                                 ": it changed while it was read")
+                << c.name;
+            EXPECT_EQ(read.bytes.size(), 0u) << c.name;
+        }
+    }
+    // Unchanged, the same reading gives the bytes, by name and from a
+    // descriptor, and from where the descriptor stands.
+    const std::string path = write("still.xbm", bytes);
+    ASSERT_FALSE(readFileBytes(path).error);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::lseek(fd, 1000, SEEK_SET), 1000);
+    const FileRead rest = readOpenedBytes(fd, "standard input");
+    ::close(fd);
+    ASSERT_FALSE(rest.error) << rest.error->message();
+    EXPECT_EQ(rest.bytes.size(), bytes.size() - 1000);
 }
 
 // As root (CI), the read runs in a child that has given up root.

@@ -228,6 +228,47 @@ private slots:
                  QStringList());
     }
 
+    // Save Image As never replaces the picture that was opened, by its
+    // name or a link to it: it says what the save would do before any
+    // question whether to replace it, keeps the dialog open, and writes
+    // nothing.
+    void saveRefusesToReplaceTheOpenedPicture() {
+        const QString opened = folder.filePath("colour.png");
+        QImage colour(6, 2, QImage::Format_RGB32);
+        colour.fill(QColor(200, 40, 90));
+        QVERIFY(colour.save(opened, "PNG"));
+        QFile original(opened);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        const QString link = folder.filePath("link-to-colour.png");
+        QVERIFY(QFile::link("colour.png", link));
+        const auto window = shownWindow();
+        QVERIFY(window->openFile(opened));
+        for (const QString &name : {opened, link}) {
+            bool stayedOpen = false;
+            const QList<SeenBox> boxes = boxesShownBy(
+                [&] {
+                    QVERIFY(withModal<QFileDialog>(
+                        [&] { action(*window, "saveImageAction")->trigger(); },
+                        [&](QFileDialog *dialog) {
+                            typeFileName(dialog, name);
+                            stayedOpen = dialog->isVisible();
+                        }));
+                },
+                1);
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text,
+                     QString("\"%1\" is the picture you opened: saving here would replace it "
+                             "with its two-colour rendering. Choose another name.")
+                         .arg(QDir::toNativeSeparators(opened)));
+            QVERIFY(stayedOpen);
+            QFile kept(opened);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+    }
+
     // A file whose name is not UTF-8, chosen in the Save dialog as Qt shows
     // it (U+FFFD for each such byte), is that file: replacing it is asked
     // for (Qt's own check sees no such file), and it is written, through
