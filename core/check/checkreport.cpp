@@ -64,9 +64,15 @@ struct Record {
 // Records, at most kListedPerKind of each kind kept; the rest are counted.
 class RecordList {
 public:
+    // A record past the listed ones of its kind keeps its edits: the JSON
+    // carries every edit, the text names the rest by their count.
     void add(Record record) {
-        if (++counts_[static_cast<std::size_t>(record.kind)] <= kListedPerKind)
+        const auto kind = static_cast<std::size_t>(record.kind);
+        if (++counts_[kind] <= kListedPerKind)
             records_.push_back(std::move(record));
+        else
+            for (PendingEdit &e : record.edits)
+                unlistedEdits_[kind].push_back(std::move(e));
     }
     void add(Finding::Kind kind, std::size_t offset, Message message,
              std::vector<std::string> args = {}) {
@@ -79,13 +85,15 @@ public:
     const std::vector<Record> &records() const { return records_; }
     std::vector<Record> &records() { return records_; }
     std::uint64_t count(std::size_t kind) const { return counts_[kind]; }
-    // Findings of a kind past the listed ones, counted elsewhere.
-    void addUnlisted(std::size_t kind, std::uint64_t n) { counts_[kind] += n; }
     static constexpr std::size_t kKinds = 32;
+    const std::vector<PendingEdit> &unlistedEdits(std::size_t kind) const {
+        return unlistedEdits_[kind];
+    }
 
 private:
     std::vector<Record> records_;
     std::array<std::uint64_t, kKinds> counts_{};
+    std::array<std::vector<PendingEdit>, kKinds> unlistedEdits_;
 };
 
 std::string number(std::uint64_t n) { return std::to_string(n); }
@@ -810,7 +818,6 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
 struct EntryWalk {
     std::uint64_t bytes = 0;
     std::vector<WalkedEntry> kept;
-    std::array<std::uint64_t, RecordList::kKinds> unlisted{};
     bool complete = true;
     // The standard reader's width that the padding was looked for at.
     unsigned paddingWidth = 0;
@@ -829,7 +836,6 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                                            !standardHeader.shorts && standardHeader.width % 8 != 0
                                        ? (static_cast<std::uint64_t>(standardHeader.width) + 7) / 8
                                        : 0;
-    std::array<std::uint64_t, RecordList::kKinds> seen{};
     const std::size_t mostKept = mostKeptEntries(c.text);
     walk.bytes = walkEntries(
         c, index,
@@ -839,11 +845,7 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                 return;
             const WalkedEntry w = walkedEntry(entry, at, values);
             if (w.shape.reading == EntryReading::Otherwise) {
-                const auto kind = static_cast<std::size_t>(w.shape.kind);
-                if (++seen[kind] > kListedPerKind) {
-                    ++walk.unlisted[kind];
-                    return;
-                }
+                // Kept, listed or not: each names its edit.
             } else if (w.shape.reading == EntryReading::Nothing || rowBytes == 0 ||
                        w.index % rowBytes != rowBytes - 1) {
                 return;
@@ -1220,6 +1222,11 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
             want(e.end);
         }
     }
+    for (std::size_t k = 0; k < RecordList::kKinds; ++k)
+        for (const PendingEdit &e : records.unlistedEdits(k)) {
+            want(e.begin);
+            want(e.end);
+        }
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     std::vector<std::size_t> bytes = offsets;
@@ -1235,6 +1242,20 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         return positions[index(offset)];
     };
 
+    // An edit at the file's offsets, lines and columns.
+    const auto fileEdit = [&](const PendingEdit &e) {
+        const FilePosition &b = at(e.begin), &end = at(e.end);
+        // What the text's start replaces starts at the file's: a
+        // byte-order mark goes with the line it stands before.
+        const bool fromStart = e.begin == 0 && e.end > 0;
+        return Edit{fromStart ? 0 : bytes[index(e.begin)],
+                    bytes[index(e.end)],
+                    fromStart ? 1 : b.line,
+                    fromStart ? 1 : b.column,
+                    end.line,
+                    end.column,
+                    e.text};
+    };
     std::vector<Finding> findings;
     for (const Record &r : records.records()) {
         Finding f;
@@ -1264,25 +1285,25 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         } else {
             f.message = std::move(reason);
         }
+        for (const PendingEdit &e : r.edits)
+            f.edits.push_back(fileEdit(e));
         for (const PendingEdit &e : r.edits) {
-            const FilePosition &b = at(e.begin), &end = at(e.end);
-            // What the text's start replaces starts at the file's: a
-            // byte-order mark goes with the line it stands before.
-            const bool fromStart = e.begin == 0 && e.end > 0;
-            f.edits.push_back(Edit{fromStart ? 0 : bytes[index(e.begin)], bytes[index(e.end)],
-                                   fromStart ? 1 : b.line, fromStart ? 1 : b.column, end.line,
-                                   end.column, e.text});
             f.textEnd = std::max(f.textEnd == kWhole ? 0 : f.textEnd, e.end);
             f.textBegin = std::min(f.textBegin, e.begin);
         }
         findings.push_back(std::move(f));
     }
+    // The findings past the listed ones of a kind: counted, with all their
+    // edits.
     for (std::size_t k = 0; k < RecordList::kKinds; ++k)
         if (records.count(k) > kListedPerKind) {
             Finding f;
             f.kind = static_cast<Finding::Kind>(k);
             f.message =
                 wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)});
+            f.reason = f.message;
+            for (const PendingEdit &e : records.unlistedEdits(k))
+                f.edits.push_back(fileEdit(e));
             findings.push_back(std::move(f));
         }
     return findings;
@@ -1412,8 +1433,6 @@ CheckReport TextCheck::finish(StandardReading standard) {
         (!entries.valueEdits || report.standard.width == static_cast<int>(r.walk.paddingWidth))) {
         for (const WalkedEntry &w : r.walk.kept)
             readUpToDataEnd(w);
-        for (std::size_t k = 0; k < RecordList::kKinds; ++k)
-            records.addUnlisted(k, r.walk.unlisted[k]);
     } else {
         walkEntries(
             r.walkContext(), nullptr,

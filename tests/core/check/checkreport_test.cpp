@@ -520,7 +520,9 @@ TEST(CheckReport, ReadsEveryTextAsTheRulesDo) {
     }
 }
 
-// Thousands of odd entries are listed up to a bound, then counted.
+// Thousands of odd entries are listed up to a bound, then counted; the
+// count carries the edits of all it counts, so that the JSON's edits are
+// every edit and make the file print right.
 TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     std::string file = "#define t_width 8\n#define t_height 1000\nstatic char t_bits[] = {\n";
     for (int i = 0; i < 1000; ++i)
@@ -529,8 +531,10 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     const CheckReport r = checkOf("t", file);
     int listed = 0;
     std::string counted;
+    std::size_t edits = 0;
     for (const Finding &f : r.findings)
         if (f.kind == K::OneCharacter) {
+            edits += f.edits.size();
             if (f.line)
                 ++listed;
             else
@@ -538,6 +542,14 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
         }
     EXPECT_EQ(listed, 20);
     EXPECT_NE(counted.find("980 more"), std::string::npos) << counted;
+    EXPECT_EQ(edits, 1000u);
+    EXPECT_EQ(r.remedy, Remedy::Edits);
+    const auto json = nlohmann::json::parse(formatReportJson(r));
+    std::size_t jsonEdits = 0;
+    for (const auto &f : json["findings"])
+        jsonEdits += f["edits"].size();
+    EXPECT_EQ(jsonEdits, 1000u);
+    EXPECT_EQ(checkOf("t", applyEdits(file, r)).verdict, Verdict::SameAsStandard);
 }
 
 // The counts of differing, unpainted and outside pixels are those of a
