@@ -6,8 +6,9 @@
 
 namespace quiventa::lsp {
 
-CheckWorker::CheckWorker(Done done, std::chrono::milliseconds debounce)
-    : done_(std::move(done)), debounce_(debounce),
+CheckWorker::CheckWorker(Done done, std::chrono::milliseconds debounce,
+                         std::function<void(std::int64_t)> started)
+    : done_(std::move(done)), started_(std::move(started)), debounce_(debounce),
       thread_([this](std::stop_token stop) { run(stop); }) {}
 
 CheckWorker::~CheckWorker() {
@@ -74,6 +75,8 @@ void CheckWorker::run(std::stop_token stop) {
         runningStop_ = std::stop_source();
         const std::stop_token token = runningStop_.get_token();
         lock.unlock();
+        if (started_)
+            started_(job.version);
 
         std::shared_ptr<const DocumentCheck> check;
         try {

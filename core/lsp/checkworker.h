@@ -28,7 +28,10 @@ public:
                                     std::shared_ptr<const DocumentCheck> check)>;
     using Clock = std::chrono::steady_clock;
 
-    CheckWorker(Done done, std::chrono::milliseconds debounce);
+    // `started`, when given, hears of each check as it starts (for the
+    // tests, which change a document while its check runs).
+    CheckWorker(Done done, std::chrono::milliseconds debounce,
+                std::function<void(std::int64_t version)> started = {});
     ~CheckWorker();
     CheckWorker(const CheckWorker &) = delete;
     CheckWorker &operator=(const CheckWorker &) = delete;
@@ -52,6 +55,7 @@ private:
     void run(std::stop_token stop);
 
     Done done_;
+    std::function<void(std::int64_t)> started_;
     std::chrono::milliseconds debounce_;
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;

@@ -103,7 +103,7 @@ struct Document {
 } // namespace
 
 struct Server::State {
-    State(Send s, Options o) : sendBody(std::move(s)), options(o) {}
+    State(Send s, Options o) : sendBody(std::move(s)), options(std::move(o)) {}
 
     Send sendBody;
     Options options;
@@ -159,13 +159,13 @@ Server::Server(Send send) : Server(std::move(send), Options()) {}
 
 Server::Server(Send send, Options options)
     : state_(std::make_unique<State>(std::move(send), options)) {
-    if (options.check)
+    if (state_->options.check)
         state_->worker = std::make_unique<CheckWorker>(
             [state = state_.get()](const std::string &uri, std::int64_t version,
                                    std::shared_ptr<const DocumentCheck> check) {
                 state->checked(uri, version, std::move(check));
             },
-            options.debounce);
+            options.debounce, options.checkStarted);
 }
 
 Server::~Server() { state_->worker.reset(); }
@@ -386,19 +386,22 @@ void Server::State::checked(const std::string &uri, std::int64_t version,
         enc = encoding;
     }
     for (const Finding &f : check->report.findings) {
+        // From the finding's place (its edit's start for a finding about
+        // the whole text) to its edit's end, or else its last line's end.
         Range r;
-        if (!f.edits.empty()) {
-            r.start = positionOfOffset(bytes, result->lines, f.edits.front().begin, enc);
-            r.end = positionOfOffset(bytes, result->lines, f.edits.front().end, enc);
-        } else {
+        if (f.line > 0)
             r.start = positionOfLineColumn(bytes, result->lines, f.line, f.column, enc);
-            const std::size_t line =
-                f.line > 0 ? static_cast<std::size_t>(std::max(f.endLine, f.line) - 1) : 0;
-            r.end =
-                line < result->lines.lines()
-                    ? positionOfOffset(bytes, result->lines, result->lines.end(bytes, line), enc)
-                    : r.start;
+        else if (!f.edits.empty())
+            r.start = positionOfOffset(bytes, result->lines, f.edits.front().begin, enc);
+        if (!f.edits.empty()) {
+            r.end = positionOfOffset(bytes, result->lines, f.edits.front().end, enc);
+        } else if (f.line > 0) {
+            const auto line = static_cast<std::size_t>(std::max(f.endLine, f.line) - 1);
+            if (line < result->lines.lines())
+                r.end = positionOfOffset(bytes, result->lines, result->lines.end(bytes, line), enc);
         }
+        if (before(r.end, r.start))
+            r.end = r.start;
         result->ranges.push_back(r);
     }
     result->check = std::move(check);

@@ -29,6 +29,9 @@ public:
         std::chrono::milliseconds debounce{50};
         // Whether documents are checked (the fuzz target leaves them).
         bool check = true;
+        // Told of each check as it starts, with the document's version
+        // (for the tests).
+        std::function<void(std::int64_t version)> checkStarted;
     };
 
     explicit Server(Send send);

@@ -8,7 +8,7 @@ namespace quiventa::lsp {
 namespace {
 
 constexpr std::string_view kLengthField = "content-length";
-constexpr std::string_view kLengthLine = "\r\nContent-Length:";
+constexpr std::string_view kLengthLine = "Content-Length:";
 // A header is a few short fields; one longer than this is not a header.
 constexpr std::size_t kMaxHeader = 64 * 1024;
 
@@ -88,16 +88,26 @@ void MessageReader::compact() {
 void MessageReader::resynchronise(std::size_t from) {
     const std::size_t found = buffer_.find(kLengthLine, from);
     if (found != std::string::npos) {
-        at_ = found + 2;
+        at_ = found;
         return;
     }
-    // Keep what could be the start of a line that becomes one.
+    // Keep what could be the start of a line that becomes one, and look
+    // for it as more comes.
     const std::size_t keep = std::min(buffer_.size() - from, kLengthLine.size() - 1);
     at_ = std::max(at_, buffer_.size() - keep);
+    lost_ = true;
 }
 
 std::optional<ReadMessage> MessageReader::next() {
     while (skipping_ == 0) {
+        if (lost_) {
+            const std::size_t from = at_;
+            lost_ = false;
+            resynchronise(from);
+            compact();
+            if (lost_)
+                return std::nullopt;
+        }
         const std::size_t headerEnd = buffer_.find("\r\n\r\n", at_);
         if (headerEnd == std::string::npos) {
             if (buffer_.size() - at_ <= kMaxHeader) {
@@ -118,7 +128,8 @@ std::optional<ReadMessage> MessageReader::next() {
         const auto length =
             contentLength(std::string_view(buffer_).substr(at_, headerEnd - at_), fault);
         if (!length) {
-            resynchronise(at_ + 1);
+            // The next header after this one.
+            resynchronise(headerEnd + 4);
             compact();
             return ReadMessage{std::nullopt, fault};
         }

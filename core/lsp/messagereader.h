@@ -5,7 +5,7 @@
 // The reader takes the bytes of a stream in pieces of any size and hands
 // out each message's body, or a fault where a header cannot be read. It
 // never gives up on a stream: after a fault it looks for the next header
-// (the next line that starts with "Content-Length:") and goes on there.
+// (the next "Content-Length:" after the faulty header) and goes on there.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +36,8 @@ public:
     std::size_t pending() const { return buffer_.size() - at_; }
 
 private:
-    // Drops the bytes up to the next line starting with "Content-Length:"
-    // at or after `from` (all but a possible start of one when none).
+    // Drops the bytes up to the next "Content-Length:" at or after `from`
+    // (all but a possible start of one when none).
     void resynchronise(std::size_t from);
     void compact();
 
@@ -46,6 +46,9 @@ private:
     std::size_t maxBody_;
     // A body too large to keep: how many of its bytes are still to skip.
     std::size_t skipping_ = 0;
+    // Within bytes that are no message: the next header starts at the
+    // next "Content-Length:".
+    bool lost_ = false;
 };
 
 } // namespace quiventa::lsp
