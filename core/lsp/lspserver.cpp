@@ -316,9 +316,14 @@ Json Server::State::initialize(const Json &params) {
             {"serverInfo", {{"name", kSource}, {"version", version}}}};
 }
 
+namespace {
+std::string documentUri(const Json &params) {
+    return stringMember(member(params, "textDocument", Json::value_t::object), "uri");
+}
+} // namespace
+
 Document &Server::State::document(const Json &params) {
-    const Json &textDocument = member(params, "textDocument", Json::value_t::object);
-    const std::string uri = stringMember(textDocument, "uri");
+    const std::string uri = documentUri(params);
     const auto found = documents.find(uri);
     if (found == documents.end())
         throw RequestError{kRequestFailed, "no open document " + uri};
@@ -328,19 +333,20 @@ Document &Server::State::document(const Json &params) {
 void Server::State::didOpen(const Json &params) {
     const Json &item = member(params, "textDocument", Json::value_t::object);
     const std::string uri = stringMember(item, "uri");
-    Document &d = documents[uri];
-    d.version = integerMember(item, "version");
-    d.bytes = std::make_shared<const std::string>(stringMember(item, "text"));
-    d.checked.reset();
+    // All read before the document is kept: a fault keeps nothing.
+    Document opened;
+    opened.version = integerMember(item, "version");
+    opened.bytes = std::make_shared<const std::string>(stringMember(item, "text"));
+    Document &d = documents[uri] = std::move(opened);
     if (worker)
         worker->schedule(uri, d.version, d.bytes);
 }
 
 void Server::State::didChange(const Json &params) {
     Document &d = document(params);
-    const std::string uri = params["textDocument"]["uri"];
+    const std::string uri = documentUri(params);
     const Json &changes = member(params, "contentChanges", Json::value_t::array);
-    const std::int64_t version = integerMember(params["textDocument"], "version");
+    const std::int64_t version = integerMember(params.at("textDocument"), "version");
     // All changes are read before the first is made: a fault leaves the
     // document as it was.
     std::string text = *d.bytes;
@@ -366,7 +372,7 @@ void Server::State::didChange(const Json &params) {
 
 void Server::State::didClose(const Json &params) {
     document(params);
-    const std::string uri = params["textDocument"]["uri"];
+    const std::string uri = documentUri(params);
     documents.erase(uri);
     if (worker)
         worker->forget(uri);
@@ -454,12 +460,13 @@ Json Server::State::textEdits(const Checked &c, const Finding &f) const {
 
 Json Server::State::codeAction(const Json &params) {
     Document &d = document(params);
-    const std::string uri = params["textDocument"]["uri"];
+    const std::string uri = documentUri(params);
     const Range asked = rangeMember(params, "range");
     std::vector<std::string> only;
-    if (params.contains("context") && params["context"].is_object() &&
-        params["context"].contains("only") && params["context"]["only"].is_array())
-        for (const Json &k : params["context"]["only"])
+    const auto context = params.find("context");
+    if (context != params.end() && context->is_object() && context->contains("only") &&
+        context->at("only").is_array())
+        for (const Json &k : context->at("only"))
             if (k.is_string())
                 only.push_back(k);
     const auto wanted = [&](std::string_view kind) {
