@@ -4,6 +4,7 @@
 #include "core/xlib/standardreader.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,22 @@ DocumentCheck checkDocument(std::string name, std::shared_ptr<const std::string>
     DocumentCheck check;
     check.bytes = std::move(bytes);
     const std::string_view view = *check.bytes;
-    check.text = textAsPasted(view);
-    progress.checkpoint(0, 1);
-    check.report =
-        checkXbmText(std::move(name), check.text, readStandardXbm(view, progress), progress, view);
+    // Xlib reads on a thread of its own while the rules read the text, as
+    // quiventa-check has it read in a helper process.
+    auto standard = std::async(std::launch::async,
+                               [view, &progress] { return readStandardXbm(view, progress); });
+    try {
+        check.text = textAsPasted(view);
+        progress.checkpoint(0, 1);
+        TextCheck rules(std::move(name), check.text, progress, view);
+        check.report = rules.finish(standard.get());
+    } catch (...) {
+        // The reading stops with the same stop request; it is waited for
+        // before its bytes go.
+        if (standard.valid())
+            standard.wait();
+        throw;
+    }
     return check;
 }
 

@@ -1,7 +1,8 @@
 // The one place where the language server calls the check: a document's
 // bytes (its text in UTF-8, as a save writes it) in, the report and the
 // text the rules read out. The findings' lines, columns and edits are the
-// bytes'.
+// bytes'. The map between the bytes and the text is made here too, so
+// that the check's single entry point can replace all of this file.
 #pragma once
 
 #include "core/check/checkreport.h"

@@ -97,6 +97,7 @@ struct Checked {
 struct Document {
     std::int64_t version = 0;
     std::shared_ptr<const std::string> bytes;
+    LineStarts lines; // of bytes
     std::shared_ptr<const Checked> checked;
 };
 
@@ -337,6 +338,7 @@ void Server::State::didOpen(const Json &params) {
     Document opened;
     opened.version = integerMember(item, "version");
     opened.bytes = std::make_shared<const std::string>(stringMember(item, "text"));
+    opened.lines = LineStarts(*opened.bytes);
     Document &d = documents[uri] = std::move(opened);
     if (worker)
         worker->schedule(uri, d.version, d.bytes);
@@ -348,24 +350,38 @@ void Server::State::didChange(const Json &params) {
     const Json &changes = member(params, "contentChanges", Json::value_t::array);
     const std::int64_t version = integerMember(params.at("textDocument"), "version");
     // All changes are read before the first is made: a fault leaves the
-    // document as it was.
-    std::string text = *d.bytes;
+    // document as it was. The first change copies the text once, with the
+    // change made; later ones edit that copy.
+    std::optional<std::string> text;
+    LineStarts lines = d.lines;
     for (const Json &change : changes) {
         std::string replacement = stringMember(change, "text");
         if (!change.contains("range")) {
             text = std::move(replacement);
+            lines = LineStarts(*text);
             continue;
         }
+        const std::string_view now = text ? std::string_view(*text) : std::string_view(*d.bytes);
         const Range r = rangeMember(change, "range");
-        const LineStarts lines(text);
-        std::size_t begin = offsetOfPosition(text, lines, r.start, encoding);
-        std::size_t end = offsetOfPosition(text, lines, r.end, encoding);
+        std::size_t begin = offsetOfPosition(now, lines, r.start, encoding);
+        std::size_t end = offsetOfPosition(now, lines, r.end, encoding);
         if (end < begin)
             std::swap(begin, end);
-        text.replace(begin, end - begin, replacement);
+        if (!text) {
+            std::string made;
+            made.reserve(now.size() - (end - begin) + replacement.size());
+            made.append(now.substr(0, begin)).append(replacement).append(now.substr(end));
+            text = std::move(made);
+        } else {
+            text->replace(begin, end - begin, replacement);
+        }
+        lines.edited(*text, begin, end, begin + replacement.size());
     }
+    if (!text)
+        text = *d.bytes; // no change at all: a new version of the same text
     d.version = version;
-    d.bytes = std::make_shared<const std::string>(std::move(text));
+    d.bytes = std::make_shared<const std::string>(std::move(*text));
+    d.lines = std::move(lines);
     if (worker)
         worker->schedule(uri, d.version, d.bytes);
 }
