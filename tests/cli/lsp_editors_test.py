@@ -71,6 +71,12 @@ def expected_places(r):
     return sorted((f["line"], f["column"], f["kind"]) for f in r["findings"] if f["line"] > 0)
 
 
+def end_place(data):
+    """The line and column (from 1) of the end of `data`."""
+    text = data.replace(b"\r\n", b"\n").replace(b"\r", b"\n")
+    return text.count(b"\n") + 1, len(text) - (text.rfind(b"\n") + 1) + 1
+
+
 def run_editor(editor, check, path, diagnostics, here):
     env = dict(os.environ, CHECK=check, DIAGNOSTICS=diagnostics, FILE=path,
                HOME=os.path.dirname(diagnostics), XDG_STATE_HOME=os.path.dirname(diagnostics))
@@ -128,6 +134,12 @@ def main():
             l, c, kind = line.split(":", 2)
             got.append((int(l), int(c), kind))
         places = expected_places(r)
+        if editor == "eglot":
+            # Flymake drops a diagnostic of no length at the buffer's end:
+            # a finding on the empty line after the last line break (the
+            # standard reader's refusal at the end) is not shown there.
+            end = end_place(data)
+            places = [p for p in places if (p[0], p[1]) != end]
         # Findings about the text as a whole stand at its start.
         got_placed = sorted(g for g in got if (g[0], g[1]) != (1, 1) or (1, 1, g[2]) in places)
         if got_placed != places:
