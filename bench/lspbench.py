@@ -154,8 +154,10 @@ def main():
         huge = xbm(side * 4)
         hlines = huge.count("\r\n")
         s = start(check, huge)
-        # The open's check runs; a change and a request behind it.
-        time.sleep(0.5)
+        # Once a request behind the open is answered, the open's check
+        # runs; then a change and a request behind it.
+        ping(s, 199)
+        s.wait(lambda m: m.get("id") == 199)
         answers = []
         for k in range(3):
             t = time.perf_counter()

@@ -20,7 +20,9 @@ DocumentCheck checkDocument(std::string name, std::shared_ptr<const std::string>
     auto standard = std::async(std::launch::async,
                                [view, &progress] { return readStandardXbm(view, progress); });
     try {
-        check.text = textAsPasted(view);
+        auto storage = std::make_shared<std::string>();
+        check.text = textAsPastedView(view, *storage);
+        check.textStorage = std::move(storage);
         progress.checkpoint(0, 1);
         TextCheck rules(std::move(name), check.text, progress, view);
         check.report = rules.finish(standard.get());

@@ -18,7 +18,10 @@ namespace quiventa::lsp {
 struct DocumentCheck {
     // The bytes checked and the text the rules read from them.
     std::shared_ptr<const std::string> bytes;
-    std::string text;
+    std::string_view text;
+    // Where the text is when it is not the bytes themselves (on the heap,
+    // so that the view stays valid as the check is moved).
+    std::shared_ptr<const std::string> textStorage;
     CheckReport report;
 };
 

@@ -400,7 +400,15 @@ void Server::State::checked(const std::string &uri, std::int64_t version,
                             std::shared_ptr<const DocumentCheck> check) {
     auto result = std::make_shared<Checked>();
     result->version = version;
-    result->lines = LineStarts(*check->bytes);
+    {
+        // The document's own table when it is still at this version.
+        std::lock_guard lock(mutex);
+        const auto found = documents.find(uri);
+        if (found != documents.end() && found->second.version == version)
+            result->lines = found->second.lines;
+        else
+            result->lines = LineStarts(*check->bytes);
+    }
     const std::string_view bytes = *check->bytes;
     PositionEncoding enc;
     {
