@@ -1,6 +1,7 @@
 #include "checkcommand.h"
 
 #include "fixcommand.h"
+#include "lspcommand.h"
 #include "mappedfile.h"
 #include "streams.h"
 
@@ -40,6 +41,7 @@ constexpr char kUsage[] =
     "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
     "       quiventa-check --fix OUT FILE\n"
     "       quiventa-check --diff OUT.png FILE\n"
+    "       quiventa-check --lsp\n"
     "\n"
     "Reports, for each XBM file, what the printing product will print and where its\n"
     "reading of the file differs from a standard XBM reader (Xlib's).\n"
@@ -58,6 +60,8 @@ constexpr char kUsage[] =
     "                      it; blue: printed white, black in it; magenta and grey: not\n"
     "                      printed, black or white in it)\n"
     "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
+    "  --lsp               serve the Language Server Protocol on standard input and\n"
+    "                      output: editors check XBM files as they are typed\n"
     "  -                   as FILE, standard input; as OUT, standard output\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -250,6 +254,7 @@ int runCommand(int argc, char **argv) {
     std::string type;
     bool json = false;
     bool optionsEnd = false;
+    bool lsp = false;
     // The value of an option given as "--name VALUE" or "--name=VALUE".
     const auto value = [&](int &i, std::string_view arg, std::string_view name, std::string &into) {
         if (arg == name) {
@@ -277,6 +282,8 @@ int runCommand(int argc, char **argv) {
         } else if (arg == "--version" || arg == "-v") {
             printVersion();
             return 0;
+        } else if (arg == "--lsp") {
+            lsp = true;
         } else if (is(arg, "--format")) {
             std::string format;
             if (!value(i, arg, "--format", format))
@@ -302,6 +309,11 @@ int runCommand(int argc, char **argv) {
         } else {
             return usageError("unknown option '" + std::string(arg) + "'");
         }
+    }
+    if (lsp) {
+        if (!files.empty() || !action.empty() || !type.empty() || json)
+            return usageError("--lsp takes no FILE and no other option");
+        return runLanguageServer();
     }
     if (std::count(files.begin(), files.end(), "-") > 1)
         return usageError("standard input (-) can be read only once");

@@ -62,7 +62,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.
-targets=(reader gradient sysinfo check fix textcontrol)
+targets=(reader gradient sysinfo check fix textcontrol lsp)
 declare -A options=(
   # Texts up to 4 KB keep the runs fast. The painter's last column and row
   # need texts of 8 and 32 KB; the unit tests cover those.
@@ -70,6 +70,8 @@ declare -A options=(
   [gradient]="-max_len=64"
   # Room for data beyond the 1024-byte value buffer.
   [sysinfo]="-max_len=2048"
+  # The language server's stream: a few messages, framed or not.
+  [lsp]="-max_len=4096"
   # Text1's control: a starting text and a few hundred steps.
   [textcontrol]="-max_len=1024"
   # Whole files as quiventa-check reads them; the reader's dictionary

@@ -279,6 +279,54 @@ TEST_F(QuiventaCheckTest, VersionAndHelpWithoutADisplay) {
     EXPECT_FALSE(fs::exists(dir / "x.gif"));
 }
 
+// --lsp on a stream through real pipes: framing faults and bad messages
+// each get their error response, framed, and the server goes on to the
+// end of the protocol; its exit status follows shutdown.
+TEST_F(QuiventaCheckTest, LanguageServerOnTheStandardStreams) {
+    const auto framed = [](const std::string &body) {
+        return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string stream =
+        "Content-Type: text\r\n\r\n" +
+        framed(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})") +
+        framed("{not json") + framed(R"({"jsonrpc":"2.0","id":2,"method":"no/such"})") +
+        framed(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") +
+        framed(R"({"jsonrpc":"2.0","method":"exit"})") +
+        framed(R"({"jsonrpc":"2.0","id":4,"method":"never/read"})");
+    for (const bool shutdown : {true, false}) {
+        std::string input = stream;
+        if (!shutdown)
+            input.erase(input.find(framed(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})")));
+        const fs::path in = dir / "stream";
+        std::ofstream(in, std::ios::binary) << input;
+        Output output;
+        output.input = in.string();
+        const Outcome o = run({"--lsp"}, output);
+        // Ends at exit, status 0 after shutdown; at the input's end, 1
+        // without it.
+        EXPECT_EQ(o.status, shutdown ? 0 : 1);
+        std::vector<nlohmann::json> got;
+        for (std::size_t at = 0; at < o.out.size();) {
+            ASSERT_EQ(o.out.compare(at, 16, "Content-Length: "), 0) << o.out.substr(at);
+            const std::size_t end = o.out.find("\r\n\r\n", at);
+            const std::size_t length = std::stoul(o.out.substr(at + 16, end - at - 16));
+            got.push_back(nlohmann::json::parse(o.out.substr(end + 4, length)));
+            at = end + 4 + length;
+        }
+        ASSERT_EQ(got.size(), shutdown ? 5u : 4u) << o.out;
+        EXPECT_EQ(got[0]["error"]["code"], -32700); // the header without a length
+        EXPECT_EQ(got[1]["id"], 1);
+        EXPECT_EQ(got[1]["result"]["capabilities"]["positionEncoding"], "utf-16");
+        EXPECT_EQ(got[2]["error"]["code"], -32700); // invalid JSON
+        EXPECT_EQ(got[3]["error"]["code"], -32601);
+        EXPECT_EQ(got[3]["id"], 2);
+        if (shutdown) {
+            EXPECT_TRUE(got[4]["result"].is_null());
+        }
+    }
+    EXPECT_EQ(run({"--lsp", file("standard.xbm")}).status, 64);
+}
+
 // The PBM back as pixels: black or white.
 std::vector<Pixel> readPbm(const std::string &path, int &w, int &h) {
     std::ifstream in(path, std::ios::binary);

@@ -7,7 +7,7 @@
   (name.h and name.cpp) nor through the project headers it includes, is
   plain C++ that belongs in core/.
 - A system library's headers only in the folder named for it: Xlib in
-  core/xlib/, libpng in core/png/, nlohmann-json in core/json/, libnetpbm
+  core/xlib/, libpng in core/png/, nlohmann-json in core/json/ and core/lsp/, libnetpbm
   in core/netpbm/; xcb (the Qt platform's own connection) only in shell/
   and app/.
 - No folder includes a folder that includes it back: the graph of quoted
@@ -29,7 +29,7 @@ QT_HEADER = re.compile(r"^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|qpa/.*|Qsci/.*)$")
 SYSTEM_LIBRARIES = (
     ("Xlib", re.compile(r"^X11/"), ("core/xlib",)),
     ("libpng", re.compile(r"^(png|pngconf)\.h$"), ("core/png",)),
-    ("nlohmann-json", re.compile(r"^nlohmann/"), ("core/json",)),
+    ("nlohmann-json", re.compile(r"^nlohmann/"), ("core/json", "core/lsp")),
     ("libnetpbm", re.compile(r"^(netpbm/|(pam|pbm|pgm|ppm|pnm)\.h$)"), ("core/netpbm",)),
     ("xcb", re.compile(r"^xcb/"), QT_TREES),
 )
