@@ -1,10 +1,9 @@
 #include "documentcheck.h"
 
+#include "core/check/xbmcheck.h"
 #include "core/text/pastedtext.h"
-#include "core/xlib/standardreader.h"
 
 #include <algorithm>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -15,34 +14,19 @@ DocumentCheck checkDocument(std::string name, std::shared_ptr<const std::string>
     DocumentCheck check;
     check.bytes = std::move(bytes);
     const std::string_view view = *check.bytes;
-    // Xlib reads on a thread of its own while the rules read the text, as
-    // quiventa-check has it read in a helper process.
-    auto standard = std::async(std::launch::async,
-                               [view, &progress] { return readStandardXbm(view, progress); });
-    try {
-        auto storage = std::make_shared<std::string>();
-        check.text = textAsPastedView(view, *storage);
-        check.textStorage = std::move(storage);
-        progress.checkpoint(0, 1);
-        TextCheck rules(std::move(name), check.text, progress, view);
-        check.report = rules.finish(standard.get());
-    } catch (...) {
-        // The reading stops with the same stop request; it is waited for
-        // before its bytes go.
-        if (standard.valid())
-            standard.wait();
-        throw;
-    }
+    auto storage = std::make_shared<std::string>();
+    check.text = textAsPastedView(view, *storage);
+    check.textStorage = std::move(storage);
+    progress.checkpoint(0, 1);
+    // The one check every caller makes, its edits checked before they are
+    // offered.
+    check.report = checkXbm(std::move(name), CheckInput{view, check.text}, progress);
     return check;
 }
 
 std::size_t textOffsetOfByte(const DocumentCheck &check, std::size_t offset) {
-    // The text of the bytes before the offset is the text before it: the
-    // text's changes (a byte-order mark dropped, a line break made CR LF,
-    // an invalid byte made U+FFFD) each depend on those bytes alone, but
-    // for a CR whose LF follows the offset, which gives CR LF either way.
     const std::string_view bytes = *check.bytes;
-    return std::min(textAsPasted(bytes.substr(0, std::min(offset, bytes.size()))).size(),
+    return std::min(TextOffsetsOfBytes(bytes).textOffset(std::min(offset, bytes.size())),
                     check.text.size());
 }
 

@@ -11,28 +11,13 @@
 namespace quiventa::lsp {
 namespace {
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// The values Xlib reads in `bytes`: each run holding a hexadecimal digit
-// that a blank, a line break, a comma or a brace ends (the x of 0x and
-// anything else is passed over, as Xlib's scanner does).
+// The values Xlib reads in `bytes`, by its one value rule: where each
+// starts (its first digit) and where the byte that ends it stands.
 template <typename Value> void forEachStandardValue(std::string_view bytes, Value &&value) {
-    bool digits = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (isHex(c)) {
-            if (!digits)
-                start = i;
-            digits = true;
-        } else if (digits &&
-                   (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '}')) {
-            value(start, i);
-            digits = false;
-        }
-    }
+    std::size_t first = 0;
+    for (std::size_t p = 0, end; (end = xlibNextValue(bytes, p, &first)) != std::string_view::npos;
+         p = end + 1)
+        value(first, end);
 }
 
 std::string hex(unsigned v) {
