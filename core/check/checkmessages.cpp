@@ -56,8 +56,14 @@ constexpr std::array kTable = {
     Wording{Message::TextAfterData,
             "the rules read the text after the data's }; as more entries, to the end of the "
             "text"},
+    Wording{Message::ShortValues,
+            "the array is declared short: a standard reader reads two bytes from each entry, "
+            "the rules one"},
     Wording{Message::MoreLikeThis, "... and {0} more like this"},
     Wording{Message::Verbatim, "{0}"},
+    Wording{Message::ByteOrderMarkHides,
+            "a byte-order mark stands before line 1, so the standard reader does not take it "
+            "for a #define: {0}"},
 
     Wording{Message::DataFromLine, "the rules read data from line {0} on"},
     Wording{Message::BraceOnOwnLine,
@@ -86,6 +92,8 @@ constexpr std::array kTable = {
     Wording{Message::EditJoinLines, "join lines {0}-{1}"},
     Wording{Message::EditDeleteExtraEntries,
             "delete the entries after the last that a standard reader reads"},
+    Wording{Message::EditBytesForShorts,
+            "declare the array unsigned char and write its bytes as the entries"},
     Wording{Message::EditDeleteAfterData, "delete the text from line {0} to the end"},
     Wording{Message::EditRewrite,
             "write lines 1-{0} anew in the layout the rules read, as --fix does"},

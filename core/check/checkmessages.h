@@ -30,8 +30,10 @@ enum class Message {
     NothingPainted,
     ExtraEntries,
     TextAfterData,
-    MoreLikeThis, // {0} findings not listed
-    Verbatim,     // {0} as it is (the standard reader's own words)
+    ShortValues,
+    MoreLikeThis,       // {0} findings not listed
+    Verbatim,           // {0} as it is (the standard reader's own words)
+    ByteOrderMarkHides, // {0} the standard reader's words
 
     // Why, where an edit is named first.
     DataFromLine,   // {0} the data's first line
@@ -55,6 +57,7 @@ enum class Message {
     EditRewrite,     // {0} the last line
     EditJoinLines,   // {0} the first line, {1} the last
     EditDeleteExtraEntries,
+    EditBytesForShorts,
     EditDeleteAfterData, // {0} the line it starts on
 
     // What makes the file print right, after the findings.

@@ -272,7 +272,15 @@ bool planHeader(const HeaderContext &c, RecordList &records) {
         r.lineRefs = {{0, c.layout.lineStart(declaration)}, {1, r.offset}};
         const bool blankBefore = !declarationText.empty() &&
                                  (declarationText.back() == ' ' || declarationText.back() == '\t');
-        r.edits.push_back({from, to, blankBefore ? "" : " "});
+        // Entries after the brace are the standard reader's first: they
+        // keep a line of their own.
+        const std::string_view braceText = c.layout.line(brace);
+        const std::size_t after = braceText.find_first_not_of(" \t", braceText.find('{') + 1);
+        const bool entriesAfter =
+            after != std::string_view::npos && !isClosing(braceText.substr(after));
+        r.edits.push_back({from, to + 1,
+                           std::string(blankBefore ? "" : " ") + "{" +
+                               (entriesAfter ? lineBreakOf(c.fileBytes) : "")});
         records.add(std::move(r));
     }
     for (int n = 1; n < lastHeaderLine;) {
@@ -324,10 +332,11 @@ bool planHeader(const HeaderContext &c, RecordList &records) {
         r.edits.push_back({valueEnd, line.size(), std::string()});
         records.add(std::move(r));
     }
-    // Entries after the brace: neither reader reads them.
+    // Entries after the brace on the declaration's line: neither reader
+    // reads them.
     const std::string_view braceText = c.layout.line(brace);
     const std::size_t data = braceText.find_first_not_of(" \t", braceText.find('{') + 1);
-    if (data != std::string_view::npos && !isClosing(braceText.substr(data))) {
+    if (!joinBrace && data != std::string_view::npos && !isClosing(braceText.substr(data))) {
         Record r(Finding::Kind::DataSkipped);
         r.offset = c.layout.lineStart(brace) + data;
         r.warning = false;
@@ -648,7 +657,15 @@ void readOddEntry(const xbm::Entry &entry, const EntryShape &shape, std::size_t 
         break;
     }
     if (c.valueEdits && index + values <= c.standard.data.size()) {
-        if (joint != std::string_view::npos && values >= 2 && valueEnds.size() == values &&
+        // Commas alone do where no value sets padding bits, which the
+        // product would print.
+        bool anyPadded = false;
+        for (std::size_t i = 0; i < values; ++i) {
+            bool padded = false;
+            standardValue(c.standard, index + i, padded);
+            anyPadded |= padded;
+        }
+        if (joint != std::string_view::npos && values >= 2 && !anyPadded &&
             linesApart(c.text, valueEnds)) {
             // Each value but the last ends a line: a comma after it.
             std::string_view before = piece.substr(0, joint);
@@ -934,6 +951,42 @@ void readDataEnd(std::string_view text, const DataEnd &d, bool warning, RecordLi
     }
 }
 
+// "static short": a standard reader reads two bytes from each entry (the
+// X10 layout), the rules one. The edit declares bytes and writes the
+// standard reader's bytes as the entries, twelve a line, up to the data's
+// brace. False when the text has no such place to write them.
+bool readShortValues(const TextLayout &layout, int declarationLine, std::size_t dataStart,
+                     const DataEnd &dataEnd, const StandardReading &standard,
+                     const std::string &lineBreak, RecordList &records) {
+    if (declarationLine < 1 || dataEnd.brace == std::string_view::npos || dataStart > dataEnd.brace)
+        return false;
+    const std::string_view declaration = layout.line(declarationLine);
+    const std::size_t word = declaration.find("short");
+    if (word == std::string_view::npos)
+        return false;
+    constexpr int kEntriesALine = 12;
+    const std::size_t rowBytes = static_cast<std::size_t>(standard.width + 7) / 8;
+    std::string entries;
+    bool padded = false;
+    for (std::size_t i = 0; i < standard.data.size(); ++i) {
+        entries += i % kEntriesALine == 0 ? "   " : " ";
+        entries += hexByte(rowBytes ? standardValue(standard, i, padded) : 0);
+        if (i + 1 < standard.data.size()) {
+            entries += ',';
+            if (i % kEntriesALine == kEntriesALine - 1)
+                entries += lineBreak;
+        }
+    }
+    Record r(Finding::Kind::ShortValues);
+    r.offset = layout.lineStart(declarationLine) + word;
+    r.message = Message::ShortValues;
+    r.edit = Message::EditBytesForShorts;
+    r.edits.push_back({r.offset, r.offset + 5, "unsigned char"});
+    r.edits.push_back({dataStart, dataEnd.brace, entries + " "});
+    records.add(std::move(r));
+    return true;
+}
+
 // The entry as the rules read it once what follows the data's "};" is
 // deleted: the entry that runs on past it ends there.
 xbm::Entry entryBeforeDataEnd(const xbm::Entry &entry, std::string_view text,
@@ -1124,9 +1177,17 @@ PixelComparison comparePixels(const Picture &picture, const StandardReading &sta
 
 // The records of the pixels and the rows: what the product prints against
 // what the standard reader shows.
+// Whether a byte-order mark at the start is why the standard reader finds
+// no array: it reads the mark as part of line 1, which is then no #define.
+bool byteOrderMarkHidesHeader(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") &&
+           xlibReadHeader(bytes).stop != XlibHeader::Stop::ArrayFound &&
+           xlibReadHeader(bytes.substr(3)).stop == XlibHeader::Stop::ArrayFound;
+}
+
 void comparePicture(const CheckReport &report, const PixelComparison &pixels, std::size_t rowBytes,
                     const std::function<std::size_t(int, int)> &entryOf, bool paddingByEntry,
-                    bool nothingPainted, RecordList &records) {
+                    bool nothingPainted, bool markHidesHeader, RecordList &records) {
     const std::string size =
         report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
                            : std::string();
@@ -1144,7 +1205,7 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels, st
     if (!report.standard.ok) {
         Record r(Finding::Kind::StandardRefuses);
         r.offset = report.standard.failureOffset;
-        r.message = Message::Verbatim;
+        r.message = markHidesHeader ? Message::ByteOrderMarkHides : Message::Verbatim;
         r.args = {report.standard.failure};
         records.add(std::move(r));
     } else {
@@ -1411,11 +1472,35 @@ CheckReport TextCheck::finish(StandardReading standard) {
     // own: the entries past it are not read one by one.
     const bool same = report.standard.ok && pixels.differing == 0 && pixels.unpainted == 0 &&
                       pixels.blackOutside == 0;
-    const DataEnd dataEnd = report.standard.ok && entries.valueEdits
-                                ? findDataEnd(text, r.walk.lastValueEnd)
-                                : DataEnd();
+    const bool shorts = report.standard.ok && r.standardHeader.shorts &&
+                        r.standardHeader.stop == XlibHeader::Stop::ArrayFound;
+    DataEnd dataEnd = report.standard.ok && (entries.valueEdits || shorts)
+                          ? findDataEnd(text, r.walk.lastValueEnd)
+                          : DataEnd();
+    // Sixteen-bit values: the data is written anew, byte by byte, which
+    // takes in any entries past the last value.
+    // The entries start on the line after the brace's where it stands on a
+    // later line, since it joins the declaration's.
+    std::size_t shortsStart = TextOffsetsOfBytes(r.bytes()).textOffset(r.standardHeader.dataOffset);
+    const int braceLine = r.declared.braceLine;
+    if (braceLine > r.declarationLine && braceLine > 0 && braceLine < r.layout.lineCount()) {
+        // Entries after the brace get a line break of the join's.
+        const std::string_view braceText = r.layout.line(braceLine);
+        const std::size_t afterBrace = braceText.find('{') + 1;
+        shortsStart = std::max(shortsStart, braceText.find_first_not_of(" \t", afterBrace) ==
+                                                    std::string_view::npos
+                                                ? r.layout.lineStart(braceLine + 1)
+                                                : r.layout.lineStart(braceLine) + afterBrace);
+    }
+    const bool shortsRewritten =
+        shorts && readShortValues(r.layout, r.declarationLine, shortsStart, dataEnd,
+                                  report.standard, lineBreakOf(r.fileBytes), records);
+    if (shortsRewritten)
+        dataEnd.extraEntries = false;
     readDataEnd(text, dataEnd, !same, records);
     const auto readUpToDataEnd = [&](const WalkedEntry &w) {
+        if (shortsRewritten)
+            return;
         const std::size_t end = w.entry.offset + w.entry.raw.size();
         if (dataEnd.extraEntries && w.entry.offset >= dataEnd.extraStart)
             return;
@@ -1456,7 +1541,8 @@ CheckReport TextCheck::finish(StandardReading standard) {
         const auto entry = index.entryGivingByte(byteOfPixel(report.rulesWidth, x, y));
         return entry ? entryStart(*entry) : 0;
     };
-    comparePicture(report, pixels, rowBytes, entryOf, entries.valueEdits, picture.empty(), records);
+    comparePicture(report, pixels, rowBytes, entryOf, entries.valueEdits, picture.empty(),
+                   !report.standard.ok && byteOrderMarkHidesHeader(r.bytes()), records);
 
     mergeMissingCommas(r.layout, records);
     report.findings = wordFindings(records, text, r.fileBytes);

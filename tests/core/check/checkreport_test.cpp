@@ -674,3 +674,26 @@ TEST(CheckReport, ExitStatusIsTheWorst) {
 }
 
 } // namespace
+
+// A byte-order mark before line 1's #define hides it from the standard
+// reader, which then refuses the file: the report names the mark as why.
+// Before a comment line it hides nothing, and an edit that deletes that
+// line takes the mark with it.
+TEST(CheckReport, AByteOrderMarkIsNamedWhereItIsWhyTheFileIsRefused) {
+    const std::string body =
+        "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n 0x01 };\n";
+    const CheckReport refused = checkOf("t", "\xEF\xBB\xBF" + body);
+    ASSERT_FALSE(refused.standard.ok);
+    bool named = false;
+    for (const Finding &f : refused.findings)
+        named |= f.kind == K::StandardRefuses &&
+                 f.message.find("byte-order mark stands before line 1") != std::string::npos;
+    EXPECT_TRUE(named) << formatReportText(refused);
+    EXPECT_EQ(refused.remedy, Remedy::Impossible);
+
+    const std::string commented = "\xEF\xBB\xBF/* c */\n" + body;
+    const CheckReport read = checkOf("t", commented);
+    ASSERT_TRUE(read.standard.ok);
+    EXPECT_EQ(read.remedy, Remedy::Edits) << formatReportText(read);
+    EXPECT_EQ(applyEdits(commented, read), body);
+}

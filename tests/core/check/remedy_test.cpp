@@ -14,11 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 using namespace quiventa;
 namespace crafted = quiventa::testing;
-using crafted::Craft;
 
 namespace {
 
@@ -77,11 +75,8 @@ TEST(RemedyTest, EditsMakeEveryCraftedFilePrintRight) {
 // The kinds whose faults the findings' own edits remove, without writing
 // the file anew.
 TEST(RemedyTest, UsualFaultsAreMendedByEditsAlone) {
-    const std::set<Craft> rewritten = {Craft::ShortDeclared, Craft::X10Values};
     std::mt19937 random(27);
     for (const auto &[craft, name] : crafted::allCrafts()) {
-        if (rewritten.count(craft))
-            continue;
         for (int round = 0; round < kRounds; ++round) {
             const std::string bytes =
                 crafted::craftedXbm(crafted::randomPicture(random), craft, random);

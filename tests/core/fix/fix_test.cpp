@@ -141,21 +141,24 @@ TEST(FixTest, LayoutKeepsNameSizeAndLineEnds) {
     EXPECT_EQ(xbmNameOf("#define width 3\n"), "");
 }
 
-// A name too long for the standard reader's lines is cut, so that the
-// text written anew still reads (found by the fuzz target); one that is not
-// printable ASCII is made an identifier. Sixteen-bit values need writing
-// anew.
+// A name too long for the standard reader's lines is cut, so that a text
+// written anew still reads (found by the fuzz target); one that is not
+// printable ASCII is made an identifier; a name of the file's is kept as it
+// stands, not made an identifier.
 TEST(FixTest, LongNamesAreCutToWhatTheStandardReaderReads) {
     const std::string name(230, 'q');
-    const FixedText fixed = fixXbmBytes("#define \xdc" + name +
-                                            "_width 8\n#define t_height 1\nstatic short t_bits[] = "
-                                            "{\n0x1001 };\n",
-                                        "x");
-    ASSERT_TRUE(fixed.ok()) << fixed.error;
-    EXPECT_EQ(fixed.how, FixedText::How::Rewritten);
-    EXPECT_TRUE(fixed.text.starts_with("#define _" + name.substr(0, 127) + "_width 8\n"))
-        << fixed.text;
-    EXPECT_TRUE(readStandardXbm(fixed.text).ok);
+    const std::string rest = "_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n";
+    EXPECT_EQ(keptNameOf("#define \xdc" + name + rest, "x"), "_" + name.substr(0, 127));
+    EXPECT_EQ(keptNameOf("#define " + name + rest, "x"), name.substr(0, 128));
+    EXPECT_EQ(keptNameOf("#define 1x1" + rest, "x"), "1x1");
+    EXPECT_EQ(keptNameOf("#define width 8\n", "2 x"), "_2_x");
+    Bitmap bitmap;
+    bitmap.width = 8;
+    bitmap.height = 1;
+    bitmap.data = {0x01};
+    const std::string text =
+        xbmTextOf(bitmap, keptNameOf("#define " + name + rest, "x"), LineEnd::Lf);
+    EXPECT_TRUE(readStandardXbm(text).ok) << text;
 }
 
 TEST(FixTest, RefusesWhatHasNoPictureOrIsBeyondThePen) {
