@@ -132,8 +132,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
-    connect(Text1, &XbmTextBox::textChanged, this,
-            [this] { textIsOpenedFile_ = textIsOpened_ = false; });
+    connect(Text1, &XbmTextBox::textChanged, this, [this] {
+        textIsOpenedFile_ = textIsOpened_ = false;
+        openedBytes_.reset();
+    });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -415,6 +417,17 @@ void frmMain::drawStartFile() {
         Command1_Click();
 }
 
+namespace {
+
+// A file's bytes to keep beside its text: none where they are the text.
+std::shared_ptr<const std::string> bytesUnlessText(std::string bytes) {
+    if (bytes.empty())
+        return nullptr;
+    return std::make_shared<const std::string>(std::move(bytes));
+}
+
+} // namespace
+
 std::optional<QString> frmMain::loadFile(const QString &path) {
     const BusyCursor busy;
     // A PNG or PNM picture fills Text1 with the XBM text made of it.
@@ -425,6 +438,7 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
         lastFolder_ = QFileInfo(path).absolutePath();
         Text1->setXbmText(picture->text);
         openedFile_ = path;
+        openedBytes_.reset();
         textIsOpenedFile_ = false; // the text is made, not the file's
         textIsOpened_ = true;
         return std::nullopt;
@@ -435,6 +449,7 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
     openedFile_ = path;
+    openedBytes_ = bytesUnlessText(std::move(file.bytes));
     textIsOpenedFile_ = textIsOpened_ = true;
     return std::nullopt;
 }
@@ -442,6 +457,7 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
 struct frmMain::OpenedText {
     std::optional<quiventa::FileError> error;
     std::string stored; // in Text1's own form
+    std::string bytes;  // the file's, where they are not that text
     quiventa::XbmDigits image;
 };
 
@@ -475,6 +491,7 @@ bool frmMain::openFile(const QString &path) {
                 // Already Text1's form (readTextFile converts as a paste
                 // does), and what "Draw Image" would decode from it.
                 opened.stored = std::move(file.text);
+                opened.bytes = std::move(file.bytes);
                 progress.checkpoint(8, 10);
                 opened.image = quiventa::parseXbmText(opened.stored);
                 progress.checkpoint(10, 10);
@@ -500,6 +517,7 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
     lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(opened.stored));
     openedFile_ = path;
+    openedBytes_ = bytesUnlessText(std::move(opened.bytes));
     textIsOpenedFile_ = textIsOpened_ = true;
     // As if the user had pressed "Draw Image" now, with the decoding done.
     pastedText = Text1->textSnapshot();
@@ -605,13 +623,16 @@ void frmMain::showCheck() {
     // does not change the check. The findings' offsets and the pictures'
     // entries are places in it.
     std::shared_ptr<const std::string> text = Text1->sharedText();
+    // The file's own bytes while the text is as it read, as the command
+    // line checks them.
+    std::shared_ptr<const std::string> bytes = textIsOpenedFile_ ? openedBytes_ : nullptr;
     struct Checked {
         std::shared_ptr<const quiventa::CheckedText> checked;
         QString report;
     };
-    const auto check = [name, text](const quiventa::WorkProgress &progress) {
+    const auto check = [name, text, bytes](const quiventa::WorkProgress &progress) {
         auto checked = std::make_shared<const quiventa::CheckedText>(
-            quiventa::checkText(name.toStdString(), text, progress));
+            quiventa::checkText(name.toStdString(), text, progress, bytes));
         const QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
         return Checked{std::move(checked), report};
     };
@@ -660,7 +681,8 @@ void frmMain::fixText() {
         openedFile_.isEmpty()
             ? std::string("image")
             : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
-    const textfix::Outcome fixed = textfix::fixText(text, stem);
+    const textfix::Outcome fixed =
+        textfix::fixText(text, stem, textIsOpenedFile_ ? openedBytes_.get() : nullptr);
     busy.reset();
     if (fixed.text.empty()) {
         showFileError(tr("Cannot Fix Text"), tr("The text cannot be fixed: %1").arg(fixed.error));

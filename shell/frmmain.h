@@ -159,6 +159,11 @@ private:
     // Whether Text1 holds the opened file's text unchanged, for the check
     // report's name.
     bool textIsOpenedFile_ = false;
+    // The opened file's bytes where they are not its text (LF line ends, a
+    // byte-order mark, bytes that are not UTF-8): while Text1 holds the
+    // text unchanged, Check... and Fix Text take the file as the command
+    // line does, by its bytes.
+    std::shared_ptr<const std::string> openedBytes_;
     // Whether Text1 holds what opening the last file put there (a file's
     // text, or the text made of a picture), unchanged: the start file is
     // drawn only then.

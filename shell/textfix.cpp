@@ -1,6 +1,7 @@
 #include "textfix.h"
 
 #include "core/fix/picturefile.h"
+#include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
 #include "shell/nativefilename.h"
 
@@ -10,11 +11,15 @@
 
 namespace textfix {
 
-Outcome fixText(const std::string &text, const std::string &fallbackName) {
-    const quiventa::FixedText fixed = quiventa::fixXbmBytes(text, fallbackName);
+Outcome fixText(const std::string &text, const std::string &fallbackName,
+                const std::string *fileBytes) {
+    const quiventa::FixedText fixed =
+        quiventa::fixXbmBytes(fileBytes ? *fileBytes : text, fallbackName);
     if (!fixed.ok())
         return {{}, QString::fromStdString(fixed.error)};
-    return {fixed.text, {}};
+    if (fileBytes && fixed.how == quiventa::FixedText::How::Kept)
+        return {text, {}};
+    return {fileBytes ? quiventa::textAsPasted(fixed.text) : fixed.text, {}};
 }
 
 bool mayBePictureFile(const QString &path) {

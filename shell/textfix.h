@@ -17,8 +17,11 @@ struct Outcome {
 
 // The text of `text` (as Text1 holds it) fixed so that it prints as a
 // standard XBM reader shows it; `fallbackName` names the picture when the
-// text does not.
-Outcome fixText(const std::string &text, const std::string &fallbackName);
+// text does not. Given the bytes of the file the text was opened from
+// (unchanged), the file is fixed by its bytes, as the command line fixes
+// it, and the outcome is the text of the fixed bytes.
+Outcome fixText(const std::string &text, const std::string &fallbackName,
+                const std::string *fileBytes = nullptr);
 
 // Whether the first bytes of a regular file are a PNG's or a PNM's; a
 // cheap look that reads no more.

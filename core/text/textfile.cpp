@@ -281,6 +281,8 @@ TextFile readTextFile(const std::string &path, const WorkProgress &progress) {
     if (!file.error) {
         progress.checkpoint(9, 10);
         textAsPasted(read.bytes.view(), file.text);
+        if (file.text != read.bytes.view())
+            file.bytes = std::string(read.bytes.view());
         progress.checkpoint(10, 10);
     }
     return file;

@@ -119,6 +119,11 @@ OpenedFile openRegularFile(const std::string &path, std::size_t limit = kMaxText
 // The file's text as textAsPasted gives it.
 struct TextFile {
     std::string text;
+    // The file's bytes where they are not the text itself (line ends other
+    // than CR LF, a byte-order mark, bytes that are not UTF-8): what the
+    // standard reader reads and a check's places refer to. Empty when the
+    // text is the bytes.
+    std::string bytes;
     std::optional<FileError> error;
 };
 // Reading takes the first nine tenths of `progress`, the conversion the rest.

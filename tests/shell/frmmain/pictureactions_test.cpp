@@ -3,9 +3,13 @@
 // them.
 #include "tests/support/viewerfiles.h"
 
+#include "core/check/reportformat.h"
+#include "core/fix/fixtext.h"
+#include "core/text/pastedtext.h"
 #include "shell/checkwindow.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
+#include "tests/support/checkof.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -430,6 +434,51 @@ private slots:
         action(*window, "checkAction")->trigger();
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         check->close();
+    }
+
+    // An opened file is checked and fixed by its bytes, as the command line
+    // checks and fixes it, until its text is edited: the same report, with
+    // the same places and edits, and the text of the same fixed bytes.
+    void openedFilesAreCheckedAsTheCommandLineChecksThem() {
+        const auto window = shownWindow();
+        const std::string head =
+            "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n";
+        const struct {
+            const char *name;
+            std::string bytes;
+        } cases[] = {
+            {"lone CR", "#define t_width 8\r#define t_height 2\rstatic char t_bits[] = {\r"
+                        " 0x01, 0x02 };\r"},
+            {"lone CR in the data", head + " 0x01\r0x02, 0X03, 0x04 };\n"},
+            {"CR LF", "#define t_width 8\r\n#define t_height 2\r\nstatic char t_bits[] = {\r\n"
+                      " 0x01, 0X02 };\r\n"},
+            {"mixed line ends", head + " 0x01,\r\n 0x02\r 0x03 };\n"},
+            {"byte-order mark", "\xEF\xBB\xBF" + head + " 0x01, 0x02 };\n"},
+            {"byte-order mark and comment", "\xEF\xBB\xBF/* c */\n" + head + " 0x01, 0x02 };\n"},
+            {"invalid UTF-8", "/* \xFF\xC3 */\n" + head + " 0x01, \t0x02 };\n"},
+            {"NUL", head + " 0x01, 0x02 }; /* \0 */\n"},
+        };
+        for (const auto &c : cases) {
+            const QString file = folder.filePath(QStringLiteral("bytes-%1.xbm").arg(c.name));
+            writeFile(file, QByteArray::fromStdString(c.bytes));
+            QVERIFY(window->openFile(file));
+            action(*window, "checkAction")->trigger();
+            CheckWindow *check = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "checkWindow" && w->isVisible())
+                    check = qobject_cast<CheckWindow *>(w);
+            QVERIFY2(check, c.name);
+            const quiventa::CheckReport cli =
+                quiventa::testing::checkOf(nativefilename::toNativeString(file), c.bytes);
+            QCOMPARE(check->reportText(), QString::fromStdString(quiventa::formatReportText(cli)));
+            check->close();
+
+            const quiventa::FixedText fixed = quiventa::fixXbmBytes(c.bytes, "t");
+            if (!fixed.ok())
+                continue; // refused with a message, as on the command line
+            action(*window, "fixTextAction")->trigger();
+            QCOMPARE(text1(*window)->textWithCrLf(), quiventa::textAsPasted(fixed.text));
+        }
     }
 
     // Fix Text: the text that prints as a standard reader shows it, in
