@@ -55,6 +55,9 @@ constexpr char kUsage[] =
     "                      it; blue: printed white, black in it; magenta and grey: not\n"
     "                      printed, black or white in it)\n"
     "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
+    "  --standard-reader own|xlib\n"
+    "                      the standard XBM reader: this program's reading of Xlib's\n"
+    "                      rules (the default), or libX11's XReadBitmapFileData\n"
     "  -                   as FILE, standard input; as OUT, standard output\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -196,8 +199,9 @@ CheckReport checkStandardInput() {
 // Checks the files on all cores, each report written as soon as it and
 // every report before it are done, so that the output keeps the order of
 // the command line. One file is checked in this thread: a process that has
-// never had a second thread has Xlib read in a helper process without
-// stdio's per-character locking (see StandardReader).
+// never had a second thread has libX11, when it is asked for, read in a
+// helper process without stdio's per-character locking (see
+// LibX11Reader).
 int check(const std::vector<std::string> &files, bool json) {
     if (files.size() == 1) {
         return writeReport(
@@ -272,6 +276,15 @@ int runCommand(int argc, char **argv) {
                 json = false;
             else
                 return usageError("unknown format '" + format + "': text or json");
+        } else if (is(arg, "--standard-reader")) {
+            std::string reader;
+            if (!value(i, arg, "--standard-reader", reader))
+                return usageError("--standard-reader needs a value: own or xlib");
+            if (reader != "own" && reader != "xlib")
+                return usageError("unknown standard reader '" + reader + "': own or xlib");
+            if (!setStandardReaderKind(reader == "xlib" ? StandardReaderKind::Xlib
+                                                        : StandardReaderKind::Own))
+                return usageError("this quiventa-check was built without libX11's reader");
         } else if (is(arg, "--type")) {
             if (!value(i, arg, "--type", type))
                 return usageError("--type needs a value: png, pbm or xbm");
@@ -331,9 +344,10 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     guardAgainstShrinking(path);
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
-    // Xlib reads the file in a helper process (see StandardReader) while
-    // the rules read its text; the text is the file's bytes themselves
-    // when they already are as a paste makes them (CR LF, valid UTF-8).
+    // The standard reader reads the file beside the rules' reading of its
+    // text (on a thread, or libX11 in a helper process; see
+    // StandardReader); the text is the file's bytes themselves when they
+    // already are as a paste makes them (CR LF, valid UTF-8).
     StandardReader standard;
     standard.begin(mapped.bytes(), mapped.descriptor());
     std::string storage;
