@@ -19,6 +19,9 @@ inline std::string readingDifference(const StandardReading &own, const StandardR
         differs("ok", own.ok ? "true" : "false", xlib.ok ? "true" : "false");
     if (own.failure != xlib.failure)
         differs("failure", "'" + own.failure + "'", "'" + xlib.failure + "'");
+    if (own.refusal != xlib.refusal)
+        differs("refusal", std::to_string(static_cast<int>(own.refusal)),
+                std::to_string(static_cast<int>(xlib.refusal)));
     if (own.failureOffset != xlib.failureOffset)
         differs("failure offset", std::to_string(own.failureOffset),
                 std::to_string(xlib.failureOffset));
