@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 namespace quiventa {
 
