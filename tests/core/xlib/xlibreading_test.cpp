@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace quiventa;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -141,9 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
              std::string(10, '/') + '\0' + std::string(300, '/') + "\n" + kTwoBytes, true},
         Case{"a long line at the end", kTwoBytes + std::string(300, '/'), true},
         Case{"a long line of data", header("8", "2") + std::string(400, ' ') + "0x1, 0x2,", true},
-        Case{"NUL in a define", "#define t_width 8\0 junk\n" + kTwoBytes.substr(17), true},
-        Case{"NUL before a define", std::string("\0#define t_width 9\n", 19) + kTwoBytes, true},
-        Case{"NUL in values", header("8", "2") + std::string("0\0x1\0, 0x\0002,", 14), true},
+        Case{"NUL in a define", std::string("#define t_width 8\0 junk\n"sv) + kTwoBytes.substr(17),
+             true},
+        Case{"NUL before a define", std::string("\0#define t_width 9\n"sv) + kTwoBytes, true},
+        Case{"NUL in values", header("8", "2") + std::string("0\0x1\0, 0x\0002,"sv), true},
         Case{"bytes above 127 in values",
              header("8", "2") + "0x\xC3\xA9"
                                 "1\xFF, \x80"
