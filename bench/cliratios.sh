@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The command line's targets as whole processes, with hyperfine's
-# interleaved runs (medians), on the 13 MB 4096 x 4096 text and the 212 MB
-# 16384 x 16384 one:
+# interleaved runs (medians), on a 3 KB 64 x 64 text, the 13 MB 4096 x 4096
+# one and the 212 MB 16384 x 16384 one:
 #   quiventa-check FILE            against quiventa_xlibread FILE (Xlib alone,
-#                                  one thread), ratio <= 1.3; peak memory
-#                                  <= 1.5 x the file
+#                                  one thread), ratio <= 0.5 (<= 1.0 at 3 KB);
+#                                  peak memory <= 1.3 x the file (13 and
+#                                  212 MB)
 #   quiventa-check --render OUT.png against quiventa_qtpng FILE OUT.png (Qt's
 #                                  reader and QImage::save), ratio <= 1.0
 # Prints a table with the command that measured each figure. Run by
@@ -18,6 +19,7 @@ mkdir -p "$data"
 check="$build/cli/quiventa-check"
 xlib="$build/bench/quiventa_xlibread"
 qtpng="$build/bench/quiventa_qtpng"
+[[ -f "$data/small.xbm" ]] || "$build/bench/quiventa_makeinput" "$data/small.xbm" 64 64
 [[ -f "$data/large.xbm" ]] || "$build/bench/quiventa_makeinput" "$data/large.xbm"
 [[ -f "$data/huge.xbm" ]] || "$build/bench/quiventa_makeinput" "$data/huge.xbm" 16384 16384
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (scripts/packages/bench.txt)"; exit 1; }
@@ -32,17 +34,23 @@ medians() {
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 rows=()
+# The fixed cost: the start of each process, a reading of a few bytes.
+file="$data/small.xbm"
+read -r peer ours < <(medians $((runs * 5)) "$xlib $file" "$check $file")
+rows+=("$(printf '%s|%s|%.4f|%.4f|<= 1.0|%s' "check, 3 KB: quiventa-check / Xlib alone" \
+    "hyperfine -N -r $((runs * 5)) '$xlib $file' '$check $file'" "$ours" "$peer" \
+    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")")
 for size in large huge; do
     file="$data/$size.xbm"
     rounds=$runs; [[ $size == huge ]] && rounds=$huge_runs
     bytes=$(stat -c %s "$file")
     mb=$(awk -v b="$bytes" 'BEGIN { printf "%.0f MB", b / 1e6 }')
     read -r peer ours < <(medians "$rounds" "$xlib $file" "$check $file")
-    rows+=("$(printf '%s|%s|%.3f|%.3f|<= 1.3|%s' "check, $mb: quiventa-check / Xlib alone" \
+    rows+=("$(printf '%s|%s|%.3f|%.3f|<= 0.5|%s' "check, $mb: quiventa-check / Xlib alone" \
         "hyperfine -N -r $rounds '$xlib $file' '$check $file'" "$ours" "$peer" \
         "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")")
     kb=$(peak_kb "$check" "$file")
-    rows+=("$(printf '%s|%s|%s|%s|<= 1.5|%s' "check, $mb: peak resident / file" \
+    rows+=("$(printf '%s|%s|%s|%s|<= 1.3|%s' "check, $mb: peak resident / file" \
         "/usr/bin/time -f %M $check $file" "$kb kB" "$bytes B" \
         "$(awk -v k="$kb" -v b="$bytes" 'BEGIN { printf "%.2f", k * 1024 / b }')")")
     read -r peer ours < <(medians "$rounds" "$qtpng $file $data/qt.png" \

@@ -126,9 +126,10 @@ def main():
 
     # The command line's targets as bench/cliratios.sh measured them.
     table.rows(table_rows(os.path.join(data, "cliratios.txt")), [
+        ("quiventa-check FILE / Xlib alone, 3 KB", "<=", 1.0, "bench/cliratios.sh BUILD_DIR")] + [
         (f"{what}, {mb} MB", cmp, limit, "bench/cliratios.sh BUILD_DIR")
-        for what, cmp, limit in (("quiventa-check FILE / Xlib alone", "<=", 1.3),
-                                 ("quiventa-check FILE: peak resident / file", "<=", 1.5),
+        for what, cmp, limit in (("quiventa-check FILE / Xlib alone", "<=", 0.5),
+                                 ("quiventa-check FILE: peak resident / file", "<=", 1.3),
                                  ("--render OUT.png / Qt read and save", "<=", 1.0))
         for mb in (13, 212)])
 

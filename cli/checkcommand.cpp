@@ -62,6 +62,9 @@ constexpr char kUsage[] =
     "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
     "  --lsp               serve the Language Server Protocol on standard input and\n"
     "                      output: editors check XBM files as they are typed\n"
+    "  --standard-reader own|xlib\n"
+    "                      the standard XBM reader: this program's reading of Xlib's\n"
+    "                      rules (the default), or libX11's XReadBitmapFileData\n"
     "  -                   as FILE, standard input; as OUT, standard output\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -216,8 +219,9 @@ CheckReport checkOne(const std::string &file) {
 // Checks the files on all cores, each report written as soon as it and
 // every report before it are done, so that the output keeps the order of
 // the command line. One file is checked in this thread: a process that has
-// never had a second thread has Xlib read in a helper process without
-// stdio's per-character locking (see StandardReader).
+// never had a second thread has libX11, when it is asked for, read in a
+// helper process without stdio's per-character locking (see
+// LibX11Reader).
 int check(const std::vector<std::string> &files, bool json) {
     if (files.size() == 1) {
         return writeReport(checkOne(files.front()), json);
@@ -294,6 +298,15 @@ int runCommand(int argc, char **argv) {
                 json = false;
             else
                 return usageError("unknown format '" + format + "': text or json");
+        } else if (is(arg, "--standard-reader")) {
+            std::string reader;
+            if (!value(i, arg, "--standard-reader", reader))
+                return usageError("--standard-reader needs a value: own or xlib");
+            if (reader != "own" && reader != "xlib")
+                return usageError("unknown standard reader '" + reader + "': own or xlib");
+            if (!setStandardReaderKind(reader == "xlib" ? StandardReaderKind::Xlib
+                                                        : StandardReaderKind::Own))
+                return usageError("this quiventa-check was built without libX11's reader");
         } else if (is(arg, "--type")) {
             if (!value(i, arg, "--type", type))
                 return usageError("--type needs a value: png, pbm or xbm");
@@ -359,8 +372,9 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     if (auto error = mapped.open(path))
         return unreadable(std::move(*error));
     // The text is the file's bytes themselves when they already are as a
-    // paste makes them (CR LF, valid UTF-8); Xlib may read the open file
-    // itself (see StandardReader).
+    // paste makes them (CR LF, valid UTF-8); the standard reader reads
+    // beside the rules' reading (on a thread, or libX11 in a helper process
+    // reading the open file itself; see StandardReader).
     std::string storage;
     const CheckInput input{mapped.bytes(), mapped.text(storage), mapped.descriptor()};
     CheckReport report = checkXbm(path, input);

@@ -4,6 +4,10 @@
 #
 #   quiventa_gtest(NAME SOURCES... [LIBRARIES libs...])
 #       a GoogleTest program; each of its tests becomes a CTest test
+#   quiventa_gtest_libx11_too(NAME)
+#       registers the tests of the GoogleTest program NAME once more, as
+#       "libx11:TEST", with the standard reader reading through libX11
+#       (tests/support/standardreaderchoice.cpp), where it is built
 #   quiventa_gui_test(NAME SOURCES...)
 #       an in-process Qt Test program on Qt's offscreen platform
 #   quiventa_xvfb_test(NAME SOURCES...)
@@ -29,6 +33,14 @@ function(quiventa_gtest name)
   target_link_libraries(${name} PRIVATE quiventa_core quiventa_test_support_core ${arg_LIBRARIES}
                                         GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${arg_PROPERTIES})
+endfunction()
+
+function(quiventa_gtest_libx11_too name)
+  if(TARGET quiventa_test_standard_reader_choice)
+    target_link_libraries(${name} PRIVATE quiventa_test_standard_reader_choice)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "libx11:"
+                         PROPERTIES ENVIRONMENT QUIVENTA_TEST_STANDARD_READER=xlib)
+  endif()
 endfunction()
 
 if(QUIVENTA_BUILD_GUI)

@@ -62,7 +62,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 
 # Each target: its seed folder and its own options.
-targets=(reader gradient sysinfo check fix textcontrol lsp)
+targets=(reader gradient sysinfo check fix textcontrol lsp standard)
 declare -A options=(
   # Texts up to 4 KB keep the runs fast. The painter's last column and row
   # need texts of 8 and 32 KB; the unit tests cover those.
@@ -80,6 +80,9 @@ declare -A options=(
   # few bytes), which the C library refuses with a null pointer: no limit
   # on single allocations for this target.
   [check]="-max_len=4096 -dict=$top/fuzz/reader.dict -malloc_limit_mb=1000000000"
+  # The standard reading made here against libX11's, on the check's files
+  # and seeds at Xlib's own rules.
+  [standard]="-max_len=4096 -dict=$top/fuzz/standard.dict"
   # The fix: files as for the check, and PNG and PNM pictures among its
   # seeds. Each input is checked twice over (the fixed text and its own
   # fix), so a third of the time finds what it finds: the later
@@ -102,7 +105,7 @@ run_target() {
   mkdir -p "$work" "$artifacts" "$build/logs"
   cp "$top/fuzz/corpus/$name"/* "$work"/
   # The fix takes every file the check takes, besides its pictures.
-  [[ $name == fix ]] && cp "$top/fuzz/corpus/check"/* "$work"/
+  [[ $name == fix || $name == standard ]] && cp "$top/fuzz/corpus/check"/* "$work"/
   rm -f "$build/logs/$name".*log
   local worker_pids=() w status=0
   for ((w = 1; w <= workers; w++)); do

@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # what refuses to configure without it (a QUIVENTA_BUILD_* option).
 cases=(
   "libpng PNG libpng-dev quiventa_png GUI"
-  "xlib X11 libx11-dev quiventa_xlib GUI"
+  "xlib X11 libx11-dev quiventa_libx11 GUI"
   "json nlohmann_json nlohmann-json3-dev quiventa_json CLI"
 )
 for case in "${cases[@]}"; do
@@ -52,9 +52,10 @@ for case in "${cases[@]}"; do
     { tail -40 "$build.test.log"; fail "the core's tests failed without $package"; continue; }
   tail -3 "$build.test.log"
 done
-# The core for Windows, cross-compiled with mingw-w64 (its tests are not
+# The core for Windows, cross-compiled with mingw-w64, with the check and
+# its JSON report (the standard reader needs no libX11); its tests are not
 # built there: only the system-information backends run under Wine, in
-# windows_backend_wine). Skipped when mingw-w64 is not installed.
+# windows_backend_wine. Skipped when mingw-w64 is not installed.
 mingw=x86_64-w64-mingw32-g++-posix
 if command -v "$mingw" >/dev/null; then
   echo "== the core for Windows (mingw-w64)"
@@ -66,6 +67,10 @@ if command -v "$mingw" >/dev/null; then
     cat "$build.log"; fail "the core did not configure for Windows"
   elif ! cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1; then
     tail -40 "$build.build.log"; fail "the core did not build for Windows"
+  else
+    for library in quiventa_core quiventa_xlib quiventa_check quiventa_json; do
+      [[ -f "$build/core/lib$library.a" ]] || fail "$library was not built for Windows"
+    done
   fi
 else
   echo "== the core for Windows: skipped, $mingw is missing (Debian package g++-mingw-w64-x86-64)"

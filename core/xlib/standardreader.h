@@ -1,60 +1,60 @@
-// The reference reading of XBM bytes through Xlib, which reads a bitmap
-// file without a display connection. In a library of its own
-// (quiventa_xlib, built on Xlib's headers; libX11 itself is loaded at run
-// time, when the first file is checked), so that the core needs no X.
+// The standard reading of XBM bytes, which the check, the fix and the
+// command line compare the printing product's reading with: by default
+// the reading made here (readXbmAsXlib, xlibreading.h), which follows
+// Xlib's XReadBitmapFileData rule by rule and needs neither libX11 nor a
+// second process; on request libX11's own (libx11reader.h), where it was
+// built in, for a user who compares the two.
 #pragma once
 
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace quiventa {
 
-// Reads `bytes` as an XBM file with XReadBitmapFileData. The bytes are
-// handed to Xlib through an anonymous in-memory file, so that what Xlib
-// reads is exactly what was checked (a file that changes meanwhile cannot
-// give two readings) and no path is opened twice.
-//
-// A stop requested through `progress` while Xlib reads empties the
-// in-memory file, so that Xlib comes to its end at once; the reading then
-// ends in WorkCancelled.
+enum class StandardReaderKind {
+    Own,  // readXbmAsXlib
+    Xlib, // libX11's XReadBitmapFileData
+};
+
+// The reader that readStandardXbm and StandardReader use, for the whole
+// process: Own unless set otherwise (before the first reading, by the
+// command line). Setting Xlib where it was not built in leaves Own and
+// returns false.
+bool setStandardReaderKind(StandardReaderKind kind);
+StandardReaderKind standardReaderKind();
+// Whether this build can read through libX11 (not on Windows).
+bool libX11ReaderBuiltIn();
+
+// Reads `bytes` as an XBM file with the chosen reader. A stop requested
+// through `progress` ends the reading in WorkCancelled.
 StandardReading readStandardXbm(std::string_view bytes,
                                 const WorkProgress &progress = WorkProgress::none());
 
-// The same reading in a helper process of its own, while the caller goes
-// on with other work. glibc's getc, which Xlib reads with, takes the stdio
-// lock on every character once a process has had a second thread; the
-// helper is forked while this process has only one, and Xlib reads there
-// the file itself, when the caller holds it open, or else from a pipe that
-// a second helper fills, so no thread is ever started.
-// In a process that has (had) threads, where fork fails, or where the
-// helper could not read (libX11 not loaded there), finish() reads in the
-// caller's thread instead, as readStandardXbm does.
+// The same reading while the caller goes on with other work: a large text
+// is read on a thread of its own (by libX11, in a helper process; see
+// LibX11Reader).
 class StandardReader {
 public:
-    StandardReader() = default;
+    StandardReader();
     ~StandardReader();
     StandardReader(const StandardReader &) = delete;
     StandardReader &operator=(const StandardReader &) = delete;
 
     // Hands `bytes` to the reader; they must stay valid until finish().
-    // Given `file`, a descriptor of the regular file whose whole content
-    // `bytes` are, Xlib reads that file (the same device and inode, opened
-    // again through /proc/self/fd) rather than a copy of the bytes through
-    // a pipe; the caller tells a file changed meanwhile, as for any reading
-    // of it. Returns whether a helper process reads them.
+    // `file`, a descriptor of the regular file whose whole content `bytes`
+    // are, lets libX11's helper read that file itself. Returns whether the
+    // reading goes on beside the caller (a thread or a helper process).
     bool begin(std::string_view bytes, int file = -1);
     // The reading, the same as readStandardXbm(bytes) gives; waits for it.
     StandardReading finish();
 
 private:
-    std::string_view bytes_;
-    int pid_ = -1;
-    // Memory shared with the helper, where it leaves its reading.
-    void *result_ = nullptr;
-    std::size_t resultSize_ = 0;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace quiventa

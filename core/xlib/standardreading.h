@@ -9,10 +9,31 @@
 
 namespace quiventa {
 
+// Why the standard reader refuses a file, for a caller that words the
+// reason itself (StandardReading::failure words it already).
+enum class StandardRefusal {
+    None,           // not refused
+    Unavailable,    // the reader could not read at all (libX11 missing, no memory)
+    LineTooLong,    // a line of 254 characters or more before the data
+    NoWidth,        // the array declaration came before a width above 0
+    NoHeight,       // ... before a height above 0
+    NoDeclaration,  // the text ends without the array declaration
+    MarkedDefine,   // as NoWidth, NoHeight or NoDeclaration, for want of a
+                    // size whose "#define" line starts with a byte-order
+                    // mark (XlibHeader::markedDefineOffset), which Xlib
+                    // passes over
+    SizeBeyondText, // the declared size needs more bytes than the text holds
+    DataEnds,       // the text ends before the declared size is filled
+    ValueTooLarge,  // a value whose digits make a negative 32-bit number
+    CountWraps,     // Xlib's 32-bit count of the picture's bytes goes wrong
+    Other,          // refused for a reason not known here
+};
+
 struct StandardReading {
     bool ok = false;
     // Why the reader refused the file, when !ok.
     std::string failure;
+    StandardRefusal refusal = StandardRefusal::None;
     // Where in the bytes the reader stopped, when that is known (npos
     // otherwise): the start of the line it refused, or the end.
     std::size_t failureOffset = static_cast<std::size_t>(-1);

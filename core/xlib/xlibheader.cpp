@@ -11,6 +11,8 @@ namespace {
 // and a NUL); a piece that fills it is refused as invalid.
 constexpr std::size_t kMaxSize = 255;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -77,6 +79,12 @@ bool scanLiteral(std::string_view s, std::size_t &p, std::string_view literal) {
     return true;
 }
 
+// The part of a name after its last '_' (the whole name without one).
+std::string_view typeOf(std::string_view name) {
+    const std::size_t underscore = name.rfind('_');
+    return underscore == std::string_view::npos ? name : name.substr(underscore + 1);
+}
+
 // "static short %s", "static unsigned char %s", "static char %s": sscanf
 // returns 1 once the word is read, whatever follows; Xlib then takes the
 // line only when the word's part after its last '_' is "bits[]".
@@ -88,10 +96,8 @@ bool isArrayLine(std::string_view line, bool &shorts) {
         std::size_t p = 0;
         std::string_view word;
         if (scanLiteral(line, p, prefix) && scanWord(line, p, word)) {
-            const std::size_t underscore = word.rfind('_');
             shorts = isShort;
-            return (underscore == std::string_view::npos ? word : word.substr(underscore + 1)) ==
-                   "bits[]";
+            return typeOf(word) == "bits[]";
         }
     }
     return false;
@@ -123,14 +129,24 @@ XlibHeader xlibReadHeader(std::string_view bytes) {
         int value = 0;
         if (scanLiteral(line, p, "#define ") && scanWord(line, p, name) &&
             scanInt(line, p, value)) {
-            const std::size_t underscore = name.rfind('_');
-            const std::string_view type =
-                underscore == std::string_view::npos ? name : name.substr(underscore + 1);
+            const std::string_view type = typeOf(name);
             if (type == "width")
                 h.width = static_cast<unsigned int>(value);
             if (type == "height")
                 h.height = static_cast<unsigned int>(value);
+            // "hot" after the last '_', with an "x" or "y" and that '_'
+            // before it: the name ends in "x_hot" or "y_hot".
+            if (name.ends_with("x_hot"))
+                h.xHot = value;
+            if (name.ends_with("y_hot"))
+                h.yHot = value;
             continue;
+        }
+        if (h.markedDefineOffset == std::string_view::npos && line.starts_with(kByteOrderMark)) {
+            std::size_t q = kByteOrderMark.size();
+            if (scanLiteral(line, q, "#define ") && scanWord(line, q, name) &&
+                scanInt(line, q, value) && (typeOf(name) == "width" || typeOf(name) == "height"))
+                h.markedDefineOffset = h.lineOffset;
         }
         if (!isArrayLine(line, h.shorts))
             continue;
@@ -170,60 +186,6 @@ std::size_t xlibNextValue(std::string_view bytes, std::size_t p, std::size_t *fi
         }
     }
     return std::string_view::npos;
-}
-
-namespace {
-
-std::string lineWord(std::size_t n, const char *one, const char *many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-} // namespace
-
-std::optional<XlibRefusal> xlibRefusal(std::string_view bytes) {
-    const XlibHeader h = xlibReadHeader(bytes);
-    switch (h.stop) {
-    case XlibHeader::Stop::LineTooLong:
-        return XlibRefusal{h.lineOffset, "the standard XBM reader refuses a line of " +
-                                             std::to_string(kMaxSize - 1) +
-                                             " characters or more before the data"};
-    case XlibHeader::Stop::NoSize:
-        return XlibRefusal{h.lineOffset,
-                           std::string("the standard XBM reader expects '#define NAME_") +
-                               (h.width ? "height" : "width") +
-                               " N' (N above 0) before the array declaration on this line"};
-    case XlibHeader::Stop::NoArray:
-        if (bytes.find('\n') == std::string_view::npos &&
-            bytes.find('\r') != std::string_view::npos)
-            return XlibRefusal{h.lineOffset, "the standard XBM reader ends lines at line feeds "
-                                             "only: for it the text is one line, with no array "
-                                             "declaration after its #define"};
-        return XlibRefusal{h.lineOffset,
-                           h.width && h.height
-                               ? "the standard XBM reader expects the array declaration "
-                                 "'static char NAME_bits[] = {' after the #define lines"
-                               : "the standard XBM reader expects '#define NAME_width N', "
-                                 "'#define NAME_height N' and 'static char NAME_bits[] = {'"};
-    case XlibHeader::Stop::ArrayFound:
-        break;
-    }
-    // The values, each a byte (or two for "static short"), until the
-    // allocation is filled; a text that ends before is refused.
-    const std::uint64_t needed = xlibValueCount(h);
-    if (needed > bytes.size())
-        return std::nullopt; // refused before reading (see readStandardXbm)
-    std::size_t p = h.dataOffset;
-    for (std::uint64_t got = 0; got < needed; ++got) {
-        const std::size_t after = xlibNextValue(bytes, p);
-        if (after == std::string_view::npos)
-            return XlibRefusal{bytes.size(),
-                               "the standard XBM reader expects " +
-                                   lineWord(needed, "value", "values") + " for " +
-                                   std::to_string(h.width) + " x " + std::to_string(h.height) +
-                                   ", but the data ends after " + std::to_string(got)};
-        p = after;
-    }
-    return std::nullopt;
 }
 
 } // namespace quiventa

@@ -27,6 +27,14 @@ struct XlibHeader {
     std::size_t dataOffset = 0;
     unsigned int width = 0; // as Xlib holds them (a negative value wraps)
     unsigned int height = 0;
+    // The hot spot of the last "#define NAME_x_hot N" and "..._y_hot N"
+    // lines (-1 without).
+    int xHot = -1;
+    int yHot = -1;
+    // Where the first line starts that would have set the width or the
+    // height but for a byte-order mark before its "#define" (npos
+    // without): Xlib passes over such a line.
+    std::size_t markedDefineOffset = static_cast<std::size_t>(-1);
     bool shorts = false; // "static short": sixteen-bit values
     // The bytes it then allocates, computed in 64 bits as the allocation is
     // (Xlib's own count of the bytes is narrower).
@@ -48,15 +56,6 @@ std::size_t xlibNextValue(std::string_view bytes, std::size_t from,
 inline std::uint64_t xlibValueCount(const XlibHeader &h) {
     return h.shorts ? (h.allocation + 1) / 2 : h.allocation;
 }
-
-// Why Xlib refuses `bytes`, at a byte offset, when its header reading or
-// its reading of the data's values tells (the values run out before the
-// declared size is filled); nothing when these readings find no fault.
-struct XlibRefusal {
-    std::size_t offset = 0;
-    std::string reason;
-};
-std::optional<XlibRefusal> xlibRefusal(std::string_view bytes);
 
 // The bytes Xlib allocates for the picture when it reaches the array
 // declaration of `bytes`, or nothing when it stops before (no declaration,

@@ -174,11 +174,28 @@ textcontrol = {
                          10, 12, 11, 10, 39]),
 }
 
+# The standard reading at Xlib's own rules (the check's files are seeds as
+# well): "static short" data with and without padding, values that pass
+# over bytes, long digit runs, a long line, a size without its #define.
+standard = {
+    "short-padded.xbm": b"#define s_width 8\n#define s_height 2\nstatic short s_bits[] = {\n"
+                        b"   0x1234, 0x5678};\n",
+    "short-unpadded.xbm": b"#define s_width 9\n#define s_height 1\nstatic short s_bits[] = {\n"
+                          b"   0xabcd};\n",
+    "passed-over-bytes.xbm": b"#define p_width 8\n#define p_height 3\n#define p_x_hot 2\n"
+                             b"static char p_bits[] = {\n\r0x1g\xff2;\v3,\x004\t 0x80000000, }",
+    "long-digit-run.xbm": b"#define d_width 8\n#define d_height 1\nstatic char d_bits[] = {\n"
+                          b"0x123456789abcdef012345678,\n",
+    "long-line.xbm": b"/*" + b"*" * 260 + b"*/\n" + lf_file(8, 1, [0x01]),
+    "no-height.xbm": b"#define n_width 8\n#define n_heightx 1\nstatic char n_bits[] = {\n1,\n",
+}
+
 write("reader", reader)
 write("gradient", gradient, binary=True)
 write("sysinfo", sysinfo, binary=True)
 write("check", check, binary=True)
 write("fix", fix, binary=True)
 write("textcontrol", textcontrol, binary=True)
+write("standard", standard, binary=True)
 # The folder also keeps inputs that the check target found (found-*.xbm),
 # which this script does not make.

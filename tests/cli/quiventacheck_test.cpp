@@ -327,6 +327,42 @@ TEST_F(QuiventaCheckTest, LanguageServerOnTheStandardStreams) {
     EXPECT_EQ(run({"--lsp", file("standard.xbm")}).status, 64);
 }
 
+// --standard-reader xlib reads through libX11 itself: every report, as text
+// and as JSON, and every fixed text are the same as with the default
+// reader, on the crafted files and the X11 bitmaps.
+TEST_F(QuiventaCheckTest, StandardReaderXlibReportsAsTheDefault) {
+    std::vector<fs::path> files;
+    for (const fs::path &folder : {kFiles, fs::path(QUIVENTA_CHECK_CORPUS), kBitmaps})
+        if (fs::is_directory(folder))
+            for (const auto &entry : fs::directory_iterator(folder))
+                files.push_back(entry.path());
+    ASSERT_GT(files.size(), 30u);
+    int fixed = 0;
+    for (const fs::path &path : files) {
+        for (const char *format : {"text", "json"}) {
+            const Outcome own = run({"--format", format, path.string()});
+            const Outcome xlib =
+                run({"--standard-reader", "xlib", "--format", format, path.string()});
+            EXPECT_EQ(own.status, xlib.status) << path;
+            EXPECT_EQ(own.out, xlib.out) << path;
+            EXPECT_EQ(own.err, xlib.err) << path;
+        }
+        const std::string ownFix = (dir / "own.xbm").string(),
+                          xlibFix = (dir / "xlib.xbm").string();
+        const Outcome own = run({"--fix", ownFix, path.string()});
+        const Outcome xlib = run({"--standard-reader=xlib", "--fix", xlibFix, path.string()});
+        EXPECT_EQ(own.status, xlib.status) << path;
+        if (own.status == 0) {
+            EXPECT_EQ(readTextFile(ownFix).text, readTextFile(xlibFix).text) << path;
+            ++fixed;
+        }
+    }
+    EXPECT_GT(fixed, 20);
+    EXPECT_EQ(run({"--standard-reader", "own", file("standard.xbm")}).status, 0);
+    EXPECT_EQ(run({"--standard-reader", "libx11", file("standard.xbm")}).status, 64);
+    EXPECT_EQ(run({"--standard-reader"}).status, 64);
+}
+
 // The PBM back as pixels: black or white.
 std::vector<Pixel> readPbm(const std::string &path, int &w, int &h) {
     std::ifstream in(path, std::ios::binary);

@@ -1,12 +1,12 @@
-// Xlib's reading in a helper process (StandardReader) against the same
-// reading in-process (readStandardXbm), on texts that Xlib reads, refuses,
-// stops reading early, or reads through more than the pipes hold; and the
-// check of a file, which reads through the helper, against the check of its
-// text. A program of its own: the helper is only used by a process that has
-// never had a second thread.
+// libX11's reading in a helper process (LibX11Reader) against the same
+// reading in-process (readXbmWithLibX11), on texts that Xlib reads,
+// refuses, stops reading early, or reads through more than the pipes hold;
+// and the check of a file against the check of its text. A program of its own: the helper is only
+// used by a process that has never had a second thread.
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/text/pastedtext.h"
+#include "core/xlib/libx11reader.h"
 #include "core/xlib/standardreader.h"
 #include "tests/support/checkof.h"
 
@@ -63,8 +63,8 @@ void expectSameReading(const StandardReading &got, const StandardReading &expect
 
 TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     const ReaderCase &c = GetParam();
-    const StandardReading expected = readStandardXbm(c.bytes);
-    StandardReader reader;
+    const StandardReading expected = readXbmWithLibX11(c.bytes);
+    LibX11Reader reader;
     const bool refusedBefore = c.bytes.find("t_width 99999") != std::string::npos;
     EXPECT_EQ(reader.begin(c.bytes), !refusedBefore);
     expectSameReading(reader.finish(), expected);
@@ -76,7 +76,7 @@ TEST_P(StandardReaderTest, HelperReadsAsXlibInProcess) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     std::filesystem::remove(path); // read through the descriptor, not the name
-    StandardReader fromFile;
+    LibX11Reader fromFile;
     EXPECT_EQ(fromFile.begin(c.bytes, fd), !refusedBefore);
     const StandardReading read = fromFile.finish();
     ::close(fd);
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 // reading is the same.
 TEST(StandardReaderSignals, ReadsWithChildSignalsIgnored) {
     const std::string bytes = xbm(64, 32);
-    const StandardReading expected = readStandardXbm(bytes);
+    const StandardReading expected = readXbmWithLibX11(bytes);
     const auto before = std::signal(SIGCHLD, SIG_IGN);
-    StandardReader reader;
+    LibX11Reader reader;
     EXPECT_TRUE(reader.begin(bytes));
     const StandardReading got = reader.finish();
     std::signal(SIGCHLD, before);
