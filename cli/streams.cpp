@@ -76,4 +76,36 @@ std::optional<std::string> writeOutput(const std::string &out, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> writeOutput(const std::string &out, const Produce &produce,
+                                       const std::string &input) {
+    if (out == "-") {
+        std::fflush(stdout);
+        int error = 0;
+        const bool produced = produce([&error](std::string_view bytes) {
+            if (writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+                return true;
+            error = errno;
+            return false;
+        });
+        if (error != 0)
+            return std::string("write error: ") + std::strerror(error);
+        if (!produced)
+            return std::string("cannot make the content of standard output");
+        return std::nullopt;
+    }
+    SafeWriteOptions options;
+    if (input != "-")
+        options.inputs = {input};
+    const auto error = writeFileSafely(
+        out,
+        [&produce](WriteSink &sink) {
+            return produce(
+                [&sink](std::string_view bytes) { return sink.write(bytes.data(), bytes.size()); });
+        },
+        options);
+    if (error)
+        return error->message();
+    return std::nullopt;
+}
+
 } // namespace quiventa
