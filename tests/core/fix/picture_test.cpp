@@ -4,8 +4,8 @@
 // thresholded on the stored samples; headers that claim more rows than the
 // data holds fail where the data ends, with the memory of the rows read;
 // and the XBM text written in pieces is the text made whole.
+#include "core/check/xbmtextwriter.h"
 #include "core/fix/picturefile.h"
-#include "core/fix/xbmlayout.h"
 #include "tests/support/pngfiles.h"
 
 #include <gtest/gtest.h>
