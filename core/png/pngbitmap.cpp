@@ -215,6 +215,11 @@ std::optional<Bitmap> readPngBitmap(std::string_view bytes, int maxWidth, int ma
         return std::nullopt;
     }
     png_set_read_fn(png, &source, readBytes);
+#ifdef PNG_IGNORE_ADLER32
+    // Each chunk's CRC already guards the compressed bytes: zlib's second
+    // sum over all the decoded bytes would only cost time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     Bitmap bitmap;
     std::vector<png_byte> row, bits;
     Progress progress;
