@@ -62,7 +62,7 @@ for side in 4096 16384; do
     netpbm="sh -c 'pngtopnm $png | pgmtopbm -threshold | pbmtoxbm > $data/netpbm.xbm'"
     pil="$python $pillow $png $data/pillow.xbm"
     read -r t_ours t_netpbm t_pil < <(medians "$rounds" "$ours" "$netpbm" "$pil")
-    read -r t_ours t_netpbm t_pil < <(printf '%.3f %.3f %.3f' "$t_ours" "$t_netpbm" "$t_pil")
+    read -r t_ours t_netpbm t_pil < <(printf '%.3f %.3f %.3f\n' "$t_ours" "$t_netpbm" "$t_pil")
     label="--fix PNG $side x $side"
     rows+=("$label: quiventa-check / netpbm${us}hyperfine -N -r $rounds \"$ours\" \"$netpbm\"${us}$t_ours${us}$t_netpbm${us}<= 0.5${us}$(ratio "$t_ours" "$t_netpbm")")
     rows+=("$label: quiventa-check / Pillow${us}hyperfine -N -r $rounds \"$ours\" \"$pil\"${us}$t_ours${us}$t_pil${us}<= 0.7${us}$(ratio "$t_ours" "$t_pil")")
