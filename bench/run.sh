@@ -7,7 +7,8 @@
 # window a "Draw Image" click and a start with the file (bench/x11probe.cpp).
 # Then a table of the figures against their targets; every gesture in Text1
 # after "Draw Image" under Xvfb; quiventa-check against xbmtopbm
-# (bench/checkrender.sh), Xlib and Qt (bench/cliratios.sh); quiventa FILE
+# (bench/checkrender.sh), Xlib and Qt (bench/cliratios.sh); --fix of a PNG
+# against netpbm and Pillow (bench/picturefix.sh); quiventa FILE
 # against a minimal Qt program until the picture shows (bench/startratio.sh);
 # and last, every speed target with its figure and the command that
 # measured it (bench/targets.py).
@@ -45,7 +46,7 @@ echo
 json="$data/benchmarks.json"
 skipped='BM_GesturesAfterDrawImage'
 [[ $skip_slow == 1 ]] && skipped='BM_GesturesAfterDrawImage|Huge|CheckWindow|CheckKeeps'
-rm -f "$data"/{benchmarks,gestures}.json "$data"/{cliratios,startratio,checkrender}.txt
+rm -f "$data"/{benchmarks,gestures}.json "$data"/{cliratios,startratio,checkrender,picturefix}.txt
 "$bin/quiventa_bench" --benchmark_filter="-$skipped" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
     2>/dev/null | grep -v -E '_(mean|stddev|cv) '
@@ -313,6 +314,16 @@ if [[ $skip_slow == 1 ]]; then
     echo "quiventa-check against Xlib and Qt: left out (SKIP_SLOW=1)"
 else
     "$top/bench/cliratios.sh" "$build" "$runs" 3 | tee "$data/cliratios.txt" || true
+fi
+
+# ---------------------------- --fix of a picture against netpbm and Pillow
+# Whole processes with hyperfine on 4096 x 4096 and 16384 x 16384 PNG
+# drawings (bench/picturefix.sh), time and peak memory.
+echo
+if [[ $skip_slow == 1 ]]; then
+    echo "--fix of a picture against netpbm and Pillow: left out (SKIP_SLOW=1)"
+else
+    "$top/bench/picturefix.sh" "$build" "$runs" 5 | tee "$data/picturefix.txt" || true
 fi
 
 # ------------------------- quiventa FILE against a minimal Qt program (X11)

@@ -6,7 +6,8 @@ the run, whether it is met, and the command that measured it.
 
 reads what the run left in DATA_DIR: benchmarks.json (quiventa_bench),
 gestures.json (BM_GesturesAfterDrawImage under Xvfb), and the tables of
-bench/cliratios.sh and bench/startratio.sh (cliratios.txt, startratio.txt).
+bench/cliratios.sh and bench/startratio.sh and bench/picturefix.sh (cliratios.txt, startratio.txt,
+picturefix.txt).
 A target whose figure is missing prints "not measured here". Exits 1 when
 a measured target is not met.
 """
@@ -24,11 +25,11 @@ GESTURES = [
     ("undo_ms", "Ctrl+Z"),
 ]
 
-# A row of the tables of cliratios.sh and startratio.sh: what, our figure,
+# A row of the tables of cliratios.sh, startratio.sh and picturefix.sh: what, our figure,
 # the peer's, the ratio, the target and met / NOT MET, then a line
 # "    measured by: COMMAND".
 TABLE_ROW = re.compile(
-    r"^(?P<what>\S.*?)\s+(?P<ours>[0-9.]+(?: kB)?)\s+(?P<peer>[0-9.]+(?: B)?)\s+"
+    r"^(?P<what>\S.*?)\s+(?P<ours>[0-9.]+(?: kB)?)\s+(?P<peer>[0-9.]+(?: k?B)?)\s+"
     r"(?P<ratio>[0-9.]+)\s+(?P<cmp>[<>]=)\s*(?P<limit>[0-9.]+)\s+(?:met|NOT MET)\s*$")
 MEASURED_BY = re.compile(r"^\s+measured by: (?P<how>.*)$")
 # Commands are shown relative to the repository's top, as run from there.
@@ -132,6 +133,15 @@ def main():
                                  ("quiventa-check FILE: peak resident / file", "<=", 1.3),
                                  ("--render OUT.png / Qt read and save", "<=", 1.0))
         for mb in (13, 212)])
+
+    # --fix of a picture against netpbm and Pillow (bench/picturefix.sh).
+    table.rows(table_rows(os.path.join(data, "picturefix.txt")), [
+        (f"--fix PNG {side} x {side}: {what}", cmp, limit, "bench/picturefix.sh BUILD_DIR")
+        for side in (4096, 16384)
+        for what, cmp, limit in (("quiventa-check / netpbm", "<=", 0.5),
+                                 ("quiventa-check / Pillow", "<=", 0.7),
+                                 ("peak resident / netpbm's", "<=", 0.99),
+                                 ("peak resident / Pillow's", "<=", 1.0))])
 
     # The one-core reading and the default one interleaved in every
     # iteration; its counter is the ratio.

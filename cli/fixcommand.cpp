@@ -41,13 +41,19 @@ int runFix(const std::string &out, const std::string &file, const WorkProgress &
     const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
-    const FixedText fixed = fixFileBytes(input.bytes, nameStem(file));
-    if (!fixed.ok())
-        return fail(file + ": " + fixed.error + "; " + out + " not written");
-    for (const std::string &note : fixed.notes)
+    // A picture's text goes to OUT as it is made.
+    const FileFix fix = fixFile(input.bytes, nameStem(file));
+    if (!fix.ok())
+        return fail(file + ": " + fix.fixed.error + "; " + out + " not written");
+    for (const std::string &note : fix.fixed.notes)
         std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
-    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), howFixed(fixed).c_str());
-    if (const auto error = writeOutput(out, fixed.text, file)) {
+    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(),
+                 fix.picture ? "the picture written in the layout the rules read"
+                             : howFixed(fix.fixed).c_str());
+    const auto produce = [&fix](const std::function<bool(std::string_view)> &put) {
+        return writeFixedText(fix, put);
+    };
+    if (const auto error = writeOutput(out, produce, file)) {
         fail(*error);
         return kCannotWrite;
     }

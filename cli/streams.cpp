@@ -76,4 +76,34 @@ std::optional<std::string> writeOutput(const std::string &out, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> writeOutput(const std::string &out, const Produce &produce,
+                                       const std::string &input) {
+    if (const int stream = standardStreamFor(out); stream >= 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        int error = 0;
+        const bool produced = produce([stream, &error](std::string_view bytes) {
+            if (writeAll(stream, bytes.data(), bytes.size()))
+                return true;
+            error = errno;
+            return false;
+        });
+        if (error != 0)
+            return std::string("write error: ") + systemErrorText(error);
+        if (!produced)
+            return std::string("cannot make what was to be written");
+        return std::nullopt;
+    }
+    const auto error = writeFileSafely(
+        out,
+        [&produce](WriteSink &sink) {
+            return produce(
+                [&sink](std::string_view bytes) { return sink.write(bytes.data(), bytes.size()); });
+        },
+        writeOptionsFor(input));
+    if (error)
+        return error->message();
+    return std::nullopt;
+}
+
 } // namespace quiventa

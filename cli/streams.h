@@ -6,6 +6,7 @@
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ std::string nameStem(const std::string &path);
 // writer, whole or not at all, and never over `input`, the FILE it is made
 // of. Returns the reason of a failure, naming where.
 std::optional<std::string> writeOutput(const std::string &out, std::string_view bytes,
+                                       const std::string &input);
+
+// The same for content written as it is made: `produce` gives its bytes
+// in order to the function it is handed, which returns false once they
+// cannot be written, and returns false when it could not make them all.
+// A file is still written whole or not at all.
+using Produce = std::function<bool(const std::function<bool(std::string_view)> &)>;
+std::optional<std::string> writeOutput(const std::string &out, const Produce &produce,
                                        const std::string &input);
 
 } // namespace quiventa

@@ -3,53 +3,11 @@
 namespace quiventa {
 namespace {
 
-constexpr int kEntriesALine = 12;
-
 bool isIdentifierByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 } // namespace
-
-std::string xbmTextOf(const Bitmap &bitmap, std::string_view name, LineEnd lineEnd) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::string_view eol = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
-    const std::string n(name);
-    std::string text;
-    const std::size_t rowBytes = bitmap.rowBytes();
-    const std::size_t count = rowBytes * static_cast<std::size_t>(bitmap.height);
-    text.reserve(128 + 3 * n.size() + count * 6 + count / kEntriesALine * eol.size());
-    text += "#define " + n + "_width " + std::to_string(bitmap.width);
-    text += eol;
-    text += "#define " + n + "_height " + std::to_string(bitmap.height);
-    text += eol;
-    text += "static unsigned char " + n + "_bits[] = {";
-    text += eol;
-    const unsigned lastBits = bitmap.width % 8;
-    const auto lastMask = static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : (1u << lastBits) - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t byte = bitmap.data[i];
-        if (i % rowBytes == rowBytes - 1)
-            byte &= lastMask;
-        text += i % kEntriesALine == 0 ? "   0x" : " 0x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-        if (i + 1 == count) {
-            text += " };";
-            text += eol;
-        } else if (i % kEntriesALine == kEntriesALine - 1) {
-            text += ',';
-            text += eol;
-        } else {
-            text += ',';
-        }
-    }
-    if (count == 0) {
-        text += "   };";
-        text += eol;
-    }
-    return text;
-}
 
 std::vector<std::string_view> definedNames(std::string_view bytes) {
     std::vector<std::string_view> names;

@@ -28,7 +28,8 @@ constexpr int kFixMaxHeight = 32767;
 
 enum class LineEnd { Lf, CrLf };
 
-// `bitmap` in the layout above; its padding bits are written white.
+// `bitmap` in the layout above; its padding bits are written white
+// (xbmtextwriter.cpp, which also gives it in pieces as it is made).
 std::string xbmTextOf(const Bitmap &bitmap, std::string_view name, LineEnd lineEnd);
 
 // The names of the "#define NAME VALUE" lines of `bytes`, in order.

@@ -1,5 +1,6 @@
 #include "picturefile.h"
 
+#include "core/check/xbmtextwriter.h"
 #include "core/netpbm/pnmbitmap.h"
 #include "core/png/pngbitmap.h"
 
@@ -26,24 +27,42 @@ std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error
     return std::nullopt;
 }
 
-FixedText fixFileBytes(std::string_view bytes, std::string_view stem) {
-    if (inputKindOf(bytes) == InputKind::Xbm)
-        return fixXbmBytes(bytes, stem);
-    std::string error;
-    const std::optional<Bitmap> bitmap = readPictureFile(bytes, error);
-    if (!bitmap) {
-        // "P1" to "P6" may start an XBM text too: a text that is no
-        // picture is fixed as XBM when the standard reader reads it.
-        if (inputKindOf(bytes) == InputKind::Pnm) {
-            FixedText asXbm = fixXbmBytes(bytes, stem);
-            if (asXbm.ok())
-                return asXbm;
-        }
-        FixedText fixed;
-        fixed.error = error;
-        return fixed;
+FileFix fixFile(std::string_view bytes, std::string_view stem) {
+    FileFix fix;
+    if (inputKindOf(bytes) == InputKind::Xbm) {
+        fix.fixed = fixXbmBytes(bytes, stem);
+        return fix;
     }
-    return xbmTextForBitmap(*bitmap, stem);
+    std::string error;
+    fix.picture = readPictureFile(bytes, error);
+    if (fix.picture) {
+        fix.name = identifierFrom(stem);
+        return fix;
+    }
+    // "P1" to "P6" may start an XBM text too: a text that is no picture is
+    // fixed as XBM when the standard reader reads it.
+    if (inputKindOf(bytes) == InputKind::Pnm) {
+        FixedText asXbm = fixXbmBytes(bytes, stem);
+        if (asXbm.ok()) {
+            fix.fixed = std::move(asXbm);
+            return fix;
+        }
+    }
+    fix.fixed.error = error;
+    return fix;
+}
+
+bool writeFixedText(const FileFix &fix, const std::function<bool(std::string_view)> &put) {
+    if (fix.picture)
+        return writeXbmText(*fix.picture, fix.name, LineEnd::Lf, put);
+    return put(fix.fixed.text);
+}
+
+FixedText fixFileBytes(std::string_view bytes, std::string_view stem) {
+    FileFix fix = fixFile(bytes, stem);
+    if (fix.picture)
+        return xbmTextForBitmap(*fix.picture, stem);
+    return std::move(fix.fixed);
 }
 
 } // namespace quiventa

@@ -4,6 +4,7 @@
 
 #include "core/fix/fixtext.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,24 @@ InputKind inputKindOf(std::string_view bytes);
 
 // The picture of a PNG or PNM file, refused beyond the pen's reach.
 std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error);
+
+// The fix of a file, ready to be written as it is made: for a picture, its
+// bitmap and the name its text gives it; for an XBM text (or a text that
+// starts as a PBM, PGM or PPM file does but is none), the fixed text.
+struct FileFix {
+    std::optional<Bitmap> picture;
+    std::string name;
+    // The XBM text's fix, or why there is none (for a picture too).
+    FixedText fixed;
+    bool ok() const { return picture.has_value() || fixed.ok(); }
+};
+FileFix fixFile(std::string_view bytes, std::string_view stem);
+
+// Gives the fixed text of a fix that is ok() to `put`, in order: a
+// picture's text in pieces as it is made (writeXbmText), on several cores
+// for a large one, without reading it back; an XBM text's whole. Stops
+// and returns false as soon as `put` does.
+bool writeFixedText(const FileFix &fix, const std::function<bool(std::string_view)> &put);
 
 // The fixed text of the bytes: fixXbmBytes for XBM, xbmTextForBitmap for
 // a picture. `stem` names the picture when the file does not.

@@ -16,16 +16,14 @@ std::string netpbmMessage;
 void keepMessage(const char *message) { netpbmMessage = message ? message : ""; }
 void dropMessage(const char *) {}
 
-// What may throw or has a destructor stays outside: libnetpbm leaves
-// through longjmp on an error. Returns false on such an error.
+// What has a destructor stays outside: libnetpbm leaves through longjmp
+// on an error. Returns false on such an error, with `rowsRead` the rows
+// read whole (-1 before the header is); the caller frees `row`.
 bool readRows(std::FILE *file, Bitmap &bitmap, int maxWidth, int maxHeight, bool &tooLarge,
-              int &cols, int &rows) {
+              int &cols, int &rows, int &rowsRead, xel *&row) {
     jmp_buf jump;
-    xel *volatile row = nullptr;
     if (setjmp(jump)) {
         pm_setjmpbuf(nullptr);
-        if (row)
-            pnm_freerow(row);
         return false;
     }
     pm_setjmpbuf(&jump);
@@ -37,13 +35,18 @@ bool readRows(std::FILE *file, Bitmap &bitmap, int maxWidth, int maxHeight, bool
         pm_setjmpbuf(nullptr);
         return true;
     }
-    bitmap = Bitmap(cols, rows);
+    // The bitmap grows with the rows read: a header that claims more rows
+    // than the file holds fails where the data ends.
+    bitmap = Bitmap(cols, 0);
     row = pnm_allocrow(static_cast<unsigned>(cols));
     const bool colour = PNM_FORMAT_TYPE(format) == PPM_TYPE;
     // luma < maxval / 2, in thousandths: 2 * luma < 1000 * maxval.
     const unsigned long long half = 1000ull * maxval;
+    rowsRead = 0;
     for (int y = 0; y < rows; ++y) {
         pnm_readpnmrow(file, row, cols, maxval, format);
+        bitmap.growTo(y + 1, rows);
+        rowsRead = y + 1;
         for (int x = 0; x < cols; ++x) {
             const xel p = row[x];
             const unsigned long long luma =
@@ -53,8 +56,6 @@ bool readRows(std::FILE *file, Bitmap &bitmap, int maxWidth, int maxHeight, bool
                 bitmap.setBlack(x, y);
         }
     }
-    pnm_freerow(row);
-    row = nullptr;
     pm_setjmpbuf(nullptr);
     return true;
 }
@@ -87,11 +88,25 @@ std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int ma
     Bitmap bitmap;
     bool tooLarge = false;
     int cols = 0, rows = 0;
-    const bool read = readRows(file, bitmap, maxWidth, maxHeight, tooLarge, cols, rows);
+    int rowsRead = -1;
+    xel *row = nullptr;
+    bool read = false;
+    try {
+        read = readRows(file, bitmap, maxWidth, maxHeight, tooLarge, cols, rows, rowsRead, row);
+    } catch (const std::bad_alloc &) {
+        pm_setjmpbuf(nullptr);
+        netpbmMessage = "not enough memory";
+    }
+    if (row)
+        pnm_freerow(row);
     std::fclose(file);
     if (!read) {
-        error = "libnetpbm cannot read the picture" +
-                (netpbmMessage.empty() ? std::string() : ": " + netpbmMessage);
+        error = "libnetpbm cannot read the picture";
+        if (rowsRead >= 0)
+            error += " of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                     " pixels (after " + std::to_string(rowsRead) + " of its rows)";
+        if (!netpbmMessage.empty())
+            error += ": " + netpbmMessage;
         return std::nullopt;
     }
     if (tooLarge) {

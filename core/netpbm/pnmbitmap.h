@@ -16,8 +16,11 @@ bool looksLikePnm(std::string_view bytes);
 // The pixels of the file's first picture: a pixel is black when it is
 // dark (luma 0.299 R + 0.587 G + 0.114 B below half of the file's
 // maximum value; a PBM's black pixels are black), else white. A picture
-// wider than `maxWidth` or taller than `maxHeight` is refused before its
-// pixels are read. On failure, nothing, with the reason in `error`.
+// wider than `maxWidth` or taller than `maxHeight` is refused by its
+// header. The rows are read one at a time (pnm_readpnmrow) into the
+// bitmap, which grows with them: a header that claims more rows than the
+// data holds fails where the data ends, having taken memory for the rows
+// read only. On failure, nothing, with the reason in `error`.
 // libnetpbm keeps its error handling in globals: calls are taken one at a
 // time.
 std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
