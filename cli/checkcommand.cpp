@@ -1,8 +1,10 @@
 #include "checkcommand.h"
 
+#include "exitstatus.h"
 #include "fixcommand.h"
 #include "lspcommand.h"
 #include "mappedfile.h"
+#include "options.h"
 #include "streams.h"
 
 #include "core/check/checkreport.h"
@@ -25,21 +27,21 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace quiventa {
 namespace {
 
-constexpr int kUsageError = 64;
-// EX_CANTCREAT of <sysexits.h>, as 64 is its EX_USAGE: a picture or the
-// report on standard output could not be written.
-constexpr int kCannotWrite = 73;
+constexpr int kUsageError = exitCode(ExitStatus::Usage);
+constexpr int kCannotWrite = exitCode(ExitStatus::CannotWrite);
 constexpr char kNotEnoughMemory[] = "not enough memory";
 
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
     "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
     "       quiventa-check --fix OUT FILE\n"
+    "       quiventa-check --fix --in-place FILE...\n"
     "       quiventa-check --diff OUT.png FILE\n"
     "       quiventa-check --lsp\n"
     "\n"
@@ -52,8 +54,12 @@ constexpr char kUsage[] =
     "                      (unpainted pixels transparent) or PBM (unpainted pixels\n"
     "                      white) by OUT's extension\n"
     "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
-    "                      XBM reader shows FILE; FILE may also be a PNG, PBM, PGM or\n"
-    "                      PPM picture\n"
+    "                      XBM reader shows FILE: FILE with the report's edits made,\n"
+    "                      every other byte kept (FILE itself when it prints right),\n"
+    "                      or, where no edits can, the picture written anew; FILE may\n"
+    "                      also be a PNG, PBM, PGM or PPM picture\n"
+    "  --in-place          with --fix, replace each XBM FILE that does not print right\n"
+    "                      by its fixed text, and leave the others as they are\n"
     "  --diff OUT          write to OUT, as PNG, where the printed picture differs from\n"
     "                      the standard reader's (black and white where they agree;\n"
     "                      red: printed black, white in the standard picture or outside\n"
@@ -116,14 +122,14 @@ int renderStreams(const std::string &out, const std::string &file, PictureFormat
     const InputBytes input = readInput(file);
     if (input.error) {
         std::fprintf(stderr, "quiventa-check: %s\n", input.error->c_str());
-        return static_cast<int>(Verdict::Unreadable);
+        return exitCode(ExitStatus::Unreadable);
     }
     const Picture picture = renderXbmFile(input.bytes);
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",
                      file.c_str(), out.c_str());
-        return static_cast<int>(Verdict::Differs);
+        return exitCode(ExitStatus::Differs);
     }
     if (standardStreamFor(out) < 0) {
         if (const auto error = savePicture(picture, out, format, writeOptionsFor(file))) {
@@ -141,36 +147,31 @@ int renderStreams(const std::string &out, const std::string &file, PictureFormat
 
 // The picture the printing product prints for FILE, written to OUT in the
 // format --type names, else OUT's extension.
-int render(const std::string &out, const std::string &file, std::optional<PictureFormat> format) {
-    if (!format)
-        format = pictureFormatForPath(out);
-    if (!format)
-        return usageError("cannot tell the format of " + out +
-                          ": name it .png or .pbm, or give --type png or pbm");
+int render(const std::string &out, const std::string &file, PictureFormat format) {
     if (file == "-" || standardStreamFor(out) >= 0)
-        return renderStreams(out, file, *format);
+        return renderStreams(out, file, format);
     MappedFile mapped;
     guardAgainstShrinking(file);
     if (const auto error = mapped.open(file)) {
         std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
-        return static_cast<int>(Verdict::Unreadable);
+        return exitCode(ExitStatus::Unreadable);
     }
     Picture picture = renderXbmFile(mapped.bytes());
     mapped.unmap();
     if (mapped.changedSinceOpened()) {
         std::fprintf(stderr, "quiventa-check: %s changed while it was read; %s not written\n",
                      file.c_str(), out.c_str());
-        return static_cast<int>(Verdict::Unreadable);
+        return exitCode(ExitStatus::Unreadable);
     }
     if (picture.empty()) {
         std::fprintf(stderr,
                      "quiventa-check: %s: the printing product prints nothing; %s not written\n",
                      file.c_str(), out.c_str());
-        return static_cast<int>(Verdict::Differs);
+        return exitCode(ExitStatus::Differs);
     }
     SafeWriteOptions options;
     options.inputs = {file};
-    if (const auto error = savePicture(picture, out, *format, options)) {
+    if (const auto error = savePicture(picture, out, format, options)) {
         std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
         return kCannotWrite;
     }
@@ -252,109 +253,36 @@ int check(const std::vector<std::string> &files, bool json) {
 }
 
 int runCommand(int argc, char **argv) {
-    std::vector<std::string> files;
-    // The one action that writes OUT, if any: --render, --fix or --diff.
-    std::string action, out;
-    std::string type;
-    bool json = false;
-    bool optionsEnd = false;
-    bool lsp = false;
-    // The value of an option given as "--name VALUE" or "--name=VALUE".
-    const auto value = [&](int &i, std::string_view arg, std::string_view name, std::string &into) {
-        if (arg == name) {
-            if (++i == argc)
-                return false;
-            into = argv[i];
-        } else {
-            into = std::string(arg.substr(name.size() + 1));
-        }
-        return true;
-    };
-    const auto is = [](std::string_view arg, std::string_view name) {
-        return arg == name ||
-               (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-            files.emplace_back(arg);
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else if (arg == "--help" || arg == "-h") {
-            writeOut(kUsage);
-            return 0;
-        } else if (arg == "--version" || arg == "-v") {
-            printVersion();
-            return 0;
-        } else if (arg == "--lsp") {
-            lsp = true;
-        } else if (is(arg, "--format")) {
-            std::string format;
-            if (!value(i, arg, "--format", format))
-                return usageError("--format needs a value: text or json");
-            if (format == "json")
-                json = true;
-            else if (format == "text")
-                json = false;
-            else
-                return usageError("unknown format '" + format + "': text or json");
-        } else if (is(arg, "--standard-reader")) {
-            std::string reader;
-            if (!value(i, arg, "--standard-reader", reader))
-                return usageError("--standard-reader needs a value: own or xlib");
-            if (reader != "own" && reader != "xlib")
-                return usageError("unknown standard reader '" + reader + "': own or xlib");
-            if (!setStandardReaderKind(reader == "xlib" ? StandardReaderKind::Xlib
-                                                        : StandardReaderKind::Own))
-                return usageError("this quiventa-check was built without libX11's reader");
-        } else if (is(arg, "--type")) {
-            if (!value(i, arg, "--type", type))
-                return usageError("--type needs a value: png, pbm or xbm");
-            if (type != "png" && type != "pbm" && type != "xbm")
-                return usageError("unknown type '" + type + "': png, pbm or xbm");
-        } else if (is(arg, "--render") || is(arg, "--fix") || is(arg, "--diff")) {
-            const std::string name(arg.substr(0, arg.find('=')));
-            if (!action.empty() && action != name)
-                return usageError(action + " and " + name + " cannot be given together");
-            action = name;
-            if (!value(i, arg, name, out) || out.empty())
-                return usageError(name + " needs an output file (or - for standard output)");
-        } else {
-            return usageError("unknown option '" + std::string(arg) + "'");
-        }
-    }
-    if (lsp) {
-        if (!files.empty() || !action.empty() || !type.empty() || json)
-            return usageError("--lsp takes no FILE and no other option");
+    const std::variant<Options, std::string> parsed = parseOptions(argc, argv);
+    if (const auto *error = std::get_if<std::string>(&parsed))
+        return usageError(*error);
+    const Options &o = std::get<Options>(parsed);
+    if (o.reader && !setStandardReaderKind(*o.reader))
+        return usageError("this quiventa-check was built without libX11's reader");
+    switch (o.action) {
+    case Action::Help:
+        writeOut(kUsage);
+        return exitCode(ExitStatus::Same);
+    case Action::Version:
+        printVersion();
+        return exitCode(ExitStatus::Same);
+    case Action::Lsp:
         return runLanguageServer();
+    case Action::Render: {
+        std::string why;
+        const std::optional<PictureFormat> format = renderFormat(o, why);
+        if (!format)
+            return usageError(why);
+        return render(o.out, o.files.front(), *format);
     }
-    if (std::count(files.begin(), files.end(), "-") > 1)
-        return usageError("standard input (-) can be read only once");
-    if (!action.empty()) {
-        if (files.size() != 1)
-            return usageError(action + " takes exactly one FILE");
-        if (action == "--render") {
-            if (type == "xbm")
-                return usageError("--render writes png or pbm, not xbm");
-            std::optional<PictureFormat> format;
-            if (!type.empty())
-                format = type == "png" ? PictureFormat::Png : PictureFormat::Pbm;
-            return render(out, files.front(), format);
-        }
-        if (action == "--fix") {
-            if (!type.empty() && type != "xbm")
-                return usageError("--fix writes xbm, not " + type);
-            return runFix(out, files.front());
-        }
-        if (!type.empty() && type != "png")
-            return usageError("--diff writes png, not " + type);
-        return runDiff(out, files.front());
+    case Action::Fix:
+        return o.inPlace ? runFixInPlace(o.files) : runFix(o.out, o.files.front());
+    case Action::Diff:
+        return runDiff(o.out, o.files.front());
+    case Action::Check:
+        break;
     }
-    if (!type.empty())
-        return usageError("--type needs --render, --fix or --diff");
-    if (files.empty())
-        return usageError("no FILE given");
-    return check(files, json);
+    return check(o.files, o.json);
 }
 
 } // namespace
@@ -392,7 +320,7 @@ int runCheckCommand(int argc, char **argv) {
     } catch (const std::bad_alloc &) {
         // --render, --fix or --diff: nothing is written.
         std::fprintf(stderr, "quiventa-check: %s\n", kNotEnoughMemory);
-        return finishOutput(static_cast<int>(Verdict::Unreadable));
+        return finishOutput(exitCode(ExitStatus::Unreadable));
     }
 }
 

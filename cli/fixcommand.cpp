@@ -1,5 +1,6 @@
 #include "fixcommand.h"
 
+#include "exitstatus.h"
 #include "streams.h"
 
 #include "core/fix/differencepicture.h"
@@ -8,13 +9,14 @@
 #include "core/png/palettepng.h"
 #include "core/xlib/standardreader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quiventa {
 namespace {
 
-constexpr int kFailed = 2;
-constexpr int kCannotWrite = 73;
+constexpr int kFailed = exitCode(ExitStatus::Unreadable);
+constexpr int kCannotWrite = exitCode(ExitStatus::CannotWrite);
 
 int fail(const std::string &message) {
     std::fprintf(stderr, "quiventa-check: %s\n", message.c_str());
@@ -83,6 +85,46 @@ int runDiff(const std::string &out, const std::string &file, const WorkProgress 
         return kCannotWrite;
     }
     return difference.differing > 0 ? 1 : 0;
+}
+
+namespace {
+
+// One file of --fix --in-place: replaced, through the safe writer, by its
+// fixed text where it does not print right; left as it is where it does.
+int fixInPlace(const std::string &file) {
+    const InputBytes input = readInput(file);
+    if (input.error)
+        return fail(*input.error);
+    if (inputKindOf(input.bytes) != InputKind::Xbm)
+        return fail(file + ": --in-place fixes XBM files, and this is a picture: fix it into "
+                           "a file of its own with --fix OUT");
+    const FixedText fixed = fixXbmBytes(input.bytes, nameStem(file));
+    if (!fixed.ok())
+        return fail(file + ": " + fixed.error + "; left as it is");
+    for (const std::string &note : fixed.notes)
+        std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
+    if (fixed.how == FixedText::How::Kept) {
+        std::fprintf(stderr,
+                     "quiventa-check: %s: note: it prints as a standard reader shows it "
+                     "already: left as it is\n",
+                     file.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), howFixed(fixed).c_str());
+    if (const auto error = writeFileSafely(file, fixed.text)) {
+        fail(error->message() + "; " + file + " left as it was");
+        return kCannotWrite;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runFixInPlace(const std::vector<std::string> &files) {
+    int status = 0;
+    for (const std::string &file : files)
+        status = std::max(status, fixInPlace(file));
+    return status;
 }
 
 } // namespace quiventa

@@ -6,6 +6,7 @@
 #include "core/work/workprogress.h"
 
 #include <string>
+#include <vector>
 
 namespace quiventa {
 
@@ -14,6 +15,13 @@ namespace quiventa {
 // reason on standard error, a file that changed while it was read
 // included), 73 when it cannot be written. `reading` follows the reading
 // of `file` (the tests change the file there).
+// --fix --in-place FILE...: each XBM file that does not print as a
+// standard reader shows it replaced by its fixed text, through the safe
+// writer (its permissions and links kept); one that does is left as it is.
+// The worst status of the files: 0, 2 for one that cannot be read or
+// fixed, 73 for one that cannot be written.
+int runFixInPlace(const std::vector<std::string> &files);
+
 int runFix(const std::string &out, const std::string &file,
            const WorkProgress &reading = WorkProgress::none());
 

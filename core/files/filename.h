@@ -26,7 +26,7 @@ std::string fileNameFromUtf16(std::u16string_view name);
 std::string fileNameForLine(std::string_view bytes);
 
 // The name in printable ASCII: each byte outside 0x20..0x7E as \xHH and a
-// backslash as \\; what the JSON report's "file_bytes" gives.
+// backslash as \\; what the JSON report's "fileBytes" gives.
 std::string fileNameEscaped(std::string_view bytes);
 
 } // namespace quiventa

@@ -19,13 +19,29 @@ const char *verdictName(Verdict v) {
     return "";
 }
 
+// What makes the file print right: nothing needed, the findings' edits,
+// the one edit that writes it anew, or no edits at all.
+const char *remedyName(Remedy remedy) {
+    switch (remedy) {
+    case Remedy::NoneNeeded:
+        return "none-needed";
+    case Remedy::Edits:
+        return "edits";
+    case Remedy::Rewrite:
+        return "rewrite";
+    case Remedy::Impossible:
+        break;
+    }
+    return "impossible";
+}
+
 } // namespace
 
 std::string formatReportJson(const CheckReport &r) {
     nlohmann::ordered_json j;
     j["file"] = r.name; // a byte that is not UTF-8 becomes U+FFFD here...
     if (!isValidUtf8(r.name))
-        j["file_bytes"] = fileNameEscaped(r.name); // ...and stays itself here
+        j["fileBytes"] = fileNameEscaped(r.name); // ...and stays itself here
     j["verdict"] = verdictName(r.verdict);
     j["status"] = static_cast<int>(r.verdict);
     if (r.fileError) {
@@ -84,6 +100,9 @@ std::string formatReportJson(const CheckReport &r) {
         findings.push_back(std::move(o));
     }
     j["findings"] = std::move(findings);
+    j["remedy"] = remedyName(r.remedy);
+    if (r.remedy == Remedy::Impossible)
+        j["noRemedy"] = r.noRemedy;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -521,6 +521,46 @@ TEST_F(QuiventaCheckTest, FixWritesATextThatChecksToZero) {
     }
 }
 
+// --fix --in-place FILE...: each file that does not print right is
+// replaced by the check's edits made, with its mode kept; one that prints
+// right, a picture and a file the standard reader refuses are left as they
+// are; the status is the worst of them.
+TEST_F(QuiventaCheckTest, FixInPlaceMendsEachFileAndLeavesTheOthers) {
+    const fs::path wrong = dir / "wrong.xbm", right = dir / "right.xbm",
+                   refused = dir / "refused.xbm", picture = dir / "picture.pbm";
+    fs::copy_file(file("hot-spot.xbm"), wrong);
+    fs::copy_file(file("standard.xbm"), right);
+    std::ofstream(refused, std::ios::binary) << "not an XBM file\n";
+    std::ofstream(picture, std::ios::binary) << "P1\n1 1\n1\n";
+    fs::permissions(wrong, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string before = contentOf(wrong);
+    struct stat rightBefore {};
+    ASSERT_EQ(::stat(right.c_str(), &rightBefore), 0);
+
+    const Outcome r = run({"--fix", "--in-place", wrong.string(), right.string(), refused.string(),
+                           picture.string()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    const std::string after = contentOf(wrong);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(run({wrong.string()}).status, 0) << run({wrong.string()}).out;
+    // The check's edits alone: the hot-spot lines deleted, every other line
+    // as it was.
+    std::string expected = before;
+    const std::size_t hot = expected.find("#define hot_x_hot");
+    ASSERT_NE(hot, std::string::npos) << expected;
+    expected.erase(hot, expected.find("static") - hot);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(fs::status(wrong).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat rightAfter {};
+    ASSERT_EQ(::stat(right.c_str(), &rightAfter), 0);
+    EXPECT_EQ(rightAfter.st_ino, rightBefore.st_ino) << "a file that prints right is not rewritten";
+    EXPECT_EQ(contentOf(refused), "not an XBM file\n");
+    EXPECT_EQ(contentOf(picture), "P1\n1 1\n1\n");
+    EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--in-place fixes XBM files"), std::string::npos) << r.err;
+}
+
 // "-" as FILE and as OUT, --type, and the command lines that are refused.
 TEST_F(QuiventaCheckTest, StandardInputAndOutput) {
     const std::string source = file("hot-spot.xbm");
@@ -567,6 +607,11 @@ TEST_F(QuiventaCheckTest, StandardInputAndOutput) {
         {"--fix", "-", "--diff", "-", source},
         {"--fix", "-", "-", "-"}, // standard input twice
         {"--fix", "-"},
+        {"--render", (dir / "t.png").string(), "--type", "pbm", source}, // name and type differ
+        {"--in-place", source},                                          // --in-place without --fix
+        {"--fix", "--in-place"},                                         // no FILE
+        {"--fix", "--in-place", "-"}, // standard input is no file to replace
+        {"--render", "-", "--type", "png", "--fix", "-", source},
     };
     for (const auto &args : refused) {
         const Outcome r = run(args, fromFile(source));
@@ -868,7 +913,7 @@ TEST_F(QuiventaCheckTest, InterruptedRenderLeavesNoTemporaryFile) {
 
 // A name that is not UTF-8, or that holds a line break: the file is read,
 // the text report keeps each name on its line, the JSON report gives the
-// bytes back in "file_bytes".
+// bytes back in "fileBytes".
 TEST_F(QuiventaCheckTest, NamesAreBytes) {
     const std::string bad = (dir / "bad\xff\xfename.xbm").string();
     const std::string twoLines = (dir / "two\nlines.xbm").string();
@@ -892,7 +937,7 @@ TEST_F(QuiventaCheckTest, NamesAreBytes) {
     ASSERT_TRUE(std::getline(objects, line));
     const auto first = nlohmann::json::parse(line);
     EXPECT_EQ(first["file"], (dir / "bad\xef\xbf\xbd\xef\xbf\xbdname.xbm").string());
-    const std::string escaped = first["file_bytes"];
+    const std::string escaped = first["fileBytes"];
     std::string decoded;
     for (std::size_t i = 0; i < escaped.size(); ++i) {
         if (escaped[i] == '\\' && escaped[i + 1] == 'x') {
@@ -906,7 +951,7 @@ TEST_F(QuiventaCheckTest, NamesAreBytes) {
     ASSERT_TRUE(std::getline(objects, line));
     const auto second = nlohmann::json::parse(line);
     EXPECT_EQ(second["file"], twoLines) << "UTF-8 as it is";
-    EXPECT_FALSE(second.contains("file_bytes"));
+    EXPECT_FALSE(second.contains("fileBytes"));
 }
 
 // A crash right after the render must not leave an empty picture: the data

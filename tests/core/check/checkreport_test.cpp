@@ -549,6 +549,7 @@ TEST(CheckReport, ManyFindingsOfAKindAreCounted) {
     for (const auto &f : json["findings"])
         jsonEdits += f["edits"].size();
     EXPECT_EQ(jsonEdits, 1000u);
+    EXPECT_EQ(json["remedy"], "edits");
     EXPECT_EQ(checkOf("t", applyEdits(file, r)).verdict, Verdict::SameAsStandard);
 }
 
@@ -690,6 +691,9 @@ TEST(CheckReport, AByteOrderMarkIsNamedWhereItIsWhyTheFileIsRefused) {
                  f.message.find("byte-order mark stands before line 1") != std::string::npos;
     EXPECT_TRUE(named) << formatReportText(refused);
     EXPECT_EQ(refused.remedy, Remedy::Impossible);
+    const auto json = nlohmann::json::parse(formatReportJson(refused));
+    EXPECT_EQ(json["remedy"], "impossible");
+    EXPECT_NE(json["noRemedy"].get<std::string>().find("refuses"), std::string::npos);
 
     const std::string commented = "\xEF\xBB\xBF/* c */\n" + body;
     const CheckReport read = checkOf("t", commented);
