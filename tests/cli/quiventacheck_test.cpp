@@ -1069,6 +1069,12 @@ TEST_F(QuiventaCheckTest, EveryCommandUnderFileSizeAndMemoryLimits) {
         {"ulimit -v 120000", randomXbm(8192, 4096, 2)}, // 21 MB read; 117 MiB
     };
     for (const auto &[limit, input] : limits) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer's shadow memory takes terabytes of address
+        // space: no program of that build starts under a memory limit.
+        if (std::string_view(limit).starts_with("ulimit -v"))
+            continue;
+#endif
         const std::string in = folder.write("in.xbm", input);
         bool someRanOut = false;
         for (const Command &command : kCommands) {
