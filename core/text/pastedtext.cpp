@@ -167,6 +167,30 @@ std::size_t afterLineBreaks(std::string_view bytes, int count) {
     return std::string_view::npos;
 }
 
+namespace {
+
+// The unit of the reading that starts at p: its length in the bytes, and
+// the length of the text it gives (a line break two, CR LF; an invalid
+// byte three, U+FFFD; any other character itself).
+std::size_t unitText(const unsigned char *p, const unsigned char *end, std::size_t &length) {
+    length = 1;
+    if (*p == '\r' || *p == '\n') {
+        length = (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
+        return 2;
+    }
+    if (*p < 0x80)
+        return 1;
+    std::uint32_t cp = 0;
+    length = decodeSequence(p, end, cp);
+    if (length == 0) {
+        length = 1;
+        return 3;
+    }
+    return isBoxLineBreak(cp) ? 2 : length;
+}
+
+} // namespace
+
 void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets) {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto end = begin + bytes.size();
@@ -188,20 +212,8 @@ void byteOffsetsOfText(std::string_view bytes, std::vector<std::size_t> &offsets
         mapUnchanged(nextSpecial(p, end));
         if (p == end)
             break;
-        std::size_t length = 1, made = 0;
-        if (*p == '\r' || *p == '\n') {
-            length = (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
-            made = 2;
-        } else {
-            std::uint32_t cp = 0;
-            length = decodeSequence(p, end, cp);
-            if (length == 0) {
-                length = 1;
-                made = 3;
-            } else {
-                made = isBoxLineBreak(cp) ? 2 : length;
-            }
-        }
+        std::size_t length = 1;
+        const std::size_t made = unitText(p, end, length);
         for (; next < offsets.size() && offsets[next] < text + made; ++next)
             offsets[next] = static_cast<std::size_t>(p - begin);
         text += made;
@@ -232,20 +244,8 @@ std::size_t TextOffsetsOfBytes::textOffset(std::size_t byteOffset) {
         if (byte_ >= bytes_.size())
             return text_;
         const unsigned char *p = begin + byte_;
-        std::size_t length = 1, made = 1;
-        if (*p == '\r' || *p == '\n') {
-            length = (*p == '\r' && end - p >= 2 && p[1] == '\n') ? 2 : 1;
-            made = 2;
-        } else if (*p >= 0x80) {
-            std::uint32_t cp = 0;
-            length = decodeSequence(p, end, cp);
-            if (length == 0) {
-                length = 1;
-                made = 3;
-            } else {
-                made = isBoxLineBreak(cp) ? 2 : length;
-            }
-        }
+        std::size_t length = 1;
+        const std::size_t made = unitText(p, end, length);
         if (byteOffset < byte_ + length)
             return text_;
         byte_ += length;

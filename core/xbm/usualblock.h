@@ -94,21 +94,19 @@ inline QUIVENTA_TARGET_SSSE3 std::uint64_t fixedBytesHeld(__m128i bytes, int par
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(held)));
 }
 
-// The block decoders are inlined into the reader's loop, whose next block
-// can then start while this one's checks are still running.
-//
-// Decodes the entries " 0xHH," that start at `text` (kBlockBytes readable),
-// as many as follow one another from the start, up to kBlockEntries, and
-// returns their number. Writes kBlockDigits bytes at `out`, of which the
-// first two per decoded entry are its digits: the byte bit-reversed, upper
-// case, as the rules give for such an entry. Only on VectorPath::Ssse3.
-QUIVENTA_BLOCK_INLINE QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *text, char *out) {
+// The one match of the usual entry " 0xHH," on the vector path, which the
+// rules' block decoder and the standard reader's reading of values share:
+// for the kBlockEntries entries that may start at `text` (kBlockBytes
+// readable), the sixteen digits in output order as their four-bit values (a
+// decimal digit's low four bits, a letter's, either case, plus 9), which of
+// them are hexadecimal digits (`hexadecimal`, a bit each) and which fixed
+// bytes are where the shape has them (`held`); leadingEntries tells how many
+// entries follow one another.
+QUIVENTA_BLOCK_INLINE QUIVENTA_TARGET_SSSE3 __m128i usualDigitValues(const char *text,
+                                                                     std::uint64_t &held,
+                                                                     unsigned &hexadecimal) {
     const __m128i a = loadBytes(text), b = loadBytes(text + 16), c = loadBytes(text + 32);
-    const std::uint64_t held =
-        fixedBytesHeld(a, 0) | fixedBytesHeld(b, 1) << 16 | fixedBytesHeld(c, 2) << 32;
-
-    // The sixteen digits in output order, then their values: a decimal
-    // digit's low four bits, a letter's (either case) plus 9.
+    held = fixedBytesHeld(a, 0) | fixedBytesHeld(b, 1) << 16 | fixedBytesHeld(c, 2) << 32;
     const __m128i digits =
         _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, loadBytes(kDigitPicks[0].data())),
                                   _mm_shuffle_epi8(b, loadBytes(kDigitPicks[1].data()))),
@@ -119,13 +117,26 @@ QUIVENTA_BLOCK_INLINE QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *tex
                                           _mm_cmplt_epi8(digits, _mm_set1_epi8('9' + 1)));
     const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
                                          _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-    const __m128i values = _mm_add_epi8(_mm_and_si128(digits, _mm_set1_epi8(0x0F)),
-                                        _mm_and_si128(letter, _mm_set1_epi8(9)));
+    hexadecimal = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(decimal, letter)));
+    return _mm_add_epi8(_mm_and_si128(digits, _mm_set1_epi8(0x0F)),
+                        _mm_and_si128(letter, _mm_set1_epi8(9)));
+}
+
+// The block decoders are inlined into the reader's loop, whose next block
+// can then start while this one's checks are still running.
+//
+// Decodes the entries " 0xHH," that start at `text` (kBlockBytes readable),
+// as many as follow one another from the start, up to kBlockEntries, and
+// returns their number. Writes kBlockDigits bytes at `out`, of which the
+// first two per decoded entry are its digits: the byte bit-reversed, upper
+// case, as the rules give for such an entry. Only on VectorPath::Ssse3.
+QUIVENTA_BLOCK_INLINE QUIVENTA_TARGET_SSSE3 int decodeBlockSsse3(const char *text, char *out) {
+    unsigned hexadecimal = 0;
+    std::uint64_t held = 0;
+    const __m128i values = usualDigitValues(text, held, hexadecimal);
     const __m128i reversed =
         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(kReversedHex)), values);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), reversed);
-    const auto hexadecimal =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(decimal, letter)));
 
     // Entries count up to the first byte that breaks the shape.
     return leadingEntries(held, hexadecimal);

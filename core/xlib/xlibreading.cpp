@@ -137,26 +137,13 @@ struct ValuesOutcome {
 // processors without SSSE3.
 QUIVENTA_TARGET_SSSE3 int usualValuesSsse3(const char *text, std::uint8_t *out) {
     using namespace reading;
-    const __m128i a = loadBytes(text), b = loadBytes(text + 16), c = loadBytes(text + 32);
-    const std::uint64_t held =
-        fixedBytesHeld(a, 0) | fixedBytesHeld(b, 1) << 16 | fixedBytesHeld(c, 2) << 32;
-    // Each value's digits, the second before the first, then their values.
-    const __m128i digits =
-        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, loadBytes(kDigitPicks[0].data())),
-                                  _mm_shuffle_epi8(b, loadBytes(kDigitPicks[1].data()))),
-                     _mm_shuffle_epi8(c, loadBytes(kDigitPicks[2].data())));
-    const __m128i lower = _mm_or_si128(digits, _mm_set1_epi8(0x20));
-    const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(digits, _mm_set1_epi8('0' - 1)),
-                                          _mm_cmplt_epi8(digits, _mm_set1_epi8('9' + 1)));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(digits, _mm_set1_epi8(0x0F)),
-                                         _mm_and_si128(letter, _mm_set1_epi8(9)));
-    // second + 16 * first, in sixteen bits, then the eight bytes.
+    unsigned hexadecimal = 0;
+    std::uint64_t held = 0;
+    // Each value's digits, the second before the first, as their values;
+    // then second + 16 * first, in sixteen bits, and the eight bytes.
+    const __m128i nibbles = usualDigitValues(text, held, hexadecimal);
     const __m128i values = _mm_maddubs_epi16(nibbles, _mm_set1_epi16(0x1001));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(values, values));
-    const auto hexadecimal =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(decimal, letter)));
     return leadingEntries(held, hexadecimal);
 }
 #endif
