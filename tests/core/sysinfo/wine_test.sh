@@ -11,26 +11,8 @@ for tool in "$cxx" wine wineserver; do
     { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
 done
 
-tmp=$(mktemp -d)
-export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
-# No mono or gecko installers, no menu entries or file associations for the
-# desktop, and no window: a console program needs none of them.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-# Whatever Wine writes outside the prefix stays in the temporary folder too.
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
-export XDG_CACHE_HOME="$tmp/home/.cache"
-mkdir -p "$HOME"
-cleanup() {
-  # Only the server of this prefix is stopped.
-  [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# The prefix is made while the programs compile.
-wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
-boot=$!
+# A fresh prefix, made while the program compiles.
+source "$top/tests/support/wineprefix.sh"
 
 flags=(-std=c++20 -O0 -Wall -Wextra -Wpedantic -Werror -I"$top")
 sources=(tests/core/sysinfo/windows_backend_test.cpp core/sysinfo/sysinfo.cpp core/sysinfo/windows/winregistry.cpp

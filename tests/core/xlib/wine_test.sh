@@ -14,22 +14,8 @@ for tool in "$cxx" wine wineserver; do
     { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
 done
 
-tmp=$(mktemp -d)
-export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
-export XDG_CACHE_HOME="$tmp/home/.cache"
-mkdir -p "$HOME"
-cleanup() {
-  [[ -d "$WINEPREFIX" ]] && wineserver -k 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# The prefix is made while the program compiles.
-wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
-boot=$!
+# A fresh prefix, made while the program compiles.
+source "$top/tests/support/wineprefix.sh"
 sources=(tests/core/xlib/readinglisting.cpp core/xlib/xlibreading.cpp core/xlib/xlibheader.cpp
          core/xbm/usualblock.cpp core/work/workprogress.cpp)
 objects=()
