@@ -302,7 +302,9 @@ bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ',' || c == '}'; }
 
 // Each value's place: its first digit, the delimiter that ended it, and
-// the bytes between passed over; the digits in it make the byte read.
+// the bytes between passed over; the digits in it make the byte read. And
+// the places are those of Xlib's value rule as the check reads it, one
+// value at a time (xlibNextValue), which the vector reading must match.
 void expectPlacesHold(const std::string &bytes) {
     StandardPlaces places;
     const StandardReading reading = readXbmAsXlib(bytes, &places);
@@ -315,6 +317,11 @@ void expectPlacesHold(const std::string &bytes) {
     std::size_t previous = places.dataStart;
     for (std::size_t i = 0; i < places.values.size(); ++i) {
         const auto [begin, end] = places.values[i];
+        std::size_t firstDigit = 0;
+        const std::size_t delimiter = xlibNextValue(bytes, previous, &firstDigit);
+        ASSERT_NE(delimiter, std::string::npos) << i;
+        EXPECT_EQ(firstDigit, begin) << i;
+        EXPECT_EQ(delimiter + 1, end) << i;
         ASSERT_LT(begin, end);
         ASSERT_LE(end, bytes.size());
         EXPECT_TRUE(isHex(bytes[begin]));
