@@ -61,12 +61,13 @@ public:
     // Where the last value the standard reader reads ends, once it is
     // taken; npos before.
     std::size_t lastEnd() const { return lastEnd_; }
-    // A usual entry that ends at `end` in a text that is its own bytes
-    // holds exactly the next value: taken without reading it again.
+    // A usual entry that ends at `end` (its comma, in the text) holds
+    // exactly the next value: taken without reading it again, the reading
+    // going on from the comma's place in the bytes.
     bool takeUsual(std::size_t end) {
-        if (!identity_ || left_ == 0 || nextEnd_ != kUnread)
+        if (left_ == 0 || nextEnd_ != kUnread)
             return false;
-        at_ = end;
+        at_ = identity_ ? end : map_.byteOffset(end);
         if (--left_ == 0)
             lastEnd_ = end;
         return true;

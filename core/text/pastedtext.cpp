@@ -228,30 +228,47 @@ TextOffsetsOfBytes::TextOffsetsOfBytes(std::string_view bytes) : bytes_(bytes) {
     if (utf8::startsWithByteOrderMark(begin, begin + bytes.size()))
         byte_ = 3;
     unchangedEnd_ = byte_;
+    unitByte_ = byte_;
 }
 
 std::size_t TextOffsetsOfBytes::textOffset(std::size_t byteOffset) {
+    if (byteOffset < byte_) // inside the unit last passed, or the mark
+        return byteOffset >= unitByte_ ? unitText_ : text_;
+    while (byteOffset >= unchangedEnd_) {
+        const std::size_t unitByte = passStretch();
+        if (unitByte >= bytes_.size() || byteOffset < byte_)
+            return byteOffset < byte_ ? unitText_ : text_;
+    }
+    return text_ + (byteOffset - byte_);
+}
+
+std::size_t TextOffsetsOfBytes::byteOffset(std::size_t textOffset) {
+    if (textOffset < text_)
+        return textOffset >= unitText_ ? unitByte_ : byte_;
+    while (textOffset >= text_ + (unchangedEnd_ - byte_)) {
+        const std::size_t unitByte = passStretch();
+        if (unitByte >= bytes_.size() || textOffset < text_)
+            return unitByte;
+    }
+    return byte_ + (textOffset - text_);
+}
+
+std::size_t TextOffsetsOfBytes::passStretch() {
     const auto begin = reinterpret_cast<const unsigned char *>(bytes_.data());
     const auto end = begin + bytes_.size();
-    if (byteOffset < byte_)
-        return text_; // inside the unit the walk stands at (or the mark)
-    while (true) {
-        if (byteOffset < unchangedEnd_)
-            return text_ + (byteOffset - byte_);
-        // Past the stretch: move there, then over the one change after it.
-        text_ += unchangedEnd_ - byte_;
-        byte_ = unchangedEnd_;
-        if (byte_ >= bytes_.size())
-            return text_;
-        const unsigned char *p = begin + byte_;
-        std::size_t length = 1;
-        const std::size_t made = unitText(p, end, length);
-        if (byteOffset < byte_ + length)
-            return text_;
-        byte_ += length;
-        text_ += made;
-        unchangedEnd_ = static_cast<std::size_t>(nextSpecial(begin + byte_, end) - begin);
-    }
+    // To the stretch's end, then over the one change after it.
+    text_ += unchangedEnd_ - byte_;
+    byte_ = unchangedEnd_;
+    const std::size_t unitByte = byte_;
+    unitByte_ = byte_;
+    unitText_ = text_;
+    if (byte_ >= bytes_.size())
+        return unitByte;
+    std::size_t length = 1;
+    text_ += unitText(begin + byte_, end, length);
+    byte_ += length;
+    unchangedEnd_ = static_cast<std::size_t>(nextSpecial(begin + byte_, end) - begin);
+    return unitByte;
 }
 
 bool isOwnText(std::string_view bytes) {

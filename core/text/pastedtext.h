@@ -59,12 +59,21 @@ class TextOffsetsOfBytes {
 public:
     explicit TextOffsetsOfBytes(std::string_view bytes);
     std::size_t textOffset(std::size_t byteOffset);
+    // The other way, in the same walk: where a text offset (asked for in
+    // ascending order, with the byte offsets) lies in the bytes; one inside
+    // what one change made lies at the start of the bytes it came from.
+    std::size_t byteOffset(std::size_t textOffset);
 
 private:
+    // Moves the walk past its stretch of unchanged bytes and the one unit
+    // of the reading after it; returns where that unit starts.
+    std::size_t passStretch();
     std::string_view bytes_;
     std::size_t byte_ = 0;         // where the walk stands in the bytes
     std::size_t text_ = 0;         // and in the text
     std::size_t unchangedEnd_ = 0; // the walk's stretch of unchanged bytes ends here
+    std::size_t unitByte_ = 0;     // where the last unit passed starts in the bytes
+    std::size_t unitText_ = 0;     // and in the text
 };
 
 // Where, in `bytes`, the text's first `count` lines end: the offset just

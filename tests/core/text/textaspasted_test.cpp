@@ -201,11 +201,16 @@ TEST(TextOffsetsOfBytes, FollowTheReadingUnitByUnit) {
         const std::size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         for (std::size_t b = 0; b <= bytes.size(); ++b)
             EXPECT_LE(back[b], std::max(b, mark)) << "round " << round << ", byte " << b;
-        // A unit that starts text of its own maps back to its start.
+        // A unit that starts text of its own maps back to its start, by
+        // byteOffsetsOfText and by the map's own way back, asked in turn
+        // with the way there as the check asks them.
+        TextOffsetsOfBytes both(bytes);
         for (const std::size_t start : starts) {
             if (start == 0 || textOffsets[start] == textOffsets[start - 1])
                 continue;
             EXPECT_EQ(back[start], start) << "round " << round;
+            EXPECT_EQ(both.byteOffset(textOffsets[start]), start) << "round " << round;
+            EXPECT_EQ(both.textOffset(start), textOffsets[start]) << "round " << round;
         }
     }
 }
