@@ -20,6 +20,7 @@
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/textfix.h"
+#include "shell/transientcover.h"
 #include "shell/xbmfilefilter.h"
 #include "shell/xbmtextbox.h"
 
@@ -106,9 +107,15 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
-    // Paint: the window system exposes the window.
+    // Paint: the window system exposes the window. The program's own
+    // menus, dialogs and progress windows only uncover what they covered,
+    // with the picture, which the framebuffer still holds.
+    transientCover_ = new TransientCover(this);
     canvas_->setPaintHandler([this] {
-        paintBackground();
+        if (transientCover_->explainsExposure())
+            update();
+        else
+            paintBackground();
         onExposed();
     });
 
@@ -132,8 +139,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
-    connect(Text1, &XbmTextBox::textChanged, this,
-            [this] { textIsOpenedFile_ = textIsOpened_ = false; });
+    connect(Text1, &XbmTextBox::textChanged, this, [this] { opened_.edited(); });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -235,6 +241,9 @@ void frmMain::focusInEvent(QFocusEvent *event) {
     // seen before focusWindowChanged, so the last form is still the main one.
     if (event->reason() == Qt::ActiveWindowFocusReason && lastActiveForm_ == Form::Main)
         return;
+    // Nor is the focus coming back from the program's own menu.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     paintBackground();
 }
 
@@ -251,10 +260,8 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
             // The first activation's background covers the command line's
             // picture if that was drawn already: it is drawn again after it,
             // once the activation has been handled.
-            if (!std::exchange(activatedOnce_, true) && startFile_ == StartFile::Drawn) {
-                startFile_ = StartFile::DrawQueued;
+            if (opened_.activated())
                 QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
-            }
         }
         return;
     }
@@ -324,6 +331,9 @@ void frmMain::dropEvent(QDropEvent *event) {
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
+    // The drag's icon over the window goes with the drop: what it covered
+    // is shown again with the picture.
+    transientCover_->uncovered();
     openFile(file);
 }
 
@@ -334,7 +344,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     // After the user's first input, exposures cover the command line's
     // picture as they cover any other.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
-        redrawOnExposure_ = false;
+        opened_.userInput();
         qApp->removeEventFilter(this);
     }
     if (watched == Text1) {
@@ -353,6 +363,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
             if (file.isEmpty())
                 break;
             drop->acceptProposedAction();
+            transientCover_->uncovered();
             openFile(file);
             return true;
         }
@@ -371,12 +382,12 @@ void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
         !textfix::mayBePictureFile(path)) {
-        largeStartFile_ = path;
+        opened_.startFileLarge(path);
+    } else if (std::optional<QString> error = loadFile(path)) {
+        opened_.startFileFailed(*error);
     } else {
-        startFileError_ = loadFile(path);
-        startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
-        if (!startFileError_)
-            qApp->installEventFilter(this);
+        opened_.startFileLoaded();
+        qApp->installEventFilter(this);
     }
     if (windowHandle() && windowHandle()->isExposed())
         onExposed();
@@ -386,32 +397,24 @@ void frmMain::openStartFile(const QString &path) {
 // system delivers together with it have been handled, so that none of them
 // covers the picture.
 void frmMain::onExposed() {
-    if (startFileError_)
+    std::optional<QString> message;
+    QString largeFile;
+    const bool draw = opened_.exposed(message, largeFile);
+    if (message)
         QMetaObject::invokeMethod(
-            this,
-            [this, message = *std::exchange(startFileError_, std::nullopt)] {
-                showFileError(tr("Cannot Open File"), message);
-            },
+            this, [this, message = *message] { showFileError(tr("Cannot Open File"), message); },
             Qt::QueuedConnection);
-    if (!largeStartFile_.isEmpty())
+    if (!largeFile.isEmpty())
         QMetaObject::invokeMethod(
-            this, [this, file = std::exchange(largeStartFile_, {})] { openFile(file); },
-            Qt::QueuedConnection);
-    // Also after a later exposure of the start (the window system may send
-    // a second one on mapping, some time after the first), until the first
-    // activation or the user's first input.
-    if (startFile_ == StartFile::WaitingForExposure ||
-        (startFile_ == StartFile::Drawn && !activatedOnce_ && redrawOnExposure_)) {
-        startFile_ = StartFile::DrawQueued;
+            this, [this, largeFile] { openFile(largeFile); }, Qt::QueuedConnection);
+    if (draw)
         QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
-    }
 }
 
 // As if the user pressed "Draw Image"; not when the text is no longer the
 // opened file's (the user edited it in between).
 void frmMain::drawStartFile() {
-    startFile_ = activatedOnce_ || !textIsOpened_ ? StartFile::None : StartFile::Drawn;
-    if (textIsOpened_)
+    if (opened_.drawQueued())
         Command1_Click();
 }
 
@@ -422,20 +425,15 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
         if (picture->text.empty())
             return tr("Cannot open \"%1\": %2.")
                 .arg(QDir::toNativeSeparators(path), picture->error);
-        lastFolder_ = QFileInfo(path).absolutePath();
         Text1->setXbmText(picture->text);
-        openedFile_ = path;
-        textIsOpenedFile_ = false; // the text is made, not the file's
-        textIsOpened_ = true;
+        opened_.opened(path, true); // the text is made, not the file's
         return std::nullopt;
     }
     quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
-    lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
-    openedFile_ = path;
-    textIsOpenedFile_ = textIsOpened_ = true;
+    opened_.opened(path, false);
     return std::nullopt;
 }
 
@@ -497,10 +495,8 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
         showFileError(tr("Cannot Open File"), fileerrortext::message(*opened.error, path));
         return;
     }
-    lastFolder_ = QFileInfo(path).absolutePath();
     Text1->setStoredText(std::move(opened.stored));
-    openedFile_ = path;
-    textIsOpenedFile_ = textIsOpened_ = true;
+    opened_.opened(path, false);
     // As if the user had pressed "Draw Image" now, with the decoding done.
     pastedText = Text1->textSnapshot();
     if (pastedText.empty()) {
@@ -517,7 +513,7 @@ void frmMain::showFileError(const QString &title, const QString &message) {
 }
 
 void frmMain::openWithDialog() {
-    NameKeepingDialog dialog(this, tr("Open XBM Image"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Open XBM Image"), opened_.folder());
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -535,7 +531,7 @@ void frmMain::openWithDialog() {
 void frmMain::saveImageAs() {
     if (lastImage_->digits.empty() || refusedWhileBusy())
         return;
-    NameKeepingDialog dialog(this, tr("Save Image As"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Save Image As"), opened_.folder());
     dialog.setObjectName("saveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
@@ -588,8 +584,8 @@ void frmMain::copyImage() {
 void frmMain::showCheck() {
     if (refusedWhileBusy())
         return;
-    const QString name =
-        textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+    const QString name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
+                                                 : QStringLiteral("Text1");
     // The text as it is now, shared without a copy; editing it meanwhile
     // does not change the check. The findings' offsets and the pictures'
     // entries are places in it.
@@ -646,9 +642,9 @@ void frmMain::fixText() {
     std::string text;
     Text1->readTextWithCrLf(text);
     const std::string stem =
-        openedFile_.isEmpty()
+        opened_.path().isEmpty()
             ? std::string("image")
-            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
+            : nativefilename::toNativeString(QFileInfo(opened_.path()).completeBaseName());
     const textfix::Outcome fixed = textfix::fixText(text, stem);
     busy.reset();
     if (fixed.text.empty()) {
@@ -657,4 +653,6 @@ void frmMain::fixText() {
     }
     if (fixed.text != text) // a fixed text stays as it is, with nothing to undo
         Text1->replaceRange(0, text.size(), QString::fromStdString(fixed.text));
+    // The picture the fixed text prints, as if "Draw Image" were pressed.
+    Command1_Click();
 }

@@ -9,6 +9,7 @@
 
 #include "core/text/xbmtextbuffer.h"
 #include "core/xbm/xbmreader.h"
+#include "shell/openedfile.h"
 
 #include <QSize>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TransientCover;
 class XbmTextBox;
 
 class frmMain : public QWidget {
@@ -140,30 +142,10 @@ private:
     // Shared with a save that runs off the window's thread meanwhile.
     std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
         std::make_shared<const quiventa::XbmDigits>();
-    // Where the command line's file stands: its picture waits for the
-    // window's exposure, then, once drawn, for the first activation, whose
-    // background may cover it.
-    enum class StartFile { None, WaitingForExposure, DrawQueued, Drawn };
-    StartFile startFile_ = StartFile::None;
-    // Set once the first activation has been handled: no more redrawing.
-    bool activatedOnce_ = false;
-    // Whether an exposure before that redraws the picture: until the
-    // user's first input.
-    bool redrawOnExposure_ = true;
-    // The command line file's message, shown once the window is exposed.
-    std::optional<QString> startFileError_;
-    // A large command-line file, opened off the window's thread once the
-    // window is exposed.
-    QString largeStartFile_;
-    QString openedFile_;
-    // Whether Text1 holds the opened file's text unchanged, for the check
-    // report's name.
-    bool textIsOpenedFile_ = false;
-    // Whether Text1 holds what opening the last file put there (a file's
-    // text, or the text made of a picture), unchanged: the start file is
-    // drawn only then.
-    bool textIsOpened_ = false;
-    QString lastFolder_;
+    // The file opened last, and the command line's file's picture.
+    OpenedFile opened_;
+    // The program's own menus and dialogs over the window.
+    TransientCover *transientCover_;
     QAction *openAction_;
     QAction *saveAction_;
     QAction *copyAction_;
