@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -28,7 +30,7 @@ namespace {
 constexpr QSize kStartSize(820, 600);
 // Narrower than this, three pictures side by side are too small to see
 // and a finding wraps too often to read.
-constexpr int kLeastWidth = 320;
+constexpr int kLeastWidth = 560;
 // Room between the main window's frame and this one's.
 constexpr int kGap = 8;
 
@@ -192,7 +194,7 @@ CheckWindow::CheckWindow() {
     splitter->addWidget(pictures);
     splitter->addWidget(tabs_);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -289,17 +291,28 @@ void CheckWindow::chooseFinding(QListWidgetItem *item) {
                        item->data(kLengthRole).toULongLong());
 }
 
+// Enter acts on the control that has the focus (a finding selects its
+// place, a button is pressed); it never closes the window, whose Close
+// button and Escape do that.
+void CheckWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CheckWindow::applyScale(double scale, QPoint anchor, CheckPicturePane *at) {
-    // The pane under the mouse keeps its point; the others follow its
-    // scroll bars.
+    // The pane under the mouse keeps its point, and every pane shows the
+    // same point there. The panes' scroll bars are linked: each is set
+    // with the links held back, so that no pane moves another that has
+    // not yet taken the new scale.
     CheckPicturePane *first = at ? at : panes_[0];
-    first->setScale(scale, anchor);
-    for (CheckPicturePane *pane : panes_)
-        if (pane != first)
-            pane->setScale(scale, anchor);
+    const QPointF point = first->imagePointAt(anchor);
     for (CheckPicturePane *pane : panes_) {
-        pane->horizontalScrollBar()->setValue(first->horizontalScrollBar()->value());
-        pane->verticalScrollBar()->setValue(first->verticalScrollBar()->value());
+        const QSignalBlocker horizontal(pane->horizontalScrollBar());
+        const QSignalBlocker vertical(pane->verticalScrollBar());
+        pane->setScaleAt(scale, point, anchor);
     }
     syncZoomBox();
 }
@@ -383,30 +396,40 @@ void CheckWindow::showHover(QPoint pixel) {
 }
 
 // On the side of the main window with the more room, as wide as that room
-// allows (down to a least width), at the main window's top: covering the
-// main window would make it repaint, and the drawn image would be gone.
-void CheckWindow::placeBeside(const QWidget &mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
+// allows, at the main window's top: covering the main window would make it
+// repaint once uncovered, and the drawn image would be gone. Where neither
+// side has the least width (a main window in the middle of a small
+// screen), the window keeps that width at the screen's edge and covers as
+// little of the main window as it must.
+QRect CheckWindow::placeBeside(const QRect &main, const QSize &client, const QRect &room) {
     // This window's frame is not known before it is first shown; the
     // window manager gives it the main window's.
-    const QSize frame = main.size() - mainWindow.size();
-    const QScreen *screen = mainWindow.screen();
-    const QRect room = screen ? screen->availableGeometry()
-                              : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
+    const QSize frame = main.size() - client;
     const int roomRight = room.right() - main.right() - kGap - frame.width();
     const int roomLeft = main.left() - room.left() - kGap - frame.width();
     const bool right = roomRight >= roomLeft;
-    const int width = std::clamp(right ? roomRight : roomLeft, kLeastWidth, kStartSize.width());
+    const int width = std::clamp(
+        right ? roomRight : roomLeft, kLeastWidth,
+        std::max(kLeastWidth, std::min(kStartSize.width(), room.width() - frame.width())));
     // As tall as the main window at least, and within the screen below its
     // top; at most three quarters of the screen, since a compositor that
     // places windows itself may put it lower.
     const int tallest =
         std::min(room.bottom() - main.top() - frame.height(), room.height() * 3 / 4);
-    const int height = std::clamp(kStartSize.height(), mainWindow.height(),
-                                  std::max(mainWindow.height(), tallest));
-    resize(width, height);
+    const int height =
+        std::clamp(kStartSize.height(), client.height(), std::max(client.height(), tallest));
     const int x = right
                       ? std::min(main.right() + 1 + kGap, room.right() + 1 - width - frame.width())
                       : std::max(main.left() - kGap - width - frame.width(), room.left());
-    move(x, main.top());
+    return QRect(x, main.top(), width, height);
+}
+
+void CheckWindow::placeBeside(const QWidget &mainWindow) {
+    const QRect main = mainWindow.frameGeometry();
+    const QScreen *screen = mainWindow.screen();
+    const QRect room = screen ? screen->availableGeometry()
+                              : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
+    const QRect place = placeBeside(main, mainWindow.size(), room);
+    resize(place.size());
+    move(place.topLeft());
 }

@@ -58,6 +58,11 @@ public:
     // places no longer hold.
     void showTextChanged();
 
+    // Where the window goes beside a main window of frame `main` and client
+    // size `client`, on a screen whose free part is `room`: the client
+    // rectangle (its frame taken as the main window's).
+    static QRect placeBeside(const QRect &main, const QSize &client, const QRect &room);
+
 public slots:
     void zoomIn();
     void zoomOut();
@@ -68,6 +73,9 @@ public slots:
 signals:
     // A finding was clicked: the range of Text1's text it is about.
     void findingChosen(qulonglong offset, qulonglong length);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void placeBeside(const QWidget &mainWindow);

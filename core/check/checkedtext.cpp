@@ -23,18 +23,19 @@ std::optional<TextRange> placeOfFinding(const CheckedText &checked, const Findin
     std::size_t from = finding.textOffset;
     if (from == kWhole || from > checked.text->size())
         return std::nullopt;
-    // The finding's place and its edits (offsets in the text: it was
-    // checked without a file).
+    // From the place the finding names (its line and column; offsets in
+    // the text: it was checked without a file) to the end of its range and
+    // of its edits, else of the entry there; an edit or an entry may begin
+    // before the place, the selection does not.
     std::size_t to = finding.textEnd == kWhole ? from : std::max(from, finding.textEnd);
-    for (const Edit &edit : finding.edits) {
-        from = std::min(from, edit.begin);
+    for (const Edit &edit : finding.edits)
         to = std::max(to, edit.end);
-    }
     to = std::min(to, checked.text->size());
     if (to > from)
         return TextRange{from, to - from};
-    if (const auto entry = checked.entries.entryAt(from))
-        return TextRange{entry->offset, entry->length};
+    if (const auto entry = checked.entries.entryAt(from);
+        entry && entry->offset + entry->length > from)
+        return TextRange{from, entry->offset + entry->length - from};
     return TextRange{from, 0};
 }
 

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -367,8 +368,13 @@ private slots:
         QCOMPARE(openCheckWindow(), check);
         QVERIFY(check->reportText() != emptyReport);
         QVERIFY(!check->isModal());
-        // Beside the main window, not over it: covering it would repaint it.
-        QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
+        // Beside the main window, not over it (covering it would repaint
+        // it), where the screen has room for both.
+        const QRect screen = window->screen()->availableGeometry();
+        if (screen.width() >= 1100)
+            QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
+        QVERIFY(screen.contains(check->geometry()));
+        QVERIFY(check->width() >= 560);
         QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
