@@ -39,6 +39,10 @@ void CheckPicturePane::setChecked(const quiventa::CheckedText *checked) {
             quiventa::differenceSize(checked_->printed, checked_->report.standard);
         imageSize_ = QSize(size.width, size.height);
     }
+    //: The size of a picture of the Check window: width x height
+    setAccessibleDescription(
+        imageSize_.isValid() ? tr("%1 x %2 pixels").arg(imageSize_.width()).arg(imageSize_.height())
+                             : QString());
     updateScrollBars();
     viewport()->update();
 }

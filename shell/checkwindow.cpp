@@ -121,6 +121,8 @@ CheckWindow::CheckWindow() {
     for (const auto &[colour, text] : kinds) {
         auto *mark = new QLabel;
         mark->setPixmap(swatch(colour).pixmap(12, 12));
+        //: The accessible name of a legend's colour swatch
+        mark->setAccessibleName(tr("Colour: %1").arg(text));
         auto *label = new QLabel(text);
         label->setWordWrap(true);
         legendGrid->addWidget(mark, at / 2, 2 * (at % 2), Qt::AlignTop);
@@ -175,12 +177,14 @@ CheckWindow::CheckWindow() {
     // The findings and the report.
     findings_ = new QListWidget;
     findings_->setObjectName("findings");
+    findings_->setAccessibleName(tr("Findings"));
     findings_->setWordWrap(true);
     findings_->setIconSize(QSize(16, 16));
     connect(findings_, &QListWidget::itemClicked, this, &CheckWindow::chooseFinding);
     connect(findings_, &QListWidget::itemActivated, this, &CheckWindow::chooseFinding);
     report_ = new QPlainTextEdit;
     report_->setObjectName("report");
+    report_->setAccessibleName(tr("Report"));
     report_->setReadOnly(true);
     // Long lines wrap: the window is only as wide as the room beside the
     // main window.

@@ -284,7 +284,17 @@ void frmMain::createActions() {
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
     checkAction_ = addAction("checkAction", tr("C&heck..."),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
-    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"), QKeySequence(), &frmMain::fixText);
+    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &frmMain::fixText);
+    // Shift+F10 opens the context menu of the control with the focus, as
+    // the Menu key does: Text1's own, else the picture menu. X11's platform
+    // turns the Menu key into that event itself; elsewhere this action does.
+    QAction *contextMenu =
+        addAction("contextMenuAction", tr("Context Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                  &frmMain::openContextMenuFromKeyboard);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        contextMenu->setShortcuts(
+            {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
     // Nothing has been drawn yet.
     saveAction_->setEnabled(false);
     copyAction_->setEnabled(false);
@@ -312,13 +322,37 @@ QAction *frmMain::addAction(const char *name, const QString &text, const QKeySeq
 }
 
 // The context menu belongs to the picture area, the part of the client
-// area above the controls.
+// area above the controls. From the keyboard (the Menu key, Shift+F10) it
+// opens at the picture area's corner whenever the focus is not in Text1,
+// which has a menu of its own: a button, or the window itself.
 void frmMain::contextMenuEvent(QContextMenuEvent *event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showPictureMenu();
+        return;
+    }
     if (!pictureArea().contains(event->pos())) {
         event->ignore();
         return;
     }
     pictureMenu_->popup(event->globalPos());
+}
+
+void frmMain::showPictureMenu() {
+    pictureMenu_->popup(mapToGlobal(pictureArea().topLeft() + QPoint(8, 8)));
+    pictureMenu_->setActiveAction(pictureMenu_->actions().value(0));
+}
+
+// What Qt does for the Menu key: a keyboard context menu event to the
+// widget with the focus, which a control without a menu passes on to the
+// window.
+void frmMain::openContextMenuFromKeyboard() {
+    QWidget *target = focusWidget() ? focusWidget() : this;
+    QPoint at = target->rect().center();
+    if (target == Text1)
+        if (const QRect caret = Text1->characterRect(Text1->cursorPosition()); !caret.isNull())
+            at = caret.center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event) {

@@ -45,6 +45,8 @@ public:
     const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
+    // Opens it at the picture area's corner, as the Menu key does.
+    void showPictureMenu();
 
     // The file named on the command line, shown whatever the window manager
     // does: its text is put into Text1 at once (before the window first
@@ -106,6 +108,7 @@ private:
     QAction *addAction(const char *name, const QString &text, const QKeySequence &shortcut,
                        void (frmMain::*slot)());
     void openWithDialog();
+    void openContextMenuFromKeyboard();
     void saveImageAs();
     void copyImage();
     void showCheck();

@@ -13,6 +13,14 @@
     </message>
 </context>
 <context>
+    <name>CheckPicturePane</name>
+    <message>
+        <source>%1 x %2 pixels</source>
+        <extracomment>The size of a picture of the Check window: width x height</extracomment>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+</context>
+<context>
     <name>CheckWindow</name>
     <message>
         <source>Printed (the printing product)</source>
@@ -121,6 +129,19 @@
     <message>
         <source>note: %1</source>
         <translation>Hinweis: %1</translation>
+    </message>
+    <message>
+        <source>Colour: %1</source>
+        <extracomment>The accessible name of a legend&apos;s colour swatch</extracomment>
+        <translation>Farbe: %1</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
     </message>
 </context>
 <context>
@@ -427,6 +448,10 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>The text cannot be fixed: %1</source>
         <translation>Der Text kann nicht repariert werden: %1</translation>
+    </message>
+    <message>
+        <source>Context Menu</source>
+        <translation>Kontextmenü</translation>
     </message>
 </context>
 </TS>
