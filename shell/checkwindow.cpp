@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,8 @@ constexpr QSize kStartSize(820, 600);
 constexpr int kLeastWidth = 560;
 // Room between the main window's frame and this one's.
 constexpr int kGap = 8;
+// Over the main window, below its picture, at least this tall.
+constexpr int kLeastHeight = 300;
 
 // The list item roles holding a finding's range in the text.
 constexpr int kOffsetRole = Qt::UserRole;
@@ -241,7 +244,7 @@ void CheckWindow::showTextChanged() {
 
 void CheckWindow::showCheck(const QString &title,
                             std::shared_ptr<const quiventa::CheckedText> checked,
-                            const QString &report, const QWidget &mainWindow) {
+                            const QString &report, const QWidget &mainWindow, int pictureHeight) {
     setWindowTitle(title);
     report_->setPlainText(report);
     checked_ = std::move(checked);
@@ -255,7 +258,7 @@ void CheckWindow::showCheck(const QString &title,
     fillFindings();
     hover_->clear();
     if (!isVisible()) {
-        placeBeside(mainWindow);
+        placeBeside(mainWindow, pictureHeight);
         show();
     }
     if (fit_)
@@ -403,37 +406,58 @@ void CheckWindow::showHover(QPoint pixel) {
 // allows, at the main window's top: covering the main window would make it
 // repaint once uncovered, and the drawn image would be gone. Where neither
 // side has the least width (a main window in the middle of a small
-// screen), the window keeps that width at the screen's edge and covers as
-// little of the main window as it must.
-QRect CheckWindow::placeBeside(const QRect &main, const QSize &client, const QRect &room) {
+// screen), the window keeps that width at the screen's edge, below the
+// main window's picture area, so that the picture stays in view.
+QRect CheckWindow::placeBeside(const QRect &main, const QRect &client, int pictureBottom,
+                               const QRect &room, const QSize &smallest) {
+    const int leastWidth = std::max(kLeastWidth, smallest.width());
     // This window's frame is not known before it is first shown; the
     // window manager gives it the main window's.
-    const QSize frame = main.size() - client;
+    const QSize frame = main.size() - client.size();
+    const int titleHeight = client.top() - main.top();
+    const int leftBorder = client.left() - main.left();
     const int roomRight = room.right() - main.right() - kGap - frame.width();
     const int roomLeft = main.left() - room.left() - kGap - frame.width();
     const bool right = roomRight >= roomLeft;
+    const int beside = right ? roomRight : roomLeft;
     const int width = std::clamp(
-        right ? roomRight : roomLeft, kLeastWidth,
-        std::max(kLeastWidth, std::min(kStartSize.width(), room.width() - frame.width())));
+        beside, leastWidth,
+        std::max(leastWidth, std::min(kStartSize.width(), room.width() - frame.width())));
+    const bool covers = beside < leastWidth;
+    // Beside: at the main window's top. Over it: its frame below the
+    // picture area, as long as that leaves it the least height.
+    int top = main.top();
+    int least = client.height();
+    if (covers) {
+        least = std::max(kLeastHeight, smallest.height());
+        top = std::min(pictureBottom + 1 + kGap, room.bottom() + 1 - frame.height() - least);
+    }
+    top = std::max(top, room.top());
     // As tall as the main window at least, and within the screen below its
     // top; at most three quarters of the screen, since a compositor that
     // places windows itself may put it lower.
-    const int tallest =
-        std::min(room.bottom() - main.top() - frame.height(), room.height() * 3 / 4);
-    const int height =
-        std::clamp(kStartSize.height(), client.height(), std::max(client.height(), tallest));
+    const int tallest = std::min(room.bottom() + 1 - top - frame.height(), room.height() * 3 / 4);
+    const int height = std::clamp(kStartSize.height(), least, std::max(least, tallest));
+    // The frame's left edge.
     const int x = right
                       ? std::min(main.right() + 1 + kGap, room.right() + 1 - width - frame.width())
                       : std::max(main.left() - kGap - width - frame.width(), room.left());
-    return QRect(x, main.top(), width, height);
+    return QRect(x + leftBorder, top + titleHeight, width, height);
 }
 
-void CheckWindow::placeBeside(const QWidget &mainWindow) {
+void CheckWindow::placeBeside(const QWidget &mainWindow, int pictureHeight) {
     const QRect main = mainWindow.frameGeometry();
     const QScreen *screen = mainWindow.screen();
     const QRect room = screen ? screen->availableGeometry()
                               : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
-    const QRect place = placeBeside(main, mainWindow.size(), room);
+    const QRect client(mainWindow.mapToGlobal(QPoint(0, 0)), mainWindow.size());
+    // A Wayland client learns no window's place: the compositor places the
+    // window, and there is no picture area to keep clear of.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        pictureHeight = 0;
+    const QRect place =
+        placeBeside(main, client, client.top() + pictureHeight - 1, room, minimumSizeHint());
     resize(place.size());
-    move(place.topLeft());
+    // move() places the frame.
+    move(place.topLeft() - (client.topLeft() - main.topLeft()));
 }

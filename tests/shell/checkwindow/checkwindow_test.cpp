@@ -247,7 +247,8 @@ private slots:
 
     // Beside the main window where there is room; where there is not (the
     // main window centred on the screen, as openbox places it), still wide
-    // enough to read, within the screen, covering as little as it must.
+    // enough to read, within the screen, and below the main window's
+    // picture area, which it never covers.
     void placeBesideTheMainWindow_data() {
         QTest::addColumn<QRect>("main");
         QTest::addColumn<QRect>("room");
@@ -265,19 +266,19 @@ private slots:
         QFETCH(QRect, main);
         QFETCH(QRect, room);
         QFETCH(bool, covers);
-        const QSize client(455, 385);
-        const QRect place = CheckWindow::placeBeside(main, client, room);
-        const QRect frame =
-            place.adjusted(0, 0, main.width() - client.width(), main.height() - client.height());
+        const QRect client(main.topLeft() + QPoint(5, 25), QSize(455, 385));
+        const QRect picture(client.topLeft(), QSize(455, 208));
+        const QRect place = CheckWindow::placeBeside(main, client, picture.bottom(), room);
+        const QRect frame = place.adjusted(-5, -25, 5, 5);
         QVERIFY2(place.width() >= 560, qPrintable(QString::number(place.width())));
-        QVERIFY(place.height() >= client.height());
+        QVERIFY(place.height() >= (covers ? 300 : client.height()));
         QVERIFY(room.contains(frame));
         QCOMPARE(frame.intersects(main), covers);
-        QCOMPARE(place.top(), main.top());
-        if (covers) {
-            // At the screen's edge on the roomier side.
+        QVERIFY(!frame.intersects(picture));
+        if (covers) // at the screen's edge on the roomier side
             QVERIFY(frame.left() == room.left() || frame.right() == room.right());
-        }
+        else
+            QCOMPARE(frame.top(), main.top());
     }
 
     // The pixel under the mouse and the entry that painted it.

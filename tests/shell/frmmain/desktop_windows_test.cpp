@@ -308,7 +308,10 @@ private slots:
         QVERIFY(check);
         QVERIFY(QTest::qWaitForWindowExposed(check, kScreenTimeout));
         QVERIFY(check->windowTitle().contains("Text1"));
-        QVERIFY(screenShows(rendering(check)));
+        // Rendered again at each look: a compositor may still give the
+        // window a size of its own after it was first shown.
+        QVERIFY(QTest::qWaitFor([&] { return placeOf(screenshot(), rendering(check)).has_value(); },
+                                kScreenTimeout));
         // The main window keeps its picture. On X11 the check window lies
         // beside it; a Wayland compositor places windows as it likes, so
         // there it may cover the picture.

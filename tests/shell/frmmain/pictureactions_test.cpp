@@ -328,9 +328,9 @@ private slots:
         for (QAction *a : menu.actions())
             if (!a->isSeparator())
                 shown << a->text() + " " + a->shortcut().toString();
-        QCOMPARE(shown,
-                 QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
-                              "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K", "&Fix Text "}));
+        QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
+                                     "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K",
+                                     "&Fix Text Ctrl+Shift+F"}));
         for (QAction *a : menu.actions())
             QVERIFY(a->isSeparator() ||
                     (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
@@ -375,7 +375,9 @@ private slots:
             QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
         QVERIFY(screen.contains(check->geometry()));
         QVERIFY(check->width() >= 560);
-        QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
+        // Never over the picture area.
+        const QRect picture(window->mapToGlobal(QPoint(0, 0)), window->pictureArea().size());
+        QVERIFY(!check->frameGeometry().intersects(picture));
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
         // Coming back from it is no activation: the image stays.
