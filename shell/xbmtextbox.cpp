@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -276,6 +277,10 @@ void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &t
     control_.replaceRange(from, to, stored(text));
 }
 
+void XbmTextBox::replaceStoredRange(std::size_t from, std::size_t to, std::string stored) {
+    control_.replaceRange(from, to, std::move(stored));
+}
+
 void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) {
     control_.replaceSelection(std::move(text), merge);
 }
@@ -454,7 +459,8 @@ qreal XbmTextBox::offsetFromTop(const XbmTextLayout::Row &row) {
 // until it is back at its place on the screen, keeping its column.
 std::optional<std::size_t> XbmTextBox::pageMove(std::size_t pos, bool down, qreal x) {
     ensureCaretVisible();
-    const qreal page = textArea().height();
+    // The rows shown whole: painted down into the bottom margin too.
+    const qreal page = QRectF(contentsRect()).bottom() - textArea().top();
     qreal lastY = offsetFromTop(layout_.rowOf(pos));
     XbmTextLayout::Row top = layout_.rowOf(topPos_);
     if (down) {
@@ -690,7 +696,19 @@ void XbmTextBox::extendSelection(QPointF point) {
     control_.extendSelection(selectionPointAt(point), point.x() - textArea().left());
 }
 
+void XbmTextBox::commitPreedit() {
+    if (preedit_.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return; // the method sent its commit
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit_);
+    inputMethodEvent(&commit);
+}
+
 void XbmTextBox::mousePressEvent(QMouseEvent *event) {
+    commitPreedit();
     if (event->button() == Qt::LeftButton) {
         selecting_ = true;
         const QPointF point = event->position();
