@@ -4,6 +4,7 @@
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
+#include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
 #include "core/text/xbmtextbuffer.h"
 #include "core/xbm/bitmappainter.h"
@@ -640,7 +641,7 @@ void frmMain::showCheck() {
             connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
         }
         checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
-                                result.report, *this);
+                                result.report, *this, pictureArea().height());
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
         work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
@@ -667,26 +668,56 @@ void frmMain::selectInText(qulonglong offset, qulonglong length) {
 }
 
 // Text1's text replaced, as one edit that Undo takes back, by a text that
-// prints as a standard XBM reader shows it. The picture keeps the text's
-// own name, else the opened file's.
+// prints as a standard XBM reader shows it, and its picture drawn. The
+// picture keeps the text's own name, else the opened file's. A large text
+// is fixed off the window's thread, with progress and Cancel; should Text1
+// be edited meanwhile, the fixed text of the old one is not put in.
 void frmMain::fixText() {
     if (refusedWhileBusy())
         return;
-    std::optional<BusyCursor> busy(std::in_place);
-    std::string text;
-    Text1->readTextWithCrLf(text);
+    std::shared_ptr<const std::string> text = Text1->sharedText();
     const std::string stem =
         opened_.path().isEmpty()
             ? std::string("image")
             : nativefilename::toNativeString(QFileInfo(opened_.path()).completeBaseName());
-    const textfix::Outcome fixed = textfix::fixText(text, stem);
-    busy.reset();
-    if (fixed.text.empty()) {
-        showFileError(tr("Cannot Fix Text"), tr("The text cannot be fixed: %1").arg(fixed.error));
+    struct Fixed {
+        QString error;
+        bool changed = false;
+        std::string stored; // in Text1's own form
+    };
+    const auto fix = [text, stem](const quiventa::WorkProgress &) {
+        textfix::Outcome outcome = textfix::fixText(*text, stem);
+        Fixed fixed;
+        if (outcome.text.empty()) {
+            fixed.error = outcome.error;
+            return fixed;
+        }
+        fixed.stored = quiventa::textAsPasted(outcome.text);
+        fixed.changed = fixed.stored != *text;
+        return fixed;
+    };
+    const auto show = [this, text](Fixed &&fixed) {
+        if (!fixed.error.isEmpty()) {
+            showFileError(tr("Cannot Fix Text"),
+                          tr("The text cannot be fixed: %1").arg(fixed.error));
+            return;
+        }
+        if (!Text1->sharesText(text)) {
+            QApplication::beep();
+            return;
+        }
+        // A fixed text stays as it is, with nothing to undo.
+        if (fixed.changed)
+            Text1->replaceStoredRange(0, text->size(), std::move(fixed.stored));
+        // The picture the fixed text prints, as if "Draw Image" were pressed.
+        Command1_Click();
+    };
+    if (text->size() >= BackgroundWork::kLargeBytes) {
+        work_->start<Fixed>(tr("Fixing the text..."), fix, show);
         return;
     }
-    if (fixed.text != text) // a fixed text stays as it is, with nothing to undo
-        Text1->replaceRange(0, text.size(), QString::fromStdString(fixed.text));
-    // The picture the fixed text prints, as if "Draw Image" were pressed.
-    Command1_Click();
+    std::optional<BusyCursor> busy(std::in_place);
+    Fixed fixed = fix(quiventa::WorkProgress::none());
+    busy.reset();
+    show(std::move(fixed));
 }

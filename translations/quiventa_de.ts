@@ -453,5 +453,9 @@ Alle Rechte vorbehalten.</translation>
         <source>Context Menu</source>
         <translation>Kontextmenü</translation>
     </message>
+    <message>
+        <source>Fixing the text...</source>
+        <translation>Text wird repariert...</translation>
+    </message>
 </context>
 </TS>
