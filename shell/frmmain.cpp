@@ -50,6 +50,11 @@
 
 namespace {
 
+// What a file's text (in Text1's form) is, by its first bytes.
+quiventa::FileContent contentOfText(std::string_view text) {
+    return quiventa::contentOf(text.substr(0, quiventa::kXbmHeadBytes));
+}
+
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
 
@@ -467,6 +472,10 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
     quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
+    // A file that is no XBM text leaves the box as it was.
+    if (const QString notXbm = fileerrortext::notXbmMessage(contentOfText(file.text), path);
+        !notXbm.isEmpty())
+        return notXbm;
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
     opened_.opened(path, false);
     return std::nullopt;
@@ -528,6 +537,11 @@ bool frmMain::openFile(const QString &path) {
 void frmMain::showOpened(const QString &path, OpenedText &&opened) {
     if (opened.error) {
         showFileError(tr("Cannot Open File"), fileerrortext::message(*opened.error, path));
+        return;
+    }
+    if (const QString notXbm = fileerrortext::notXbmMessage(contentOfText(opened.stored), path);
+        !notXbm.isEmpty()) {
+        showFileError(tr("Cannot Open File"), notXbm);
         return;
     }
     Text1->setStoredText(std::move(opened.stored));

@@ -201,6 +201,50 @@
         <source>Cannot open &quot;%1&quot;: %2.</source>
         <translation>„%1“ lässt sich nicht öffnen: %2.</translation>
     </message>
+    <message>
+        <source>it is a PNG image that cannot be read</source>
+        <translation>es ist ein PNG-Bild, das sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>it is a PBM, PGM or PPM image that cannot be read</source>
+        <translation>es ist ein PBM-, PGM- oder PPM-Bild, das sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>it is an XPM image, not an XBM image</source>
+        <translation>es ist ein XPM-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a GIF image, not an XBM image</source>
+        <translation>es ist ein GIF-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a JPEG image, not an XBM image</source>
+        <translation>es ist ein JPEG-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a PDF document, not an XBM image</source>
+        <translation>es ist ein PDF-Dokument, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a ZIP archive, not an XBM image</source>
+        <translation>es ist ein ZIP-Archiv, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a gzip-compressed file, not an XBM image</source>
+        <translation>es ist eine mit gzip komprimierte Datei, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a program or library, not an XBM image</source>
+        <translation>es ist ein Programm oder eine Bibliothek, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it holds binary data, not the text of an XBM image</source>
+        <translation>sie enthält Binärdaten, nicht den Text eines XBM-Bildes</translation>
+    </message>
+    <message>
+        <source>it is a text, but not an XBM image: no line &quot;#define NAME_width N&quot; begins it</source>
+        <translation>es ist ein Text, aber kein XBM-Bild: keine Zeile &quot;#define NAME_width N&quot; beginnt ihn</translation>
+    </message>
 </context>
 <context>
     <name>NameKeepingDialog</name>
