@@ -227,14 +227,13 @@ private:
     QPointF tripleClickPoint_;
     QBasicTimer autoScroll_;
     QPointF lastMouse_;
-    bool mightDrag_ = false;
+    // Where a press on the selection was, which may start dragging it.
     QPointF dragStart_;
     // The UTF-16 offsets (as Qt shows the text), counted as far as asked.
     mutable quiventa::Utf16Offsets offsets_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;
-    bool selecting_ = false;
     int wheelRemainder_ = 0;
     QString preedit_;
     int preeditCursor_ = 0;
