@@ -517,9 +517,10 @@ std::size_t XbmTextBox::rowEnd(std::size_t pos) {
     int index = line.textStart() + line.textLength();
     // A row wrapped at a space ends before it; the position after it is the
     // next row's start. A row wrapped inside a word ends where the next
-    // begins, as in Qt's boxes.
-    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart() &&
-        laid.layout.text().at(index - 1).isSpace())
+    // begins, as in Qt's boxes. (A piece that does not end its line ends
+    // where a row of the line wraps.)
+    const bool wrapped = row.line + 1 < laid.layout.lineCount() || !row.piece.endsLine;
+    if (wrapped && index > line.textStart() && laid.layout.text().at(index - 1).isSpace())
         index = laid.layout.previousCursorPosition(index);
     return laid.posOf(index);
 }
