@@ -58,8 +58,9 @@ public:
     // file is opened as openFile() opens it, once the window is exposed.
     void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
-    // then draws it as "Draw Image" does. A file that cannot be read gives
-    // a message naming it and the reason, and changes nothing. A large file
+    // then draws it as "Draw Image" does. A file that cannot be read, or
+    // that is not XBM text, gives a message naming it and the reason (what
+    // it is), and changes nothing. A large file
     // is read and decoded off the window's thread (see BackgroundWork): the
     // call then returns true at once and the text arrives later, unless
     // the work is cancelled; false when another long work still runs.

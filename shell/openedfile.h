@@ -49,8 +49,6 @@ public:
     bool activated();
     // The user's first key or click: exposures no longer draw the picture.
     void userInput() { redrawOnExposure_ = false; }
-    // Whether the user's first input is still awaited.
-    bool awaitsInput() const { return start_ != Start::None && redrawOnExposure_; }
     // The queued drawing runs: true when the picture is to be drawn now.
     bool drawQueued();
 
