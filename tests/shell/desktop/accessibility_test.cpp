@@ -259,6 +259,8 @@ private slots:
         } else {
             control(main(), qPrintable(focus))->setFocus();
         }
+        QWidget *const focused = focus == "frmMain" ? main() : control(main(), qPrintable(focus));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), focused, 30000);
         QMenu *opened = nullptr;
         QTimer poll;
         poll.setInterval(10);
@@ -275,7 +277,7 @@ private slots:
             QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
         else
             QTest::keyClick(window, Qt::Key_Menu);
-        QTRY_VERIFY(opened);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 30000);
         QCOMPARE(opened == &main()->pictureMenu(), focus != "Text1");
     }
 

@@ -4,6 +4,7 @@
 // The program is driven in-process; each check finds the window's own
 // rendering on the screen, pixel for pixel, and reads in that rendering
 // what must be there.
+#include "shell/backgroundwork.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
 #include "shell/frmabout.h"
@@ -21,10 +22,14 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace quiventa::testing;
 
@@ -272,6 +277,33 @@ private slots:
         })));
         QCoreApplication::processEvents();
         QVERIFY2(showsImage(pictureArea()), qPrintable(choice));
+        QVERIFY(screenShows(pictureArea()));
+    }
+
+    // The progress window of a long work, over the window while it runs,
+    // keeps the picture once it closes.
+    void progressWindowKeepsThePicture() {
+        drawImage(QString::fromStdString(kWorkedExample.text));
+        BackgroundWork &work = mainWindow->backgroundWork();
+        std::atomic<bool> release{false};
+        bool done = false;
+        QVERIFY(work.start<int>(
+            "Working...",
+            [&](const quiventa::WorkProgress &progress) {
+                while (!release.load()) {
+                    progress.checkpoint(1, 2);
+                    std::this_thread::yield();
+                }
+                return 1;
+            },
+            [&](int &&) { done = true; }));
+        QTRY_VERIFY_WITH_TIMEOUT(work.progressDialog() && work.progressDialog()->isVisible(),
+                                 kScreenTimeout);
+        const Closed closed = closeOverMainWindow(work.progressDialog(), [&] { release = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, kScreenTimeout);
+        QVERIFY(uncovered(closed));
+        QCoreApplication::processEvents();
+        QVERIFY(showsImage(pictureArea()));
         QVERIFY(screenShows(pictureArea()));
     }
 
