@@ -8,7 +8,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -29,12 +31,15 @@ QString versionText() {
         .arg(quiventa::kVersionRevision);
 }
 
-void print(std::FILE *stream, const QString &text) {
+// Writes the whole text; false, with errno telling why, when the stream
+// did not take it all (a full disk, a closed pipe with SIGPIPE ignored).
+bool print(std::FILE *stream, const QString &text) {
     if (text.isEmpty())
-        return;
+        return true;
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
 // A file:// URL, as some file managers pass for the desktop entry's %f,
@@ -129,8 +134,16 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     const QCoreApplication probe(probeArgc, probeArgv);
     // The help and the messages in the user's language, as the windows.
     const ProgramTranslations translations;
-    const CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
-    print(stdout, result.standardOutput);
+    CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
+    // The help or the version that did not arrive is an error, as in
+    // quiventa-check: a message and status 73 (EX_CANTCREAT).
+    if (!print(stdout, result.standardOutput)) {
+        const int error = errno;
+        std::fprintf(stderr, "quiventa: write error: %s\n", std::strerror(error));
+        result.startWindow = false;
+        result.exitCode = kWriteErrorStatus;
+        return result;
+    }
     print(stderr, result.standardError);
     return result;
 }

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+// The status when the help or the version cannot be written out.
+inline constexpr int kWriteErrorStatus = 73;
+
 struct CommandLine {
     // Whether to start the window or to end at once with `exitCode`.
     bool startWindow = true;

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder and checks what a desktop reads
 # from it: the desktop entry and the AppStream metadata pass their
-# validators, the entry's icon is in the hicolor theme at every size, and
-# the screenshots the metadata names are the ones kept in docs/screenshots/.
+# validators, the entry's icon is in the hicolor theme at every size, the
+# MIME definition makes the X11 bitmaps (package xbitmaps) and *.bm files
+# image/x-xbitmap for xdg-mime, and the screenshots the metadata names are
+# the ones kept in docs/screenshots/.
 # Usage: check-metadata.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
-for tool in desktop-file-validate appstreamcli file man dpkg-parsechangelog; do
+for tool in desktop-file-validate appstreamcli file man dpkg-parsechangelog xdg-mime gio \
+    update-mime-database; do
     command -v "$tool" >/dev/null ||
         { echo "SKIP: $tool is missing (scripts/packages/package.txt)"; exit 77; }
 done
@@ -40,6 +43,36 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ "$(entry MimeType)" == "image/x-xbitmap;" ]] || fail "desktop entry MimeType is '$(entry MimeType)'"
 [[ "$(entry Categories)" == "Graphics;Viewer;" ]] ||
     fail "desktop entry Categories are '$(entry Categories)'"
+
+# The MIME definition, as a desktop reads it once shared-mime-info's
+# database is made again: every X11 bitmap (none has the .xbm extension;
+# terminal starts with a licence comment) and a copy named .bm are XBM
+# images, a text beginning with another #define is not. xdg-mime asks
+# GLib's gio on a GNOME desktop, which reads XDG_DATA_HOME.
+mime="$share/mime/packages/org.quiventa.Quiventa.xml"
+bitmaps=/usr/include/X11/bitmaps
+if [[ ! -f "$mime" ]]; then
+    fail "no MIME definition in $share/mime/packages"
+elif [[ ! -d "$bitmaps" ]]; then
+    fail "no X11 bitmaps in $bitmaps (package xbitmaps)"
+else
+    data="$stage/xdg-data"
+    mkdir -p "$data/mime/packages"
+    cp "$mime" "$data/mime/packages/"
+    update-mime-database "$data/mime" || fail "update-mime-database rejects the MIME definition"
+    cp "$bitmaps/escherknot" "$stage/knot.bm"
+    printf '#define NOTES 1\nplain text\n' >"$stage/notes"
+    filetype() { XDG_DATA_HOME="$data" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$1" 2>&1; }
+    checked=0
+    for bitmap in "$bitmaps"/* "$stage/knot.bm"; do
+        type=$(filetype "$bitmap")
+        [[ "$type" == image/x-xbitmap ]] || fail "xdg-mime says $bitmap is '$type', not image/x-xbitmap"
+        checked=$((checked + 1))
+    done
+    ((checked > 50)) || fail "only $checked X11 bitmaps were checked"
+    type=$(filetype "$stage/notes")
+    [[ "$type" == text/plain ]] || fail "xdg-mime says a plain text is '$type'"
+fi
 
 icon=$(entry Icon)
 for size in 32 64 128 256; do

@@ -167,7 +167,7 @@ for size in 32 64 128 256; do
 done
 expected+=(/usr/share/icons/hicolor/scalable/apps/quiventa.svg
     /usr/share/doc/quiventa/changelog.gz /usr/share/doc/quiventa/copyright
-    /usr/share/man/man1/quiventa.1.gz)
+    /usr/share/man/man1/quiventa.1.gz /usr/share/mime/packages/$app_id.xml)
 for path in "${expected[@]}"; do
     [[ -f "$path" ]] || fail "$path is not installed"
     dpkg -S "$path" >/dev/null 2>&1 || fail "$path is not listed as the package's"
@@ -177,6 +177,13 @@ man -w quiventa >/dev/null 2>&1 || fail "man finds no manual page for quiventa"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the installed entry"
 appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log"; fail "appstreamcli rejects the installed metadata"; }
+
+# The package's MIME definition, taken in by shared-mime-info's trigger:
+# the X11 bitmaps are XBM images for the desktop.
+if command -v xdg-mime >/dev/null && [[ -f /usr/include/X11/bitmaps/escherknot ]]; then
+    type=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype /usr/include/X11/bitmaps/escherknot)
+    [[ "$type" == image/x-xbitmap ]] || fail "after the install, escherknot is '$type'"
+fi
 
 "$source/scripts/with-xvfb.sh" "$0" --run-installed || fail "the installed program did not run as expected"
 

@@ -39,6 +39,10 @@ void CheckPicturePane::setChecked(const quiventa::CheckedText *checked) {
             quiventa::differenceSize(checked_->printed, checked_->report.standard);
         imageSize_ = QSize(size.width, size.height);
     }
+    //: The size of a picture of the Check window: width x height
+    setAccessibleDescription(
+        imageSize_.isValid() ? tr("%1 x %2 pixels").arg(imageSize_.width()).arg(imageSize_.height())
+                             : QString());
     updateScrollBars();
     viewport()->update();
 }
@@ -55,15 +59,34 @@ double CheckPicturePane::fitScale() const {
 }
 
 void CheckPicturePane::setScale(double scale, QPoint anchor) {
-    scale = std::clamp(scale, 1e-6, kMostScale);
-    // The image point under the anchor, before and after.
+    setScaleAt(scale, imagePointAt(anchor), anchor);
+}
+
+QPointF CheckPicturePane::imagePointAt(QPoint viewportPos) const {
     const QPoint offset = scrollOffset();
-    const double imageX = (offset.x() + anchor.x()) / scale_;
-    const double imageY = (offset.y() + anchor.y()) / scale_;
-    scale_ = scale;
+    // The middle of the view pixel: well inside the image pixel it shows.
+    return QPointF((offset.x() + viewportPos.x() + 0.5) / scale_,
+                   (offset.y() + viewportPos.y() + 0.5) / scale_);
+}
+
+void CheckPicturePane::setScaleAt(double scale, QPointF point, QPoint anchor) {
+    scale_ = std::clamp(scale, 1e-6, kMostScale);
     updateScrollBars();
-    horizontalScrollBar()->setValue(int(std::lround(imageX * scale_ - anchor.x())));
-    verticalScrollBar()->setValue(int(std::lround(imageY * scale_ - anchor.y())));
+    // The offset that puts the point into the view pixel under the anchor,
+    // then moved by a view pixel where rounding left the anchor over the
+    // next image pixel; the repaint reads the offset from the scroll bars.
+    const auto offsetFor = [this](double image, int at) {
+        const int pixel = int(std::floor(image));
+        int offset = int(std::lround(image * scale_ - at - 0.5));
+        const auto shown = [&] { return int(std::floor((offset + at + 0.5) / scale_)); };
+        while (shown() < pixel)
+            ++offset;
+        while (shown() > pixel)
+            --offset;
+        return offset;
+    };
+    horizontalScrollBar()->setValue(offsetFor(point.x(), anchor.x()));
+    verticalScrollBar()->setValue(offsetFor(point.y(), anchor.y()));
     viewport()->update();
 }
 

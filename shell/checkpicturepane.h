@@ -38,6 +38,12 @@ public:
     // position) where it is.
     void setScale(double scale, QPoint anchor);
     void setScale(double scale) { setScale(scale, viewport()->rect().center()); }
+    // Sets the scale and puts the image point `point` (in image pixels,
+    // fractions included) under `anchor`.
+    void setScaleAt(double scale, QPointF point, QPoint anchor);
+    // The image point, in image pixels with fractions, at a viewport
+    // position.
+    QPointF imagePointAt(QPoint viewportPos) const;
     // The scale that shows the whole picture: a whole number from 1 to 16
     // when the picture fits at 1x, a fraction otherwise.
     double fitScale() const;

@@ -8,7 +8,9 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -28,9 +31,11 @@ namespace {
 constexpr QSize kStartSize(820, 600);
 // Narrower than this, three pictures side by side are too small to see
 // and a finding wraps too often to read.
-constexpr int kLeastWidth = 320;
+constexpr int kLeastWidth = 560;
 // Room between the main window's frame and this one's.
 constexpr int kGap = 8;
+// Over the main window, below its picture, at least this tall.
+constexpr int kLeastHeight = 300;
 
 // The list item roles holding a finding's range in the text.
 constexpr int kOffsetRole = Qt::UserRole;
@@ -119,6 +124,8 @@ CheckWindow::CheckWindow() {
     for (const auto &[colour, text] : kinds) {
         auto *mark = new QLabel;
         mark->setPixmap(swatch(colour).pixmap(12, 12));
+        //: The accessible name of a legend's colour swatch
+        mark->setAccessibleName(tr("Colour: %1").arg(text));
         auto *label = new QLabel(text);
         label->setWordWrap(true);
         legendGrid->addWidget(mark, at / 2, 2 * (at % 2), Qt::AlignTop);
@@ -173,12 +180,14 @@ CheckWindow::CheckWindow() {
     // The findings and the report.
     findings_ = new QListWidget;
     findings_->setObjectName("findings");
+    findings_->setAccessibleName(tr("Findings"));
     findings_->setWordWrap(true);
     findings_->setIconSize(QSize(16, 16));
     connect(findings_, &QListWidget::itemClicked, this, &CheckWindow::chooseFinding);
     connect(findings_, &QListWidget::itemActivated, this, &CheckWindow::chooseFinding);
     report_ = new QPlainTextEdit;
     report_->setObjectName("report");
+    report_->setAccessibleName(tr("Report"));
     report_->setReadOnly(true);
     // Long lines wrap: the window is only as wide as the room beside the
     // main window.
@@ -192,7 +201,7 @@ CheckWindow::CheckWindow() {
     splitter->addWidget(pictures);
     splitter->addWidget(tabs_);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -235,7 +244,7 @@ void CheckWindow::showTextChanged() {
 
 void CheckWindow::showCheck(const QString &title,
                             std::shared_ptr<const quiventa::CheckedText> checked,
-                            const QString &report, const QWidget &mainWindow) {
+                            const QString &report, const QWidget &mainWindow, int pictureHeight) {
     setWindowTitle(title);
     report_->setPlainText(report);
     checked_ = std::move(checked);
@@ -249,7 +258,7 @@ void CheckWindow::showCheck(const QString &title,
     fillFindings();
     hover_->clear();
     if (!isVisible()) {
-        placeBeside(mainWindow);
+        placeBeside(mainWindow, pictureHeight);
         show();
     }
     if (fit_)
@@ -289,17 +298,28 @@ void CheckWindow::chooseFinding(QListWidgetItem *item) {
                        item->data(kLengthRole).toULongLong());
 }
 
+// Enter acts on the control that has the focus (a finding selects its
+// place, a button is pressed); it never closes the window, whose Close
+// button and Escape do that.
+void CheckWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void CheckWindow::applyScale(double scale, QPoint anchor, CheckPicturePane *at) {
-    // The pane under the mouse keeps its point; the others follow its
-    // scroll bars.
+    // The pane under the mouse keeps its point, and every pane shows the
+    // same point there. The panes' scroll bars are linked: each is set
+    // with the links held back, so that no pane moves another that has
+    // not yet taken the new scale.
     CheckPicturePane *first = at ? at : panes_[0];
-    first->setScale(scale, anchor);
-    for (CheckPicturePane *pane : panes_)
-        if (pane != first)
-            pane->setScale(scale, anchor);
+    const QPointF point = first->imagePointAt(anchor);
     for (CheckPicturePane *pane : panes_) {
-        pane->horizontalScrollBar()->setValue(first->horizontalScrollBar()->value());
-        pane->verticalScrollBar()->setValue(first->verticalScrollBar()->value());
+        const QSignalBlocker horizontal(pane->horizontalScrollBar());
+        const QSignalBlocker vertical(pane->verticalScrollBar());
+        pane->setScaleAt(scale, point, anchor);
     }
     syncZoomBox();
 }
@@ -383,30 +403,61 @@ void CheckWindow::showHover(QPoint pixel) {
 }
 
 // On the side of the main window with the more room, as wide as that room
-// allows (down to a least width), at the main window's top: covering the
-// main window would make it repaint, and the drawn image would be gone.
-void CheckWindow::placeBeside(const QWidget &mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
+// allows, at the main window's top: covering the main window would make it
+// repaint once uncovered, and the drawn image would be gone. Where neither
+// side has the least width (a main window in the middle of a small
+// screen), the window keeps that width at the screen's edge, below the
+// main window's picture area, so that the picture stays in view.
+QRect CheckWindow::placeBeside(const QRect &main, const QRect &client, int pictureBottom,
+                               const QRect &room, const QSize &smallest) {
+    const int leastWidth = std::max(kLeastWidth, smallest.width());
     // This window's frame is not known before it is first shown; the
     // window manager gives it the main window's.
-    const QSize frame = main.size() - mainWindow.size();
-    const QScreen *screen = mainWindow.screen();
-    const QRect room = screen ? screen->availableGeometry()
-                              : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
+    const QSize frame = main.size() - client.size();
+    const int titleHeight = client.top() - main.top();
+    const int leftBorder = client.left() - main.left();
     const int roomRight = room.right() - main.right() - kGap - frame.width();
     const int roomLeft = main.left() - room.left() - kGap - frame.width();
     const bool right = roomRight >= roomLeft;
-    const int width = std::clamp(right ? roomRight : roomLeft, kLeastWidth, kStartSize.width());
+    const int beside = right ? roomRight : roomLeft;
+    const int width = std::clamp(
+        beside, leastWidth,
+        std::max(leastWidth, std::min(kStartSize.width(), room.width() - frame.width())));
+    const bool covers = beside < leastWidth;
+    // Beside: at the main window's top. Over it: its frame below the
+    // picture area, as long as that leaves it the least height.
+    int top = main.top();
+    int least = client.height();
+    if (covers) {
+        least = std::max(kLeastHeight, smallest.height());
+        top = std::min(pictureBottom + 1 + kGap, room.bottom() + 1 - frame.height() - least);
+    }
+    top = std::max(top, room.top());
     // As tall as the main window at least, and within the screen below its
     // top; at most three quarters of the screen, since a compositor that
     // places windows itself may put it lower.
-    const int tallest =
-        std::min(room.bottom() - main.top() - frame.height(), room.height() * 3 / 4);
-    const int height = std::clamp(kStartSize.height(), mainWindow.height(),
-                                  std::max(mainWindow.height(), tallest));
-    resize(width, height);
+    const int tallest = std::min(room.bottom() + 1 - top - frame.height(), room.height() * 3 / 4);
+    const int height = std::clamp(kStartSize.height(), least, std::max(least, tallest));
+    // The frame's left edge.
     const int x = right
                       ? std::min(main.right() + 1 + kGap, room.right() + 1 - width - frame.width())
                       : std::max(main.left() - kGap - width - frame.width(), room.left());
-    move(x, main.top());
+    return QRect(x + leftBorder, top + titleHeight, width, height);
+}
+
+void CheckWindow::placeBeside(const QWidget &mainWindow, int pictureHeight) {
+    const QRect main = mainWindow.frameGeometry();
+    const QScreen *screen = mainWindow.screen();
+    const QRect room = screen ? screen->availableGeometry()
+                              : main.adjusted(-kStartSize.width(), 0, kStartSize.width(), 0);
+    const QRect client(mainWindow.mapToGlobal(QPoint(0, 0)), mainWindow.size());
+    // A Wayland client learns no window's place: the compositor places the
+    // window, and there is no picture area to keep clear of.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        pictureHeight = 0;
+    const QRect place =
+        placeBeside(main, client, client.top() + pictureHeight - 1, room, minimumSizeHint());
+    resize(place.size());
+    // move() places the frame.
+    move(place.topLeft() - (client.topLeft() - main.topLeft()));
 }

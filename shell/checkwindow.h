@@ -38,10 +38,12 @@ public:
     ~CheckWindow() override;
 
     // Shows the check of a text under `title` with the report's text; a
-    // hidden window is placed beside `mainWindow` first, an open one keeps
-    // its place and comes to the front. The zoom stays as it was chosen.
+    // hidden window is placed beside `mainWindow` first (whose top
+    // `pictureHeight` pixels, its picture, it never covers), an open one
+    // keeps its place and comes to the front. The zoom stays as it was
+    // chosen.
     void showCheck(const QString &title, std::shared_ptr<const quiventa::CheckedText> checked,
-                   const QString &report, const QWidget &mainWindow);
+                   const QString &report, const QWidget &mainWindow, int pictureHeight = 0);
 
     QString reportText() const;
     CheckPicturePane *pane(CheckPicturePane::Layer layer) const;
@@ -58,6 +60,15 @@ public:
     // places no longer hold.
     void showTextChanged();
 
+    // Where the window goes beside a main window of frame `main` and client
+    // size `client`, on a screen whose free part is `room`: the client
+    // rectangle (its frame taken as the main window's).
+    // The main window's picture area ends at `pictureBottom` (the last row,
+    // global); `client` is its client rectangle; the window is never made
+    // smaller than `smallest`.
+    static QRect placeBeside(const QRect &main, const QRect &client, int pictureBottom,
+                             const QRect &room, const QSize &smallest = {});
+
 public slots:
     void zoomIn();
     void zoomOut();
@@ -69,8 +80,11 @@ signals:
     // A finding was clicked: the range of Text1's text it is about.
     void findingChosen(qulonglong offset, qulonglong length);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
-    void placeBeside(const QWidget &mainWindow);
+    void placeBeside(const QWidget &mainWindow, int pictureHeight);
     void fillFindings();
     void applyScale(double scale, QPoint anchor, CheckPicturePane *at);
     void zoomBy(int steps, QPoint anchor, CheckPicturePane *at);

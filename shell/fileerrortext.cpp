@@ -47,3 +47,52 @@ QString message(const quiventa::FileError &error, const QString &path) {
 }
 
 } // namespace fileerrortext
+
+namespace fileerrortext {
+
+QString notXbmMessage(quiventa::FileContent content, const QString &path) {
+    using C = quiventa::FileContent;
+    QString what;
+    switch (content) {
+    case C::Xbm:
+    case C::Empty: // an empty paste, which "Draw Image" names
+        return {};
+    case C::Png:
+        what = FileError::tr("it is a PNG image that cannot be read");
+        break;
+    case C::Pnm:
+        what = FileError::tr("it is a PBM, PGM or PPM image that cannot be read");
+        break;
+    case C::Xpm:
+        what = FileError::tr("it is an XPM image, not an XBM image");
+        break;
+    case C::Gif:
+        what = FileError::tr("it is a GIF image, not an XBM image");
+        break;
+    case C::Jpeg:
+        what = FileError::tr("it is a JPEG image, not an XBM image");
+        break;
+    case C::Pdf:
+        what = FileError::tr("it is a PDF document, not an XBM image");
+        break;
+    case C::Zip:
+        what = FileError::tr("it is a ZIP archive, not an XBM image");
+        break;
+    case C::Gzip:
+        what = FileError::tr("it is a gzip-compressed file, not an XBM image");
+        break;
+    case C::Elf:
+        what = FileError::tr("it is a program or library, not an XBM image");
+        break;
+    case C::Binary:
+        what = FileError::tr("it holds binary data, not the text of an XBM image");
+        break;
+    case C::Text:
+        what = FileError::tr("it is a text, but not an XBM image: no line "
+                             "\"#define NAME_width N\" begins it");
+        break;
+    }
+    return FileError::tr("Cannot open \"%1\": %2.").arg(QDir::toNativeSeparators(path), what);
+}
+
+} // namespace fileerrortext

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/text/textfile.h"
+#include "core/xbm/xbmfiletype.h"
 
 #include <QString>
 
@@ -10,5 +11,10 @@ namespace fileerrortext {
 
 // "Cannot open "PATH": REASON." with `path` as the user gave or chose it.
 QString message(const quiventa::FileError &error, const QString &path);
+
+// "Cannot open "PATH": it is a GIF image, not an XBM image." and the like,
+// for a file whose content (contentOf) is not XBM; nothing for XBM and for
+// an empty file, which opens as an empty paste.
+QString notXbmMessage(quiventa::FileContent content, const QString &path);
 
 } // namespace fileerrortext

@@ -4,6 +4,7 @@
 #include "core/check/checkreport.h"
 #include "core/check/reportformat.h"
 #include "core/programidentity.h"
+#include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
 #include "core/text/xbmtextbuffer.h"
 #include "core/xbm/bitmappainter.h"
@@ -20,6 +21,7 @@
 #include "shell/pictureexport.h"
 #include "shell/programwindow.h"
 #include "shell/textfix.h"
+#include "shell/transientcover.h"
 #include "shell/xbmfilefilter.h"
 #include "shell/xbmtextbox.h"
 
@@ -47,6 +49,11 @@
 #include <utility>
 
 namespace {
+
+// What a file's text (in Text1's form) is, by its first bytes.
+quiventa::FileContent contentOfText(std::string_view text) {
+    return quiventa::contentOf(text.substr(0, quiventa::kXbmHeadBytes));
+}
 
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
@@ -106,9 +113,15 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmMain::onFocusWindowChanged);
 
-    // Paint: the window system exposes the window.
+    // Paint: the window system exposes the window. The program's own
+    // menus, dialogs and progress windows only uncover what they covered,
+    // with the picture, which the framebuffer still holds.
+    transientCover_ = new TransientCover(this);
     canvas_->setPaintHandler([this] {
-        paintBackground();
+        if (transientCover_->explainsExposure())
+            update();
+        else
+            paintBackground();
         onExposed();
     });
 
@@ -132,10 +145,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
-    connect(Text1, &XbmTextBox::textChanged, this, [this] {
-        textIsOpenedFile_ = textIsOpened_ = false;
-        openedBytes_.reset();
-    });
+    connect(Text1, &XbmTextBox::textChanged, this, [this] { opened_.edited(); });
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -237,6 +247,9 @@ void frmMain::focusInEvent(QFocusEvent *event) {
     // seen before focusWindowChanged, so the last form is still the main one.
     if (event->reason() == Qt::ActiveWindowFocusReason && lastActiveForm_ == Form::Main)
         return;
+    // Nor is the focus coming back from the program's own menu.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     paintBackground();
 }
 
@@ -253,10 +266,8 @@ void frmMain::onFocusWindowChanged(QWindow *window) {
             // The first activation's background covers the command line's
             // picture if that was drawn already: it is drawn again after it,
             // once the activation has been handled.
-            if (!std::exchange(activatedOnce_, true) && startFile_ == StartFile::Drawn) {
-                startFile_ = StartFile::DrawQueued;
+            if (opened_.activated())
                 QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
-            }
         }
         return;
     }
@@ -279,7 +290,17 @@ void frmMain::createActions() {
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &frmMain::copyImage);
     checkAction_ = addAction("checkAction", tr("C&heck..."),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), &frmMain::showCheck);
-    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"), QKeySequence(), &frmMain::fixText);
+    fixTextAction_ = addAction("fixTextAction", tr("&Fix Text"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &frmMain::fixText);
+    // Shift+F10 opens the context menu of the control with the focus, as
+    // the Menu key does: Text1's own, else the picture menu. X11's platform
+    // turns the Menu key into that event itself; elsewhere this action does.
+    QAction *contextMenu =
+        addAction("contextMenuAction", tr("Context Menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                  &frmMain::openContextMenuFromKeyboard);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        contextMenu->setShortcuts(
+            {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
     // Nothing has been drawn yet.
     saveAction_->setEnabled(false);
     copyAction_->setEnabled(false);
@@ -307,13 +328,37 @@ QAction *frmMain::addAction(const char *name, const QString &text, const QKeySeq
 }
 
 // The context menu belongs to the picture area, the part of the client
-// area above the controls.
+// area above the controls. From the keyboard (the Menu key, Shift+F10) it
+// opens at the picture area's corner whenever the focus is not in Text1,
+// which has a menu of its own: a button, or the window itself.
 void frmMain::contextMenuEvent(QContextMenuEvent *event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showPictureMenu();
+        return;
+    }
     if (!pictureArea().contains(event->pos())) {
         event->ignore();
         return;
     }
     pictureMenu_->popup(event->globalPos());
+}
+
+void frmMain::showPictureMenu() {
+    pictureMenu_->popup(mapToGlobal(pictureArea().topLeft() + QPoint(8, 8)));
+    pictureMenu_->setActiveAction(pictureMenu_->actions().value(0));
+}
+
+// What Qt does for the Menu key: a keyboard context menu event to the
+// widget with the focus, which a control without a menu passes on to the
+// window.
+void frmMain::openContextMenuFromKeyboard() {
+    QWidget *target = focusWidget() ? focusWidget() : this;
+    QPoint at = target->rect().center();
+    if (target == Text1)
+        if (const QRect caret = Text1->characterRect(Text1->cursorPosition()); !caret.isNull())
+            at = caret.center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event) {
@@ -326,6 +371,9 @@ void frmMain::dropEvent(QDropEvent *event) {
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
+    // The drag's icon over the window goes with the drop: what it covered
+    // is shown again with the picture.
+    transientCover_->uncovered();
     openFile(file);
 }
 
@@ -336,7 +384,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     // After the user's first input, exposures cover the command line's
     // picture as they cover any other.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
-        redrawOnExposure_ = false;
+        opened_.userInput();
         qApp->removeEventFilter(this);
     }
     if (watched == Text1) {
@@ -355,6 +403,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
             if (file.isEmpty())
                 break;
             drop->acceptProposedAction();
+            transientCover_->uncovered();
             openFile(file);
             return true;
         }
@@ -373,12 +422,12 @@ void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
         !textfix::mayBePictureFile(path)) {
-        largeStartFile_ = path;
+        opened_.startFileLarge(path);
+    } else if (std::optional<QString> error = loadFile(path)) {
+        opened_.startFileFailed(*error);
     } else {
-        startFileError_ = loadFile(path);
-        startFile_ = startFileError_ ? StartFile::None : StartFile::WaitingForExposure;
-        if (!startFileError_)
-            qApp->installEventFilter(this);
+        opened_.startFileLoaded();
+        qApp->installEventFilter(this);
     }
     if (windowHandle() && windowHandle()->isExposed())
         onExposed();
@@ -388,32 +437,24 @@ void frmMain::openStartFile(const QString &path) {
 // system delivers together with it have been handled, so that none of them
 // covers the picture.
 void frmMain::onExposed() {
-    if (startFileError_)
+    std::optional<QString> message;
+    QString largeFile;
+    const bool draw = opened_.exposed(message, largeFile);
+    if (message)
         QMetaObject::invokeMethod(
-            this,
-            [this, message = *std::exchange(startFileError_, std::nullopt)] {
-                showFileError(tr("Cannot Open File"), message);
-            },
+            this, [this, message = *message] { showFileError(tr("Cannot Open File"), message); },
             Qt::QueuedConnection);
-    if (!largeStartFile_.isEmpty())
+    if (!largeFile.isEmpty())
         QMetaObject::invokeMethod(
-            this, [this, file = std::exchange(largeStartFile_, {})] { openFile(file); },
-            Qt::QueuedConnection);
-    // Also after a later exposure of the start (the window system may send
-    // a second one on mapping, some time after the first), until the first
-    // activation or the user's first input.
-    if (startFile_ == StartFile::WaitingForExposure ||
-        (startFile_ == StartFile::Drawn && !activatedOnce_ && redrawOnExposure_)) {
-        startFile_ = StartFile::DrawQueued;
+            this, [this, largeFile] { openFile(largeFile); }, Qt::QueuedConnection);
+    if (draw)
         QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
-    }
 }
 
 // As if the user pressed "Draw Image"; not when the text is no longer the
 // opened file's (the user edited it in between).
 void frmMain::drawStartFile() {
-    startFile_ = activatedOnce_ || !textIsOpened_ ? StartFile::None : StartFile::Drawn;
-    if (textIsOpened_)
+    if (opened_.drawQueued())
         Command1_Click();
 }
 
@@ -435,22 +476,19 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
         if (picture->text.empty())
             return tr("Cannot open \"%1\": %2.")
                 .arg(QDir::toNativeSeparators(path), picture->error);
-        lastFolder_ = QFileInfo(path).absolutePath();
         Text1->setXbmText(picture->text);
-        openedFile_ = path;
-        openedBytes_.reset();
-        textIsOpenedFile_ = false; // the text is made, not the file's
-        textIsOpened_ = true;
+        opened_.opened(path, true); // the text is made, not the file's
         return std::nullopt;
     }
     quiventa::TextFile file = quiventa::readTextFile(nativefilename::toNativeString(path));
     if (file.error)
         return fileerrortext::message(*file.error, path);
-    lastFolder_ = QFileInfo(path).absolutePath();
+    // A file that is no XBM text leaves the box as it was.
+    if (const QString notXbm = fileerrortext::notXbmMessage(contentOfText(file.text), path);
+        !notXbm.isEmpty())
+        return notXbm;
     Text1->setStoredText(std::move(file.text)); // converted once, by readTextFile
-    openedFile_ = path;
-    openedBytes_ = bytesUnlessText(std::move(file.bytes));
-    textIsOpenedFile_ = textIsOpened_ = true;
+    opened_.opened(path, false, bytesUnlessText(std::move(file.bytes)));
     return std::nullopt;
 }
 
@@ -514,11 +552,13 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
         showFileError(tr("Cannot Open File"), fileerrortext::message(*opened.error, path));
         return;
     }
-    lastFolder_ = QFileInfo(path).absolutePath();
+    if (const QString notXbm = fileerrortext::notXbmMessage(contentOfText(opened.stored), path);
+        !notXbm.isEmpty()) {
+        showFileError(tr("Cannot Open File"), notXbm);
+        return;
+    }
     Text1->setStoredText(std::move(opened.stored));
-    openedFile_ = path;
-    openedBytes_ = bytesUnlessText(std::move(opened.bytes));
-    textIsOpenedFile_ = textIsOpened_ = true;
+    opened_.opened(path, false, bytesUnlessText(std::move(opened.bytes)));
     // As if the user had pressed "Draw Image" now, with the decoding done.
     pastedText = Text1->textSnapshot();
     if (pastedText.empty()) {
@@ -535,7 +575,7 @@ void frmMain::showFileError(const QString &title, const QString &message) {
 }
 
 void frmMain::openWithDialog() {
-    NameKeepingDialog dialog(this, tr("Open XBM Image"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Open XBM Image"), opened_.folder());
     dialog.setObjectName("openDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -553,7 +593,7 @@ void frmMain::openWithDialog() {
 void frmMain::saveImageAs() {
     if (lastImage_->digits.empty() || refusedWhileBusy())
         return;
-    NameKeepingDialog dialog(this, tr("Save Image As"), lastFolder_);
+    NameKeepingDialog dialog(this, tr("Save Image As"), opened_.folder());
     dialog.setObjectName("saveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = {tr("PNG images (*.png)"), tr("PBM images (*.pbm)")};
@@ -561,15 +601,15 @@ void frmMain::saveImageAs() {
     dialog.setDefaultSuffix("png");
     // The file that was opened is never replaced by the picture made of it,
     // as quiventa-check never writes over its FILE.
-    if (!openedFile_.isEmpty())
+    if (!opened_.path().isEmpty())
         dialog.refuseReplacing(
-            openedFile_,
-            (textfix::mayBePictureFile(openedFile_)
+            opened_.path(),
+            (textfix::mayBePictureFile(opened_.path())
                  ? tr("\"%1\" is the picture you opened: saving here would replace it with its "
                       "two-colour rendering. Choose another name.")
                  : tr("\"%1\" is the XBM file you opened: saving here would replace its text "
                       "with a picture. Choose another name."))
-                .arg(QDir::toNativeSeparators(openedFile_)));
+                .arg(QDir::toNativeSeparators(opened_.path())));
     // A name typed without an extension gets the chosen type's.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
         dialog.setDefaultSuffix(filter == filters[1] ? "pbm" : "png");
@@ -617,15 +657,15 @@ void frmMain::copyImage() {
 void frmMain::showCheck() {
     if (refusedWhileBusy())
         return;
-    const QString name =
-        textIsOpenedFile_ ? QDir::toNativeSeparators(openedFile_) : QStringLiteral("Text1");
+    const QString name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
+                                                 : QStringLiteral("Text1");
     // The text as it is now, shared without a copy; editing it meanwhile
     // does not change the check. The findings' offsets and the pictures'
     // entries are places in it.
     std::shared_ptr<const std::string> text = Text1->sharedText();
     // The file's own bytes while the text is as it read, as the command
     // line checks them.
-    std::shared_ptr<const std::string> bytes = textIsOpenedFile_ ? openedBytes_ : nullptr;
+    std::shared_ptr<const std::string> bytes = opened_.fileBytes();
     struct Checked {
         std::shared_ptr<const quiventa::CheckedText> checked;
         QString report;
@@ -642,7 +682,7 @@ void frmMain::showCheck() {
             connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
         }
         checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
-                                result.report, *this);
+                                result.report, *this, pictureArea().height());
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
         work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
@@ -669,25 +709,58 @@ void frmMain::selectInText(qulonglong offset, qulonglong length) {
 }
 
 // Text1's text replaced, as one edit that Undo takes back, by a text that
-// prints as a standard XBM reader shows it. The picture keeps the text's
-// own name, else the opened file's.
+// prints as a standard XBM reader shows it, and its picture drawn. The
+// picture keeps the text's own name, else the opened file's. A large text
+// is fixed off the window's thread, with progress and Cancel; should Text1
+// be edited meanwhile, the fixed text of the old one is not put in.
 void frmMain::fixText() {
     if (refusedWhileBusy())
         return;
-    std::optional<BusyCursor> busy(std::in_place);
-    std::string text;
-    Text1->readTextWithCrLf(text);
+    std::shared_ptr<const std::string> text = Text1->sharedText();
     const std::string stem =
-        openedFile_.isEmpty()
+        opened_.path().isEmpty()
             ? std::string("image")
-            : nativefilename::toNativeString(QFileInfo(openedFile_).completeBaseName());
-    const textfix::Outcome fixed =
-        textfix::fixText(text, stem, textIsOpenedFile_ ? openedBytes_.get() : nullptr);
-    busy.reset();
-    if (fixed.text.empty()) {
-        showFileError(tr("Cannot Fix Text"), tr("The text cannot be fixed: %1").arg(fixed.error));
+            : nativefilename::toNativeString(QFileInfo(opened_.path()).completeBaseName());
+    struct Fixed {
+        QString error;
+        bool changed = false;
+        std::string stored; // in Text1's own form
+    };
+    // An opened file is fixed by its bytes while Text1 holds its text.
+    const std::shared_ptr<const std::string> bytes = opened_.fileBytes();
+    const auto fix = [text, stem, bytes](const quiventa::WorkProgress &) {
+        textfix::Outcome outcome = textfix::fixText(*text, stem, bytes.get());
+        Fixed fixed;
+        if (outcome.text.empty()) {
+            fixed.error = outcome.error;
+            return fixed;
+        }
+        fixed.stored = quiventa::textAsPasted(outcome.text);
+        fixed.changed = fixed.stored != *text;
+        return fixed;
+    };
+    const auto show = [this, text](Fixed &&fixed) {
+        if (!fixed.error.isEmpty()) {
+            showFileError(tr("Cannot Fix Text"),
+                          tr("The text cannot be fixed: %1").arg(fixed.error));
+            return;
+        }
+        if (!Text1->sharesText(text)) {
+            QApplication::beep();
+            return;
+        }
+        // A fixed text stays as it is, with nothing to undo.
+        if (fixed.changed)
+            Text1->replaceStoredRange(0, text->size(), std::move(fixed.stored));
+        // The picture the fixed text prints, as if "Draw Image" were pressed.
+        Command1_Click();
+    };
+    if (text->size() >= BackgroundWork::kLargeBytes) {
+        work_->start<Fixed>(tr("Fixing the text..."), fix, show);
         return;
     }
-    if (fixed.text != text) // a fixed text stays as it is, with nothing to undo
-        Text1->replaceRange(0, text.size(), QString::fromStdString(fixed.text));
+    std::optional<BusyCursor> busy(std::in_place);
+    Fixed fixed = fix(quiventa::WorkProgress::none());
+    busy.reset();
+    show(std::move(fixed));
 }

@@ -9,6 +9,7 @@
 
 #include "core/text/xbmtextbuffer.h"
 #include "core/xbm/xbmreader.h"
+#include "shell/openedfile.h"
 
 #include <QSize>
 #include <QWidget>
@@ -26,6 +27,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class TransientCover;
 class XbmTextBox;
 
 class frmMain : public QWidget {
@@ -43,6 +45,8 @@ public:
     const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
+    // Opens it at the picture area's corner, as the Menu key does.
+    void showPictureMenu();
 
     // The file named on the command line, shown whatever the window manager
     // does: its text is put into Text1 at once (before the window first
@@ -54,8 +58,9 @@ public:
     // file is opened as openFile() opens it, once the window is exposed.
     void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
-    // then draws it as "Draw Image" does. A file that cannot be read gives
-    // a message naming it and the reason, and changes nothing. A large file
+    // then draws it as "Draw Image" does. A file that cannot be read, or
+    // that is not XBM text, gives a message naming it and the reason (what
+    // it is), and changes nothing. A large file
     // is read and decoded off the window's thread (see BackgroundWork): the
     // call then returns true at once and the text arrives later, unless
     // the work is cancelled; false when another long work still runs.
@@ -104,6 +109,7 @@ private:
     QAction *addAction(const char *name, const QString &text, const QKeySequence &shortcut,
                        void (frmMain::*slot)());
     void openWithDialog();
+    void openContextMenuFromKeyboard();
     void saveImageAs();
     void copyImage();
     void showCheck();
@@ -140,35 +146,10 @@ private:
     // Shared with a save that runs off the window's thread meanwhile.
     std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
         std::make_shared<const quiventa::XbmDigits>();
-    // Where the command line's file stands: its picture waits for the
-    // window's exposure, then, once drawn, for the first activation, whose
-    // background may cover it.
-    enum class StartFile { None, WaitingForExposure, DrawQueued, Drawn };
-    StartFile startFile_ = StartFile::None;
-    // Set once the first activation has been handled: no more redrawing.
-    bool activatedOnce_ = false;
-    // Whether an exposure before that redraws the picture: until the
-    // user's first input.
-    bool redrawOnExposure_ = true;
-    // The command line file's message, shown once the window is exposed.
-    std::optional<QString> startFileError_;
-    // A large command-line file, opened off the window's thread once the
-    // window is exposed.
-    QString largeStartFile_;
-    QString openedFile_;
-    // Whether Text1 holds the opened file's text unchanged, for the check
-    // report's name.
-    bool textIsOpenedFile_ = false;
-    // The opened file's bytes where they are not its text (LF line ends, a
-    // byte-order mark, bytes that are not UTF-8): while Text1 holds the
-    // text unchanged, Check... and Fix Text take the file as the command
-    // line does, by its bytes.
-    std::shared_ptr<const std::string> openedBytes_;
-    // Whether Text1 holds what opening the last file put there (a file's
-    // text, or the text made of a picture), unchanged: the start file is
-    // drawn only then.
-    bool textIsOpened_ = false;
-    QString lastFolder_;
+    // The file opened last, and the command line's file's picture.
+    OpenedFile opened_;
+    // The program's own menus and dialogs over the window.
+    TransientCover *transientCover_;
     QAction *openAction_;
     QAction *saveAction_;
     QAction *copyAction_;

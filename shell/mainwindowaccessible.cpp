@@ -1,6 +1,7 @@
 #include "mainwindowaccessible.h"
 
 #include "shell/canvas.h"
+#include "shell/checkpicturepane.h"
 #include "shell/frmmain.h"
 #include "shell/pictureareaaccessible.h"
 
@@ -14,6 +15,10 @@ QAccessibleInterface *makeAccessible(const QString &className, QObject *object) 
         if (auto *canvas = qobject_cast<Canvas *>(object))
             if (auto *window = qobject_cast<frmMain *>(canvas->parent()))
                 return new PictureAreaAccessible(canvas, window);
+    // The Check window's pictures are images, named by their labels.
+    if (className == QLatin1String("CheckPicturePane"))
+        if (auto *pane = qobject_cast<CheckPicturePane *>(object))
+            return new QAccessibleWidget(pane, QAccessible::Graphic);
     return nullptr;
 }
 

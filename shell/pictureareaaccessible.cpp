@@ -3,7 +3,20 @@
 #include "shell/canvas.h"
 #include "shell/frmmain.h"
 
+#include <QRegularExpression>
+
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
+
+namespace {
+
+QString plainText(const QAction *action) {
+    QString text = action->text();
+    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
+
+} // namespace
 
 PictureAreaAccessible::PictureAreaAccessible(Canvas *canvas, frmMain *window)
     : canvas_(canvas), window_(window) {}
@@ -59,4 +72,63 @@ QAccessible::State PictureAreaAccessible::state() const {
     // Shown text for reading only; the area takes no keyboard focus.
     state.readOnly = true;
     return state;
+}
+
+void *PictureAreaAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ActionInterface)
+        return static_cast<QAccessibleActionInterface *>(this);
+    return nullptr;
+}
+
+QAction *PictureAreaAccessible::action(const QString &name) const {
+    if (!window_)
+        return nullptr;
+    for (QAction *action : window_->pictureMenu().actions())
+        if (!action->isSeparator() && plainText(action) == name)
+            return action;
+    return nullptr;
+}
+
+QStringList PictureAreaAccessible::actionNames() const {
+    QStringList names;
+    if (!window_)
+        return names;
+    names << showMenuAction();
+    for (const QAction *action : window_->pictureMenu().actions())
+        if (!action->isSeparator())
+            names << plainText(action);
+    return names;
+}
+
+QString PictureAreaAccessible::localizedActionName(const QString &name) const {
+    if (name == showMenuAction())
+        return QAccessibleActionInterface::localizedActionName(name);
+    return name;
+}
+
+QString PictureAreaAccessible::localizedActionDescription(const QString &name) const {
+    if (name == showMenuAction())
+        return QAccessibleActionInterface::localizedActionDescription(name);
+    return name;
+}
+
+// Run once the bridge has answered: an action may open a modal dialog.
+void PictureAreaAccessible::doAction(const QString &name) {
+    if (!window_)
+        return;
+    if (name == showMenuAction()) {
+        QMetaObject::invokeMethod(window_, &frmMain::showPictureMenu, Qt::QueuedConnection);
+        return;
+    }
+    if (QAction *found = action(name); found && found->isEnabled())
+        QMetaObject::invokeMethod(found, &QAction::trigger, Qt::QueuedConnection);
+}
+
+QStringList PictureAreaAccessible::keyBindingsForAction(const QString &name) const {
+    if (name == showMenuAction())
+        return {QKeySequence(Qt::Key_Menu).toString(QKeySequence::NativeText),
+                QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText)};
+    if (const QAction *found = action(name))
+        return {found->shortcut().toString(QKeySequence::NativeText)};
+    return {};
 }

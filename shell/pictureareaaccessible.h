@@ -9,9 +9,12 @@
 #include <QPointer>
 
 class Canvas;
+class QAction;
 class frmMain;
 
-class PictureAreaAccessible : public QAccessibleInterface {
+// Its actions are the picture menu's (Open..., Save Image As..., Copy
+// Image, Check..., Fix Text) with their shortcuts, and the menu itself.
+class PictureAreaAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PictureAreaAccessible(Canvas *canvas, frmMain *window);
 
@@ -28,8 +31,18 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    QString localizedActionName(const QString &name) const override;
+    QString localizedActionDescription(const QString &name) const override;
+    void doAction(const QString &name) override;
+    QStringList keyBindingsForAction(const QString &name) const override;
 
 private:
+    // The menu's action of that name (its text without the mnemonic).
+    QAction *action(const QString &name) const;
+
     QPointer<Canvas> canvas_;
     QPointer<frmMain> window_;
 };

@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -276,6 +277,10 @@ void XbmTextBox::replaceRange(std::size_t from, std::size_t to, const QString &t
     control_.replaceRange(from, to, stored(text));
 }
 
+void XbmTextBox::replaceStoredRange(std::size_t from, std::size_t to, std::string stored) {
+    control_.replaceRange(from, to, std::move(stored));
+}
+
 void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) {
     control_.replaceSelection(std::move(text), merge);
 }
@@ -454,7 +459,8 @@ qreal XbmTextBox::offsetFromTop(const XbmTextLayout::Row &row) {
 // until it is back at its place on the screen, keeping its column.
 std::optional<std::size_t> XbmTextBox::pageMove(std::size_t pos, bool down, qreal x) {
     ensureCaretVisible();
-    const qreal page = textArea().height();
+    // The rows shown whole: painted down into the bottom margin too.
+    const qreal page = QRectF(contentsRect()).bottom() - textArea().top();
     qreal lastY = offsetFromTop(layout_.rowOf(pos));
     XbmTextLayout::Row top = layout_.rowOf(topPos_);
     if (down) {
@@ -511,9 +517,10 @@ std::size_t XbmTextBox::rowEnd(std::size_t pos) {
     int index = line.textStart() + line.textLength();
     // A row wrapped at a space ends before it; the position after it is the
     // next row's start. A row wrapped inside a word ends where the next
-    // begins, as in Qt's boxes.
-    if (row.line + 1 < laid.layout.lineCount() && index > line.textStart() &&
-        laid.layout.text().at(index - 1).isSpace())
+    // begins, as in Qt's boxes. (A piece that does not end its line ends
+    // where a row of the line wraps.)
+    const bool wrapped = row.line + 1 < laid.layout.lineCount() || !row.piece.endsLine;
+    if (wrapped && index > line.textStart() && laid.layout.text().at(index - 1).isSpace())
         index = laid.layout.previousCursorPosition(index);
     return laid.posOf(index);
 }
@@ -582,24 +589,96 @@ void XbmTextBox::keyPressEvent(QKeyEvent *event) {
     event->ignore(); // Escape and the window's keys go on to the window
 }
 
-// The standard keys in the order they are tried, with Backspace alone (the
-// control's own key table) before the deletions.
+// The key table is the control's (commandForKeyEvent); the box matches the
+// event against each standard key as Qt names it on this platform.
 std::optional<quiventa::TextCommand> XbmTextBox::commandOf(const QKeyEvent *event) const {
-    using Command = quiventa::TextCommand;
+    using S = quiventa::StandardKey;
     using Key = QKeySequence;
-    const std::pair<Key::StandardKey, Command> edits[] = {
-        {Key::Copy, Command::Copy},
-        {Key::Cut, Command::Cut},
-        {Key::Paste, Command::Paste},
-        {Key::Undo, Command::Undo},
-        {Key::Redo, Command::Redo},
-        {Key::SelectAll, Command::SelectAll},
-        {Key::InsertParagraphSeparator, Command::InsertLineBreak},
-        {Key::InsertLineSeparator, Command::InsertLineBreak},
+    const auto qtKey = [](S key) {
+        switch (key) {
+        case S::Copy:
+            return Key::Copy;
+        case S::Cut:
+            return Key::Cut;
+        case S::Paste:
+            return Key::Paste;
+        case S::Undo:
+            return Key::Undo;
+        case S::Redo:
+            return Key::Redo;
+        case S::SelectAll:
+            return Key::SelectAll;
+        case S::InsertParagraphSeparator:
+            return Key::InsertParagraphSeparator;
+        case S::InsertLineSeparator:
+            return Key::InsertLineSeparator;
+        case S::DeleteStartOfWord:
+            return Key::DeleteStartOfWord;
+        case S::Delete:
+            return Key::Delete;
+        case S::DeleteEndOfWord:
+            return Key::DeleteEndOfWord;
+        case S::DeleteEndOfLine:
+            return Key::DeleteEndOfLine;
+        case S::SelectNextChar:
+            return Key::SelectNextChar;
+        case S::MoveToNextChar:
+            return Key::MoveToNextChar;
+        case S::SelectPreviousChar:
+            return Key::SelectPreviousChar;
+        case S::MoveToPreviousChar:
+            return Key::MoveToPreviousChar;
+        case S::SelectNextWord:
+            return Key::SelectNextWord;
+        case S::MoveToNextWord:
+            return Key::MoveToNextWord;
+        case S::SelectPreviousWord:
+            return Key::SelectPreviousWord;
+        case S::MoveToPreviousWord:
+            return Key::MoveToPreviousWord;
+        case S::SelectNextLine:
+            return Key::SelectNextLine;
+        case S::MoveToNextLine:
+            return Key::MoveToNextLine;
+        case S::SelectPreviousLine:
+            return Key::SelectPreviousLine;
+        case S::MoveToPreviousLine:
+            return Key::MoveToPreviousLine;
+        case S::SelectStartOfLine:
+            return Key::SelectStartOfLine;
+        case S::MoveToStartOfLine:
+            return Key::MoveToStartOfLine;
+        case S::SelectEndOfLine:
+            return Key::SelectEndOfLine;
+        case S::MoveToEndOfLine:
+            return Key::MoveToEndOfLine;
+        case S::SelectStartOfBlock:
+            return Key::SelectStartOfBlock;
+        case S::MoveToStartOfBlock:
+            return Key::MoveToStartOfBlock;
+        case S::SelectEndOfBlock:
+            return Key::SelectEndOfBlock;
+        case S::MoveToEndOfBlock:
+            return Key::MoveToEndOfBlock;
+        case S::SelectStartOfDocument:
+            return Key::SelectStartOfDocument;
+        case S::MoveToStartOfDocument:
+            return Key::MoveToStartOfDocument;
+        case S::SelectEndOfDocument:
+            return Key::SelectEndOfDocument;
+        case S::MoveToEndOfDocument:
+            return Key::MoveToEndOfDocument;
+        case S::SelectNextPage:
+            return Key::SelectNextPage;
+        case S::MoveToNextPage:
+            return Key::MoveToNextPage;
+        case S::SelectPreviousPage:
+            return Key::SelectPreviousPage;
+        case S::MoveToPreviousPage:
+            return Key::MoveToPreviousPage;
+        }
+        return Key::UnknownKey;
     };
-    for (const auto &[key, command] : edits)
-        if (event->matches(key))
-            return command;
     unsigned modifiers = 0;
     const Qt::KeyboardModifiers m = event->modifiers();
     namespace mod = quiventa::textmodifier;
@@ -611,47 +690,8 @@ std::optional<quiventa::TextCommand> XbmTextBox::commandOf(const QKeyEvent *even
     modifiers |= m & Qt::GroupSwitchModifier ? mod::kGroupSwitch : 0;
     const quiventa::TextKey key =
         event->key() == Qt::Key_Backspace ? quiventa::TextKey::Backspace : quiventa::TextKey::Other;
-    if (const auto command = quiventa::commandForKey(key, modifiers))
-        return command;
-    const std::pair<Key::StandardKey, Command> more[] = {
-        {Key::DeleteStartOfWord, Command::DeleteStartOfWord},
-        {Key::Delete, Command::DeleteNextChar},
-        {Key::DeleteEndOfWord, Command::DeleteEndOfWord},
-        {Key::DeleteEndOfLine, Command::DeleteEndOfLine},
-        // Each move after its selecting form, which is tried first.
-        {Key::SelectNextChar, Command::SelectNextChar},
-        {Key::MoveToNextChar, Command::MoveNextChar},
-        {Key::SelectPreviousChar, Command::SelectPreviousChar},
-        {Key::MoveToPreviousChar, Command::MovePreviousChar},
-        {Key::SelectNextWord, Command::SelectNextWord},
-        {Key::MoveToNextWord, Command::MoveNextWord},
-        {Key::SelectPreviousWord, Command::SelectPreviousWord},
-        {Key::MoveToPreviousWord, Command::MovePreviousWord},
-        {Key::SelectNextLine, Command::SelectNextLine},
-        {Key::MoveToNextLine, Command::MoveNextLine},
-        {Key::SelectPreviousLine, Command::SelectPreviousLine},
-        {Key::MoveToPreviousLine, Command::MovePreviousLine},
-        {Key::SelectStartOfLine, Command::SelectStartOfLine},
-        {Key::MoveToStartOfLine, Command::MoveStartOfLine},
-        {Key::SelectEndOfLine, Command::SelectEndOfLine},
-        {Key::MoveToEndOfLine, Command::MoveEndOfLine},
-        {Key::SelectStartOfBlock, Command::SelectStartOfBlock},
-        {Key::MoveToStartOfBlock, Command::MoveStartOfBlock},
-        {Key::SelectEndOfBlock, Command::SelectEndOfBlock},
-        {Key::MoveToEndOfBlock, Command::MoveEndOfBlock},
-        {Key::SelectStartOfDocument, Command::SelectStartOfDocument},
-        {Key::MoveToStartOfDocument, Command::MoveStartOfDocument},
-        {Key::SelectEndOfDocument, Command::SelectEndOfDocument},
-        {Key::MoveToEndOfDocument, Command::MoveEndOfDocument},
-        {Key::SelectNextPage, Command::SelectNextPage},
-        {Key::MoveToNextPage, Command::MoveNextPage},
-        {Key::SelectPreviousPage, Command::SelectPreviousPage},
-        {Key::MoveToPreviousPage, Command::MovePreviousPage},
-    };
-    for (const auto &[k, command] : more)
-        if (event->matches(k))
-            return command;
-    return std::nullopt;
+    return quiventa::commandForKeyEvent([&](S standard) { return event->matches(qtKey(standard)); },
+                                        key, modifiers);
 }
 
 // Mouse and wheel ----------------------------------------------------------
@@ -690,35 +730,33 @@ void XbmTextBox::extendSelection(QPointF point) {
     control_.extendSelection(selectionPointAt(point), point.x() - textArea().left());
 }
 
+void XbmTextBox::commitPreedit() {
+    if (preedit_.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return; // the method sent its commit
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit_);
+    inputMethodEvent(&commit);
+}
+
 void XbmTextBox::mousePressEvent(QMouseEvent *event) {
+    commitPreedit();
     if (event->button() == Qt::LeftButton) {
-        selecting_ = true;
         const QPointF point = event->position();
-        // A third click soon after a double-click, where it was, selects
-        // the line with its line break.
-        if (tripleClick_.isActive() &&
-            (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click soon after a double-click, where it was.
+        const bool tripleClick =
+            tripleClick_.isActive() &&
+            (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+        if (tripleClick)
             tripleClick_.stop();
-            control_.tripleClick();
-            event->accept();
-            return;
-        }
-        const std::size_t pos = positionAt(point);
-        // Shift extends the selection, by words or lines after a double or
-        // triple click.
-        if (event->modifiers() & Qt::ShiftModifier) {
-            extendSelection(point);
-            event->accept();
-            return;
-        }
-        // A press on the selection may start dragging it.
-        if (control_.inSelection(pos)) {
-            mightDrag_ = true;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        const std::size_t pos = tripleClick || shift ? 0 : positionAt(point);
+        const std::size_t held = shift ? selectionPointAt(point) : pos;
+        if (control_.press(pos, held, point.x() - textArea().left(), shift, tripleClick) ==
+            quiventa::TextControl::Press::MayDrag)
             dragStart_ = point;
-            event->accept();
-            return;
-        }
-        control_.click(pos);
         event->accept();
         return;
     }
@@ -736,18 +774,20 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
 }
 
 void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
-    if (!selecting_ || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton))
         return;
-    if (mightDrag_) {
-        if ((event->position() - dragStart_).manhattanLength() >
-            QApplication::startDragDistance()) {
-            mightDrag_ = false;
-            selecting_ = false;
-            startDrag();
-        }
+    const QPointF point = event->position();
+    const bool far = (point - dragStart_).manhattanLength() > QApplication::startDragDistance();
+    switch (control_.pointerMoved(selectionPointAt(point), point.x() - textArea().left(), far)) {
+    case quiventa::TextControl::Move::Nothing:
         return;
+    case quiventa::TextControl::Move::StartDrag:
+        startDrag();
+        return;
+    case quiventa::TextControl::Move::Extends:
+        break;
     }
-    lastMouse_ = event->position();
+    lastMouse_ = point;
     // Held above or below the rows shown, a timer scrolls (faster the
     // farther the pointer is), as in Qt's boxes.
     const QRectF area = textArea();
@@ -755,14 +795,13 @@ void XbmTextBox::mouseMoveEvent(QMouseEvent *event) {
         autoScroll_.stop();
     else if (!autoScroll_.isActive())
         autoScroll_.start(100, this);
-    extendSelection(lastMouse_);
 }
 
 void XbmTextBox::autoScrollStep() {
     const QRectF area = textArea();
     const qreal distance =
         lastMouse_.y() < area.top() ? area.top() - lastMouse_.y() : lastMouse_.y() - area.bottom();
-    if (!selecting_ || distance < 0) {
+    if (!control_.selecting() || distance < 0) {
         autoScroll_.stop();
         return;
     }
@@ -775,13 +814,8 @@ void XbmTextBox::autoScrollStep() {
 
 void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
-        selecting_ = false;
         autoScroll_.stop();
-        // A click on the selection that did not drag it puts the caret there.
-        if (mightDrag_) {
-            mightDrag_ = false;
-            control_.moveCaret(positionAt(event->position()), false);
-        }
+        control_.release(positionAt(event->position()));
     }
     QFrame::mouseReleaseEvent(event);
 }
@@ -789,9 +823,7 @@ void XbmTextBox::mouseReleaseEvent(QMouseEvent *event) {
 void XbmTextBox::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
-    mightDrag_ = false;
-    selecting_ = true;
-    control_.doubleClick(positionAt(event->position()));
+    control_.doubleClickPress(positionAt(event->position()));
     tripleClickPoint_ = event->position();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
 }
@@ -1052,7 +1084,7 @@ void XbmTextBox::focusOutEvent(QFocusEvent *event) {
     QFrame::focusOutEvent(event);
     blink_.stop();
     autoScroll_.stop();
-    selecting_ = false;
+    control_.cancelGesture();
     update();
 }
 

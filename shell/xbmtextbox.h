@@ -108,6 +108,9 @@ public:
     QRect characterRect(std::size_t pos);
     std::size_t positionAt(QPointF point);
     void replaceRange(std::size_t from, std::size_t to, const QString &text);
+    // The same with text in the box's own form (CR LF line breaks, valid
+    // UTF-8), taken over without another pass.
+    void replaceStoredRange(std::size_t from, std::size_t to, std::string stored);
     // Moves the selected text to `pos`, as dropping it there does (nothing
     // when `pos` lies in it), in one undo step.
     void moveSelection(std::size_t pos);
@@ -179,6 +182,9 @@ private:
 
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);
+    // A click during an input method's composition keeps what was composed:
+    // the method is asked to commit it, and what it leaves is put in.
+    void commitPreedit();
     void edited(std::size_t from, std::size_t removed, std::size_t inserted);
     void caretMoved(std::size_t caretBefore, bool selectionBefore);
     // The control's command for a key, if the box takes it as one.
@@ -221,14 +227,13 @@ private:
     QPointF tripleClickPoint_;
     QBasicTimer autoScroll_;
     QPointF lastMouse_;
-    bool mightDrag_ = false;
+    // Where a press on the selection was, which may start dragging it.
     QPointF dragStart_;
     // The UTF-16 offsets (as Qt shows the text), counted as far as asked.
     mutable quiventa::Utf16Offsets offsets_;
     QBasicTimer blink_;
     QBasicTimer primarySelection_;
     bool caretShown_ = true;
-    bool selecting_ = false;
     int wheelRemainder_ = 0;
     QString preedit_;
     int preeditCursor_ = 0;

@@ -32,11 +32,13 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
 void XbmTextLayout::setText(std::string_view text) {
     text_ = text;
     cuts_.clear();
+    chains_.clear();
     invalidate();
 }
 
 void XbmTextLayout::setFont(const QFont &font) {
     font_ = font;
+    chains_.clear();
     invalidate();
 }
 
@@ -44,6 +46,7 @@ void XbmTextLayout::setWidth(qreal width) {
     if (width == width_)
         return;
     width_ = width;
+    chains_.clear();
     invalidate();
 }
 
@@ -159,10 +162,93 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     return from + byteAt[static_cast<std::size_t>(at)];
 }
 
+std::optional<XbmTextLayout::Line> XbmTextLayout::exactLine(std::size_t pos) const {
+    const std::string_view t = text_;
+    const std::size_t n = t.size();
+    const std::size_t low = pos > kExactLineBytes ? pos - kExactLineBytes : 0;
+    std::size_t start = 0;
+    if (const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', pos - low)))
+        start = static_cast<std::size_t>(lf - t.data()) + 1;
+    else if (low > 0)
+        return std::nullopt;
+    const std::size_t reach = std::min(n, start + kExactLineBytes + 1);
+    const void *cr = std::memchr(t.data() + pos, '\r', reach - pos);
+    if (!cr && reach < n)
+        return std::nullopt;
+    return Line{start, cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - t.data()) : n};
+}
+
+void XbmTextLayout::applyOptions(QTextLayout &layout, const QString &text) const {
+    layout.setFont(font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+}
+
+// The next cut: the text from the last one laid out as far as a piece
+// reaches; the piece ends where that layout's last row but one starts (the
+// last rows may depend on the text after the reach). Rows longer than a
+// third of the reach (a box wider than a thousand characters) are cut at
+// the next grid point instead.
+void XbmTextLayout::extend(Chain &chain) const {
+    const std::string_view t = text_;
+    const std::size_t start = chain.starts.back();
+    if (chain.end - start <= kPieceBytes) {
+        chain.complete = true;
+        return;
+    }
+    const std::size_t reach = adjust(start + kPieceBytes);
+    const char *const bytes = t.data() + start;
+    const std::size_t length = reach - start;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    QTextLayout layout(text);
+    applyOptions(layout, text);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width_);
+    layout.endLayout();
+    std::size_t cut = adjust(start + kGridBytes);
+    if (layout.lineCount() >= 3) {
+        // The UTF-16 position of that row's start, as a byte offset.
+        const int index = layout.lineAt(layout.lineCount() - 2).textStart();
+        std::size_t at = 0;
+        for (int units = 0; at < length && units < index; ++at) {
+            if (isContinuation(bytes[at]))
+                continue;
+            units += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
+        }
+        while (at < length && isContinuation(bytes[at]))
+            ++at;
+        if (at > 0)
+            cut = start + at;
+    }
+    chain.starts.push_back(cut);
+}
+
 XbmTextLayout::Piece XbmTextLayout::pieceAt(std::size_t pos) const {
     const std::string_view t = text_;
     const std::size_t n = t.size();
     pos = std::min(pos, n);
+    if (const std::optional<Line> line = exactLine(pos)) {
+        if (line->end - line->start <= kPieceBytes)
+            return Piece{line->start, line->end, true};
+        if (chains_.size() > kCachedPieces)
+            chains_.clear();
+        Chain &chain = chains_[line->start];
+        if (chain.starts.empty()) {
+            chain.starts.push_back(line->start);
+            chain.end = line->end;
+        }
+        while (!chain.complete && chain.starts.back() <= pos)
+            extend(chain);
+        const auto next = std::upper_bound(chain.starts.begin(), chain.starts.end(), pos);
+        Piece piece;
+        piece.start = *(next - 1);
+        piece.end = next == chain.starts.end() ? chain.end : *next;
+        piece.endsLine = piece.end == chain.end;
+        return piece;
+    }
     const std::size_t grid = pos / kGridBytes * kGridBytes;
     // The piece starts at the last cut or line start at or before `pos`:
     // one of the cuts of the grid points around it, or a line start in the
@@ -243,12 +329,8 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
     }
     QTextLayout &layout = laid.layout;
     layout.setText(text);
-    layout.setFont(font_);
     laid.rightToLeft = text.isRightToLeft();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
+    applyOptions(layout, text);
     layout.setCacheEnabled(true);
     if (!preedit_.isEmpty() && pieceAt(preeditPos_) == piece) {
         const int at = laid.indexOf(preeditPos_);

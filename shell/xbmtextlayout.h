@@ -1,7 +1,15 @@
 // How Text1 lays its text out on screen: lazily, only around what is shown.
 //
 // The text is cut into pieces: each line of the text, and within a line
-// pieces of less than kPieceBytes bytes. A long line is cut near each
+// pieces of at most kPieceBytes bytes. A line of up to kExactLineBytes
+// is cut where its rows start: from the line's start, each piece is laid
+// out with the text after it and ends where the row before its last but
+// one starts, so that its rows are those of the whole line laid out at
+// once (greedy wrapping depends only on the text from a row's start), and
+// rows break where the text and the width say, as in Qt's own boxes. The
+// cuts are found as far as they are needed and kept until the text, the
+// font or the width changes; showing the end of such a line lays its text
+// out twice. A longer line is cut near each
 // multiple of kGridBytes in the text (its "grid point"): at the last place
 // in the kGridBytes before it where a row may break between two words (a
 // line-break opportunity that is also a word boundary), else at the last
@@ -33,6 +41,8 @@ class XbmTextLayout {
 public:
     static constexpr std::size_t kPieceBytes = 4096;
     static constexpr std::size_t kGridBytes = kPieceBytes / 2;
+    // Lines up to this long are cut only where their rows start.
+    static constexpr std::size_t kExactLineBytes = 256 * 1024;
 
     // The bytes [start, end) of the text, without a line break. `endsLine`
     // when a line break (or the end of the text) follows `end`.
@@ -113,6 +123,21 @@ private:
     // the grid's span before it and has no word boundary since).
     std::optional<std::size_t> cutAt(std::size_t grid) const;
     std::optional<std::size_t> findCut(std::size_t grid) const;
+    // The line [start, end) around `pos` when it is at most
+    // kExactLineBytes long (found by scans of at most that many bytes).
+    struct Line {
+        std::size_t start;
+        std::size_t end;
+    };
+    std::optional<Line> exactLine(std::size_t pos) const;
+    // The row-start cuts of an exact line, from its start, as far as found.
+    struct Chain {
+        std::vector<std::size_t> starts;
+        std::size_t end = 0;
+        bool complete = false;
+    };
+    void extend(Chain &chain) const;
+    void applyOptions(QTextLayout &layout, const QString &text) const;
 
     std::string_view text_{""};
     QFont font_;
@@ -123,5 +148,7 @@ private:
     std::unordered_map<std::size_t, std::unique_ptr<Laid>> cache_;
     // The cuts found since the text last changed, by grid point.
     mutable std::unordered_map<std::size_t, std::optional<std::size_t>> cuts_;
+    // The cuts of exact lines, by the line's start.
+    mutable std::unordered_map<std::size_t, Chain> chains_;
     std::uint64_t laidOutBytes_ = 0;
 };

@@ -13,6 +13,14 @@
     </message>
 </context>
 <context>
+    <name>CheckPicturePane</name>
+    <message>
+        <source>%1 x %2 pixels</source>
+        <extracomment>The size of a picture of the Check window: width x height</extracomment>
+        <translation>%1 × %2 Pixel</translation>
+    </message>
+</context>
+<context>
     <name>CheckWindow</name>
     <message>
         <source>Printed (the printing product)</source>
@@ -122,6 +130,19 @@
         <source>note: %1</source>
         <translation>Hinweis: %1</translation>
     </message>
+    <message>
+        <source>Colour: %1</source>
+        <extracomment>The accessible name of a legend&apos;s colour swatch</extracomment>
+        <translation>Farbe: %1</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
 </context>
 <context>
     <name>CommandLineText</name>
@@ -183,6 +204,50 @@
     <message>
         <source>it changed while it was read; open it again once it is written</source>
         <translation>sie hat sich geändert, während sie gelesen wurde; öffnen Sie sie erneut, sobald sie fertig geschrieben ist</translation>
+    </message>
+    <message>
+        <source>it is a PNG image that cannot be read</source>
+        <translation>es ist ein PNG-Bild, das sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>it is a PBM, PGM or PPM image that cannot be read</source>
+        <translation>es ist ein PBM-, PGM- oder PPM-Bild, das sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>it is an XPM image, not an XBM image</source>
+        <translation>es ist ein XPM-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a GIF image, not an XBM image</source>
+        <translation>es ist ein GIF-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a JPEG image, not an XBM image</source>
+        <translation>es ist ein JPEG-Bild, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a PDF document, not an XBM image</source>
+        <translation>es ist ein PDF-Dokument, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a ZIP archive, not an XBM image</source>
+        <translation>es ist ein ZIP-Archiv, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a gzip-compressed file, not an XBM image</source>
+        <translation>es ist eine mit gzip komprimierte Datei, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it is a program or library, not an XBM image</source>
+        <translation>es ist ein Programm oder eine Bibliothek, kein XBM-Bild</translation>
+    </message>
+    <message>
+        <source>it holds binary data, not the text of an XBM image</source>
+        <translation>sie enthält Binärdaten, nicht den Text eines XBM-Bildes</translation>
+    </message>
+    <message>
+        <source>it is a text, but not an XBM image: no line &quot;#define NAME_width N&quot; begins it</source>
+        <translation>es ist ein Text, aber kein XBM-Bild: keine Zeile &quot;#define NAME_width N&quot; beginnt ihn</translation>
     </message>
 </context>
 <context>
@@ -439,6 +504,14 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>&quot;%1&quot; is the XBM file you opened: saving here would replace its text with a picture. Choose another name.</source>
         <translation>„%1“ ist die XBM-Datei, die Sie geöffnet haben: Speichern an dieser Stelle würde ihren Text durch ein Bild ersetzen. Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Context Menu</source>
+        <translation>Kontextmenü</translation>
+    </message>
+    <message>
+        <source>Fixing the text...</source>
+        <translation>Text wird repariert...</translation>
     </message>
 </context>
 </TS>

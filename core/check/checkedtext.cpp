@@ -22,14 +22,16 @@ std::optional<TextRange> placeOfFinding(const CheckedText &checked, const Findin
     std::size_t from = finding.textOffset;
     if (from == kWhole || from > checked.text->size())
         return std::nullopt;
-    // The finding's place and the end of its edits, in the text.
+    // From the place the finding names (its line and column) to the end of
+    // its range and of its edits in the text, else of the entry there; an
+    // edit or an entry may begin before the place, the selection does not.
     std::size_t to = finding.textEnd == kWhole ? from : std::max(from, finding.textEnd);
-    from = std::min(from, finding.textBegin);
     to = std::min(to, checked.text->size());
     if (to > from)
         return TextRange{from, to - from};
-    if (const auto entry = checked.entries.entryAt(from))
-        return TextRange{entry->offset, entry->length};
+    if (const auto entry = checked.entries.entryAt(from);
+        entry && entry->offset + entry->length > from)
+        return TextRange{from, entry->offset + entry->length - from};
     return TextRange{from, 0};
 }
 

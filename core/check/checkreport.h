@@ -78,8 +78,6 @@ struct Finding {
     // of the range it names, npos for the text as a whole.
     std::size_t textOffset = static_cast<std::size_t>(-1);
     std::size_t textEnd = static_cast<std::size_t>(-1);
-    // Where its edits start in the text, when before its place.
-    std::size_t textBegin = static_cast<std::size_t>(-1);
 };
 
 // Short stable names for the kinds, as JSON gives them ("no-width", ...).

@@ -129,7 +129,6 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
             f.edits.push_back(fileEdit(e));
         for (const PendingEdit &e : r.edits) {
             f.textEnd = std::max(f.textEnd == kWhole ? 0 : f.textEnd, e.end);
-            f.textBegin = std::min(f.textBegin, e.begin);
         }
         findings.push_back(std::move(f));
     }

@@ -56,7 +56,6 @@ void dropEdit(Finding &f) {
     f.message = f.reason;
     f.edit.clear();
     f.edits.clear();
-    f.textBegin = static_cast<std::size_t>(-1);
     f.textEnd = f.textOffset;
 }
 

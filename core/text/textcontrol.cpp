@@ -392,6 +392,51 @@ void TextControl::tripleClick() {
     moveCaret(line_.caret, true);
 }
 
+TextControl::Press TextControl::press(std::size_t pos, std::size_t held, double x, bool shift,
+                                      bool tripleClick) {
+    selecting_ = true;
+    mayDrag_ = false;
+    if (tripleClick) {
+        this->tripleClick();
+        return Press::Selects;
+    }
+    if (shift) {
+        extendSelection(held, x);
+        return Press::Selects;
+    }
+    if (inSelection(pos)) {
+        mayDrag_ = true;
+        return Press::MayDrag;
+    }
+    click(pos);
+    return Press::Selects;
+}
+
+void TextControl::doubleClickPress(std::size_t pos) {
+    selecting_ = true;
+    mayDrag_ = false;
+    doubleClick(pos);
+}
+
+TextControl::Move TextControl::pointerMoved(std::size_t held, double x, bool pastDragDistance) {
+    if (!selecting_)
+        return Move::Nothing;
+    if (mayDrag_) {
+        if (!pastDragDistance)
+            return Move::Nothing;
+        selecting_ = mayDrag_ = false;
+        return Move::StartDrag;
+    }
+    extendSelection(held, x);
+    return Move::Extends;
+}
+
+void TextControl::release(std::size_t pos) {
+    if (mayDrag_)
+        moveCaret(pos, false);
+    selecting_ = mayDrag_ = false;
+}
+
 // Back to the start of the word (or of the run of separators) the click is
 // in or follows, then on to its end, within its line: as in Qt's boxes,
 // which judge words over the whole line, a word longer than a piece of a

@@ -144,6 +144,121 @@ constexpr unsigned kShift = 1, kControl = 2, kAlt = 4, kMeta = 8, kKeypad = 16, 
 // alone or with Shift (and from the keypad). None for every other key.
 std::optional<TextCommand> commandForKey(TextKey key, unsigned modifiers);
 
+// The standard key sequences of the desktop that the key table tries (the
+// window's toolkit knows which keys each one names on its platform).
+enum class StandardKey {
+    Copy,
+    Cut,
+    Paste,
+    Undo,
+    Redo,
+    SelectAll,
+    InsertParagraphSeparator,
+    InsertLineSeparator,
+    DeleteStartOfWord,
+    Delete,
+    DeleteEndOfWord,
+    DeleteEndOfLine,
+    SelectNextChar,
+    MoveToNextChar,
+    SelectPreviousChar,
+    MoveToPreviousChar,
+    SelectNextWord,
+    MoveToNextWord,
+    SelectPreviousWord,
+    MoveToPreviousWord,
+    SelectNextLine,
+    MoveToNextLine,
+    SelectPreviousLine,
+    MoveToPreviousLine,
+    SelectStartOfLine,
+    MoveToStartOfLine,
+    SelectEndOfLine,
+    MoveToEndOfLine,
+    SelectStartOfBlock,
+    MoveToStartOfBlock,
+    SelectEndOfBlock,
+    MoveToEndOfBlock,
+    SelectStartOfDocument,
+    MoveToStartOfDocument,
+    SelectEndOfDocument,
+    MoveToEndOfDocument,
+    SelectNextPage,
+    MoveToNextPage,
+    SelectPreviousPage,
+    MoveToPreviousPage,
+};
+// The key table, as Qt's text control tries it: the first standard key
+// that the key event `matches`, in this order: the edits (copy, cut,
+// paste, undo, redo, select all, line breaks), then Backspace by
+// commandForKey, then the deletions and the moves, each selecting form
+// before its move (a key of both names selects). None for a key of no
+// command, which is typed text or goes on to the window.
+template <typename Matches>
+std::optional<TextCommand> commandForKeyEvent(Matches matches, TextKey key, unsigned modifiers);
+
+namespace keytable {
+using K = StandardKey;
+using C = TextCommand;
+inline constexpr std::pair<StandardKey, TextCommand> kEdits[] = {
+    {K::Copy, C::Copy},
+    {K::Cut, C::Cut},
+    {K::Paste, C::Paste},
+    {K::Undo, C::Undo},
+    {K::Redo, C::Redo},
+    {K::SelectAll, C::SelectAll},
+    {K::InsertParagraphSeparator, C::InsertLineBreak},
+    {K::InsertLineSeparator, C::InsertLineBreak},
+};
+inline constexpr std::pair<StandardKey, TextCommand> kMovesAndDeletions[] = {
+    {K::DeleteStartOfWord, C::DeleteStartOfWord},
+    {K::Delete, C::DeleteNextChar},
+    {K::DeleteEndOfWord, C::DeleteEndOfWord},
+    {K::DeleteEndOfLine, C::DeleteEndOfLine},
+    {K::SelectNextChar, C::SelectNextChar},
+    {K::MoveToNextChar, C::MoveNextChar},
+    {K::SelectPreviousChar, C::SelectPreviousChar},
+    {K::MoveToPreviousChar, C::MovePreviousChar},
+    {K::SelectNextWord, C::SelectNextWord},
+    {K::MoveToNextWord, C::MoveNextWord},
+    {K::SelectPreviousWord, C::SelectPreviousWord},
+    {K::MoveToPreviousWord, C::MovePreviousWord},
+    {K::SelectNextLine, C::SelectNextLine},
+    {K::MoveToNextLine, C::MoveNextLine},
+    {K::SelectPreviousLine, C::SelectPreviousLine},
+    {K::MoveToPreviousLine, C::MovePreviousLine},
+    {K::SelectStartOfLine, C::SelectStartOfLine},
+    {K::MoveToStartOfLine, C::MoveStartOfLine},
+    {K::SelectEndOfLine, C::SelectEndOfLine},
+    {K::MoveToEndOfLine, C::MoveEndOfLine},
+    {K::SelectStartOfBlock, C::SelectStartOfBlock},
+    {K::MoveToStartOfBlock, C::MoveStartOfBlock},
+    {K::SelectEndOfBlock, C::SelectEndOfBlock},
+    {K::MoveToEndOfBlock, C::MoveEndOfBlock},
+    {K::SelectStartOfDocument, C::SelectStartOfDocument},
+    {K::MoveToStartOfDocument, C::MoveStartOfDocument},
+    {K::SelectEndOfDocument, C::SelectEndOfDocument},
+    {K::MoveToEndOfDocument, C::MoveEndOfDocument},
+    {K::SelectNextPage, C::SelectNextPage},
+    {K::MoveToNextPage, C::MoveNextPage},
+    {K::SelectPreviousPage, C::SelectPreviousPage},
+    {K::MoveToPreviousPage, C::MovePreviousPage},
+};
+} // namespace keytable
+
+template <typename Matches>
+std::optional<TextCommand> commandForKeyEvent(Matches matches, TextKey key, unsigned modifiers) {
+    for (const auto &[standard, command] : keytable::kEdits)
+        if (matches(standard))
+            return command;
+    if (const auto command = commandForKey(key, modifiers))
+        return command;
+    for (const auto &[standard, command] : keytable::kMovesAndDeletions)
+        if (matches(standard))
+            return command;
+    return std::nullopt;
+}
+
 class TextControl {
 public:
     using Stop = TextLayoutQueries::Stop;
@@ -218,6 +333,32 @@ public:
     // The word a double-click at `pos` selects, as Qt's text boxes find it.
     std::optional<std::pair<std::size_t, std::size_t>> wordAt(std::size_t pos);
 
+    // The left button's gestures, as Qt's text control decides them; the
+    // window judges time and distance and tells the positions: `pos` under
+    // the pointer, `held` the same held within the rows shown (where a
+    // selection being dragged goes), `x` the pointer's x on its row.
+    enum class Press { Selects, MayDrag };
+    // A press: the third click of a triple-click (`tripleClick`) selects the
+    // line; with Shift the selection extends to `held`; on the selection
+    // the press may drag it (MayDrag); else a plain click.
+    Press press(std::size_t pos, std::size_t held, double x, bool shift, bool tripleClick);
+    // The second press of a double-click: the word at `pos`.
+    void doubleClickPress(std::size_t pos);
+    // The pointer moved with the button held; `pastDragDistance` since the
+    // press. A selection being made extends to `held` (Extends); a press
+    // on the selection that moved far enough starts dragging it
+    // (StartDrag), which ends the gesture.
+    enum class Move { Nothing, Extends, StartDrag };
+    Move pointerMoved(std::size_t held, double x, bool pastDragDistance);
+    // The button released at `pos`: a press on the selection that did not
+    // drag it puts the caret there.
+    void release(std::size_t pos);
+    // The gesture ends without a release (the box lost the focus).
+    void cancelGesture() { selecting_ = mayDrag_ = false; }
+    // Whether a selection is being made by the mouse (the window scrolls
+    // while the pointer is held above or below the rows shown).
+    bool selecting() const { return selecting_ && !mayDrag_; }
+
     std::size_t lineStart(std::size_t pos) const;
     // The start of the next line, or the end of the text on the last one.
     std::size_t nextLineStart(std::size_t pos) const;
@@ -253,6 +394,10 @@ private:
     double column_ = -1;
     Unit word_;
     Unit line_;
+    // The left button is held since a press in the box, and that press was
+    // on the selection, which it may drag.
+    bool selecting_ = false;
+    bool mayDrag_ = false;
 };
 
 } // namespace quiventa

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program's command line without a display: --help and
-# --version print and end with status 0, anything it cannot use ends with a
-# message on stderr and status 2, all with no DISPLAY, WAYLAND_DISPLAY or
+# --version print and end with status 0 (73 when they cannot be written),
+# anything it cannot use ends with a message on stderr and status 2, all
+# with no DISPLAY, WAYLAND_DISPLAY or
 # QT_QPA_PLATFORM set (a window would abort there, so none may be made).
 # Usage: commandline_test.sh QUIVENTA
 set -uo pipefail
@@ -69,6 +70,19 @@ for case in unknown unknown-short two-files qt-option; do
 done
 grep -q "Unknown option 'bogus'" "$work/unknown.err" || fail "unknown: $(cat "$work/unknown.err")"
 grep -q "Only one FILE" "$work/two-files.err" || fail "two-files: $(cat "$work/two-files.err")"
+
+# The help or the version that cannot be written out (a full disk) is an
+# error, as in quiventa-check: status 73 and the reason on stderr.
+if [[ -w /dev/full ]]; then
+    for option in --help --version; do
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C \
+            timeout 20 "$program" "$option" >/dev/full 2>"$work/full.err" </dev/null
+        status=$?
+        [[ $status == 73 ]] || fail "$option to a full device: status $status, not 73"
+        grep -q "^quiventa: write error: No space left on device$" "$work/full.err" ||
+            fail "$option to a full device: stderr is '$(cat "$work/full.err")'"
+    done
+fi
 
 [[ $failed -eq 0 ]] && echo "the command line works without a display"
 exit $failed

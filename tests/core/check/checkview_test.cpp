@@ -260,9 +260,9 @@ TEST(PictureDifference, KindsAtTheirPlaces) {
     }
 }
 
-// The range of the text each finding selects: what its edit changes (the
-// lines to delete, the number, the place to break), or else the entry it
-// names.
+// The range of the text each finding selects: from the place it names to
+// the end of what its edit changes (the lines to delete, the number, the
+// place to break), or else of the entry there; never from before the place.
 TEST(FindingRanges, SelectWhatTheyAreAbout) {
     using K = Finding::Kind;
     const struct {
@@ -275,7 +275,7 @@ TEST(FindingRanges, SelectWhatTheyAreAbout) {
         {"first differing pixel", header(16, 2) + "   0x01, 0x02, 0x5, 0x03};\n", K::PixelsDiffer,
          "0x5"},
         {"missing comma", header(16, 2) + "   0x01, 0x02\n   0x03, 0x04};\n", K::MissingComma,
-         "0x02\r\n   0x03"},
+         "\r\n   0x03"},
         {"hot-spot line",
          "#define t_width 8\n#define t_height 2\n#define t_x_hot 1\n#define t_y_hot 1\n"
          "static char t_bits[] = {\n   0x01, 0x80};\n",
@@ -283,11 +283,13 @@ TEST(FindingRanges, SelectWhatTheyAreAbout) {
         {"width not declared",
          "#define t_width 16 /* 2 */\n#define t_height 1\n"
          "static char t_bits[] = {\n   0x01, 0x02};\n",
-         K::WidthNotDeclared, " /* 2 */"},
+         K::WidthNotDeclared, "2 */"},
         {"data on the declaration line",
          "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = { 0x01,\n   0x02};\n",
          K::DataSkipped, "0x01,"},
         {"black padding", header(4, 2) + "   0x0f, 0xff};\n", K::BlackPadding, "0xff"},
+        {"0X after a comment", header(16, 2) + "   0x01, /* \xC3\xA4 */ 0XAB, 0x02, 0x03};\n",
+         K::CapitalXPrefix, "0XAB"},
     };
     for (const auto &c : cases) {
         const CheckedText checked =

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,66 @@ TEST(TextControl, DoubleAndTripleClicksSelectWordsAndLines) {
     EXPECT_FALSE(after.control.hasSelection()) << "a line's end after white space";
 }
 
+// The left button's gestures: a press selects from where it is (or, on the
+// selection, may drag it: released without moving it puts the caret there,
+// moved past the drag distance it starts the drag and ends the gesture);
+// Shift extends; a triple-click takes the line; moves extend only while a
+// selection is being made.
+TEST(TextControl, PressesDecideWhatTheMouseSelects) {
+    using Press = TextControl::Press;
+    using Move = TextControl::Move;
+    Box box("alpha beta gamma\r\nsecond line");
+    TextControl &c = box.control;
+    EXPECT_EQ(c.press(2, 2, 2, false, false), Press::Selects);
+    EXPECT_TRUE(c.selecting());
+    EXPECT_EQ(c.pointerMoved(8, 8, true), Move::Extends);
+    EXPECT_EQ(c.anchor(), 2u);
+    EXPECT_EQ(c.caret(), 8u);
+    c.release(9);
+    EXPECT_FALSE(c.selecting());
+    EXPECT_EQ(c.caret(), 8u) << "a release after selecting moves nothing";
+    EXPECT_EQ(c.pointerMoved(12, 12, true), Move::Nothing) << "no button held";
+
+    // On the selection: a press that does not move puts the caret there.
+    EXPECT_EQ(c.press(5, 5, 5, false, false), Press::MayDrag);
+    EXPECT_FALSE(c.selecting());
+    EXPECT_EQ(c.pointerMoved(6, 6, false), Move::Nothing);
+    EXPECT_EQ(c.anchor(), 2u) << "the selection stays until the release";
+    c.release(5);
+    EXPECT_FALSE(c.hasSelection());
+    EXPECT_EQ(c.caret(), 5u);
+
+    // ... one that moves far enough drags it, and the release moves nothing.
+    c.press(1, 1, 1, false, false);
+    c.pointerMoved(4, 4, true);
+    EXPECT_EQ(c.press(3, 3, 3, false, false), Press::MayDrag);
+    EXPECT_EQ(c.pointerMoved(14, 14, true), Move::StartDrag);
+    EXPECT_EQ(c.pointerMoved(15, 15, true), Move::Nothing);
+    c.release(15);
+    EXPECT_EQ(c.anchor(), 1u);
+    EXPECT_EQ(c.caret(), 4u);
+
+    // Shift extends to the held position, not the one under the pointer.
+    EXPECT_EQ(c.press(0, 12, 12, true, false), Press::Selects);
+    EXPECT_EQ(c.anchor(), 1u);
+    EXPECT_EQ(c.caret(), 12u);
+
+    // Double-click, then the third click: the line, extended by lines.
+    c.release(12);
+    c.doubleClickPress(20);
+    EXPECT_EQ(c.anchor(), 18u);
+    EXPECT_EQ(c.caret(), 24u);
+    c.release(20);
+    EXPECT_EQ(c.press(0, 0, 0, false, true), Press::Selects);
+    EXPECT_EQ(c.anchor(), 18u);
+    EXPECT_EQ(c.caret(), 29u);
+    EXPECT_EQ(c.pointerMoved(3, 3, true), Move::Extends);
+    EXPECT_EQ(c.selectionStart(), 0u);
+    EXPECT_EQ(c.selectionEnd(), 29u);
+    c.cancelGesture();
+    EXPECT_EQ(c.pointerMoved(5, 5, true), Move::Nothing);
+}
+
 TEST(TextControl, DragsAndShiftClicksExtendByTheUnitOfTheClick) {
     Box box("alpha beta gamma\r\nsecond line");
     box.control.doubleClick(1);
@@ -534,6 +596,44 @@ TEST(TextControl, AnUndoIsToldByWhatItChangedWhereverTheCaretGoes) {
 }
 
 // Keys ---------------------------------------------------------------------
+
+// The key table's order, for keys that more than one standard key names
+// (as on some platforms): the edits first, then Backspace alone, then the
+// deletions and moves, each selecting form before its move.
+TEST(TextControl, KeyTableTriesTheStandardKeysInQtsOrder) {
+    using quiventa::StandardKey;
+    using quiventa::TextKey;
+    namespace mod = quiventa::textmodifier;
+    const struct {
+        std::vector<StandardKey> names;
+        TextKey key;
+        unsigned modifiers;
+        std::optional<C> command;
+    } cases[] = {
+        {{StandardKey::MoveToNextChar, StandardKey::SelectNextChar},
+         TextKey::Other,
+         0,
+         C::SelectNextChar},
+        {{StandardKey::MoveToEndOfLine}, TextKey::Other, 0, C::MoveEndOfLine},
+        {{StandardKey::InsertLineSeparator, StandardKey::Paste}, TextKey::Other, 0, C::Paste},
+        {{StandardKey::InsertParagraphSeparator}, TextKey::Other, 0, C::InsertLineBreak},
+        // Backspace alone deletes a character whatever else it names.
+        {{StandardKey::DeleteStartOfWord}, TextKey::Backspace, mod::kShift, C::DeletePreviousChar},
+        {{StandardKey::DeleteStartOfWord}, TextKey::Backspace, mod::kControl, C::DeleteStartOfWord},
+        {{StandardKey::Undo, StandardKey::Delete}, TextKey::Backspace, mod::kAlt, C::Undo},
+        {{StandardKey::DeleteEndOfLine, StandardKey::MoveToPreviousPage},
+         TextKey::Other,
+         mod::kControl,
+         C::DeleteEndOfLine},
+        {{}, TextKey::Other, 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto matches = [&](StandardKey k) {
+            return std::find(c.names.begin(), c.names.end(), k) != c.names.end();
+        };
+        EXPECT_EQ(quiventa::commandForKeyEvent(matches, c.key, c.modifiers), c.command);
+    }
+}
 
 TEST(TextControl, BackspaceIsTheKeyTableOwnKey) {
     using quiventa::TextKey;

@@ -46,6 +46,16 @@ QString tallText(int rows, int odd) {
     return s + "};\n";
 }
 
+// A picture wider and taller than the panes: 800 x `rows`, a row a line.
+QString wideText(int rows) {
+    QString s = QStringLiteral("#define t_width 800\n#define t_height %1\n"
+                               "static char t_bits[] = {\n")
+                    .arg(rows);
+    for (int i = 0; i < rows; ++i)
+        s += QStringLiteral(" 0x%1,").arg(i % 256, 2, 16, QLatin1Char('0')).repeated(100) + "\n";
+    return s + "};\n";
+}
+
 } // namespace
 
 class CheckWindowTest : public QObject {
@@ -207,6 +217,70 @@ private slots:
         QVERIFY((colours - allowed).isEmpty());
     }
 
+    // Ctrl+wheel over any pane keeps the pixel under the mouse, and the key
+    // zoom the pixel at the view's centre, in every pane alike, at each
+    // step in and out.
+    void zoomKeepsItsPixelInEveryPane() {
+        CheckWindow *w = check(wideText(400));
+        w->zoomTo(2);
+        CheckPicturePane *pane = w->pane(Layer::Standard);
+        pane->verticalScrollBar()->setValue(2 * 200);
+        pane->horizontalScrollBar()->setValue(2 * 300);
+        const QPoint at(7, 23);
+        const QPoint under = pane->pixelAt(at);
+        QCOMPARE(under, QPoint(303, 211));
+        for (int delta : {120, 120, 240, -120, 120, -360, -120}) {
+            ctrlWheel(pane, at, delta);
+            for (Layer layer : {Layer::Printed, Layer::Standard, Layer::Difference})
+                QCOMPARE(w->pane(layer)->pixelAt(at), under);
+        }
+        QCOMPARE(w->scale(), 2.0);
+        const QPoint centre = w->pane(Layer::Printed)->viewport()->rect().center();
+        const QPoint middle = w->pane(Layer::Printed)->pixelAt(centre);
+        for (auto zoom : {&CheckWindow::zoomIn, &CheckWindow::zoomIn, &CheckWindow::zoomOut,
+                          &CheckWindow::zoomIn}) {
+            (w->*zoom)();
+            for (Layer layer : {Layer::Printed, Layer::Standard, Layer::Difference})
+                QCOMPARE(w->pane(layer)->pixelAt(centre), middle);
+        }
+    }
+
+    // Beside the main window where there is room; where there is not (the
+    // main window centred on the screen, as openbox places it), still wide
+    // enough to read, within the screen, and below the main window's
+    // picture area, which it never covers.
+    void placeBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<bool>("covers");
+        // The main window's frame: 455 x 385 and a 5 px border, 25 px title.
+        QTest::newRow("left of a wide screen")
+            << QRect(10, 40, 465, 415) << QRect(0, 0, 1920, 1050) << false;
+        QTest::newRow("right of a wide screen")
+            << QRect(1400, 40, 465, 415) << QRect(0, 0, 1920, 1050) << false;
+        QTest::newRow("centred on 1280")
+            << QRect(407, 304, 465, 415) << QRect(0, 0, 1280, 1024) << true;
+        QTest::newRow("small screen") << QRect(0, 0, 465, 415) << QRect(0, 0, 800, 600) << true;
+    }
+    void placeBesideTheMainWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QRect, room);
+        QFETCH(bool, covers);
+        const QRect client(main.topLeft() + QPoint(5, 25), QSize(455, 385));
+        const QRect picture(client.topLeft(), QSize(455, 208));
+        const QRect place = CheckWindow::placeBeside(main, client, picture.bottom(), room);
+        const QRect frame = place.adjusted(-5, -25, 5, 5);
+        QVERIFY2(place.width() >= 560, qPrintable(QString::number(place.width())));
+        QVERIFY(place.height() >= (covers ? 300 : client.height()));
+        QVERIFY(room.contains(frame));
+        QCOMPARE(frame.intersects(main), covers);
+        QVERIFY(!frame.intersects(picture));
+        if (covers) // at the screen's edge on the roomier side
+            QVERIFY(frame.left() == room.left() || frame.right() == room.right());
+        else
+            QCOMPARE(frame.top(), main.top());
+    }
+
     // The pixel under the mouse and the entry that painted it.
     void hoverNamesTheEntry() {
         CheckWindow *w = check(kDiffering);
@@ -283,6 +357,52 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             zeroX |= list->item(i)->text().startsWith("4:8: warning: ");
         QVERIFY(zeroX);
+    }
+
+    // Each finding selects from exactly the place it names: its line, and
+    // its column counted in bytes as the report counts them, also after
+    // characters of several bytes; Enter on it does the same and keeps the
+    // window open, with the focus in its list.
+    void findingSelectsFromThePlaceItNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("multi-byte comment") << QString::fromUtf8(
+            "#define t_width 12\n#define t_height 2\nstatic unsigned char t_bits[] = {\n"
+            "   /* \u00fcn\u00efc\u00f8d\u00e9 */ 0x01, 0x08 0x09,\n   0xab, 0x0f };\n");
+        QTest::newRow("hot spot, wrong case") << QString::fromUtf8(
+            "#define h_width 16 /* \u00e4 */\n#define h_height 2\n#define h_x_hot 1\n"
+            "#define h_y_hot 1\nstatic unsigned char h_bits[] = {\n"
+            "   0xff, /* \u20ac */ 0XAB, 0x80 0x55 };\n");
+        QTest::newRow("0X entry") << kDiffering;
+    }
+    void findingSelectsFromThePlaceItNames() {
+        QFETCH(QString, text);
+        CheckWindow *w = check(text);
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+        auto *list = w->findChild<QListWidget *>("findings");
+        XbmTextBox *box = text1(*window);
+        const std::string stored = box->textWithCrLf();
+        const QRegularExpression place("^(\\d+):(\\d+): ");
+        int placed = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRegularExpressionMatch m = place.match(list->item(i)->text());
+            if (!m.hasMatch())
+                continue;
+            std::size_t lineStart = 0;
+            for (int line = 1; line < m.captured(1).toInt(); ++line)
+                lineStart = stored.find("\r\n", lineStart) + 2;
+            const std::size_t expected = lineStart + std::size_t(m.captured(2).toInt()) - 1;
+            box->setCursorPosition(0);
+            list->setFocus();
+            list->setCurrentRow(i);
+            QTest::keyClick(list, Qt::Key_Return);
+            QVERIFY2(w->isVisible(), "Enter closed the window");
+            QCOMPARE(QApplication::focusWidget(), list);
+            QVERIFY2(box->hasSelection(), qPrintable(list->item(i)->text()));
+            QCOMPARE(std::min(box->anchorPosition(), box->cursorPosition()), expected);
+            ++placed;
+        }
+        QVERIFY(placed >= 2);
     }
 };
 

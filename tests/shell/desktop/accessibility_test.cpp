@@ -6,6 +6,7 @@
 #include "windowtexts.h"
 
 #include "shell/canvas.h"
+#include "shell/checkwindow.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
@@ -14,13 +15,24 @@
 #include "tests/support/sampleimages.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
 namespace {
 
 using namespace quiventa::testing;
+
+// The picture menu's actions by their accessible names, and their keys.
+const std::pair<QString, QString> kPictureActions[] = {
+    {"Open...", "Ctrl+O"},          {"Save Image As...", "Ctrl+Shift+S"},
+    {"Copy Image", "Ctrl+Shift+C"}, {"Check...", "Ctrl+Shift+K"},
+    {"Fix Text", "Ctrl+Shift+F"},
+};
 
 QAccessibleInterface *accessibleOf(QObject *object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -179,6 +191,129 @@ private slots:
         }
         QCOMPARE(described, (QMap<QString, QString>{{"Picture area", "12 x 2 pixels"}}));
         QVERIFY2(names.contains("Paste XBM file here:"), qPrintable(names.join(", ")));
+
+        // The picture menu's actions, with their keys, on the picture area.
+        std::optional<AtSpiObject> area;
+        for (const AtSpiObject &child : reader.children(*frame))
+            if (reader.name(child) == "Picture area")
+                area = child;
+        QVERIFY(area);
+        QMap<QString, QString> keys;
+        for (const AtSpiReader::Action &action : reader.actions(*area))
+            keys[action.name] = action.keyBinding;
+        for (const auto &[name, key] : kPictureActions)
+            QVERIFY2(keys.value(name).contains(key),
+                     qPrintable(name + ": " + keys.value(name) + " " + reader.lastError));
+    }
+
+    // Each of the picture menu's actions has a shortcut and is one of the
+    // picture area's accessible actions, which does what the menu does; the
+    // menu itself is one too.
+    void pictureMenuActionsAreAccessible() {
+        QAccessibleInterface *area = accessibleOf(&main()->canvas());
+        QAccessibleActionInterface *actions = area->actionInterface();
+        QVERIFY(actions);
+        const QStringList names = actions->actionNames();
+        QVERIFY(names.contains(QAccessibleActionInterface::showMenuAction()));
+        for (const auto &[name, key] : kPictureActions) {
+            QVERIFY2(names.contains(name), qPrintable(names.join(", ")));
+            QCOMPARE(actions->keyBindingsForAction(name), QStringList{key});
+        }
+        int checks = 0;
+        connect(main()->findChild<QAction *>("checkAction"), &QAction::triggered, this,
+                [&] { ++checks; });
+        actions->doAction("Check...");
+        QTRY_COMPARE(checks, 1);
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(main()->pictureMenu().isVisible());
+        main()->pictureMenu().close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<CheckWindow *>(w))
+                w->close();
+    }
+
+    // The Menu key and Shift+F10 open the picture menu while the focus is
+    // on a button or on the window itself; in Text1 they open its own menu.
+    void keysOpenThePictureMenu_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("shiftF10");
+        for (const char *focus : {"Command1", "Command3", "frmMain", "Text1"}) {
+            QTest::addRow("%s, Menu", focus) << QString(focus) << false;
+            QTest::addRow("%s, Shift+F10", focus) << QString(focus) << true;
+        }
+    }
+    void keysOpenThePictureMenu() {
+        QFETCH(QString, focus);
+        QFETCH(bool, shiftF10);
+        if (!shiftF10 && QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("X11's platform makes the Menu key's event from the X server's key only "
+                  "(frmmain_x11_test presses it)");
+        main()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), main());
+        if (focus == "frmMain") {
+            // With no control able to take it, the window takes the focus.
+            for (QWidget *control : main()->findChildren<QWidget *>())
+                control->setEnabled(false);
+            main()->setFocusPolicy(Qt::StrongFocus);
+            main()->setFocus();
+        } else {
+            control(main(), qPrintable(focus))->setFocus();
+        }
+        QWidget *const focused = focus == "frmMain" ? main() : control(main(), qPrintable(focus));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), focused, 30000);
+        QMenu *opened = nullptr;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                opened = menu;
+                poll.stop();
+                menu->close();
+            }
+        });
+        poll.start();
+        QWindow *window = main()->windowHandle();
+        if (shiftF10)
+            QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            QTest::keyClick(window, Qt::Key_Menu);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 30000);
+        QCOMPARE(opened == &main()->pictureMenu(), focus != "Text1");
+    }
+
+    // The Check window's controls as a screen reader names them: the
+    // pictures are images named by their labels, the findings and the
+    // report have names, and so has each colour of the legend.
+    void checkWindowIsNamed() {
+        pasteInto(control<XbmTextBox>(main(), "Text1"),
+                  QString::fromStdString(kWorkedExample.text));
+        main()->findChild<QAction *>("checkAction")->trigger();
+        CheckWindow *check = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<CheckWindow *>(w); found && found->isVisible())
+                check = found;
+        QVERIFY(check);
+        const auto closeCheck = qScopeGuard([&] { check->close(); });
+        for (const char *name : {"printedPicture", "standardPicture", "differencePicture"}) {
+            QAccessibleInterface *pane = accessibleOf(check->findChild<QWidget *>(name));
+            QCOMPARE(pane->role(), QAccessible::Graphic);
+            QVERIFY2(!pane->text(QAccessible::Name).isEmpty(), name);
+            // The rectangle holding both pictures: the printed one is 16 wide.
+            QCOMPARE(pane->text(QAccessible::Description), QString("16 x 2 pixels"));
+        }
+        QCOMPARE(accessibleOf(check->findChild<QListWidget *>("findings"))->text(QAccessible::Name),
+                 QString("Findings"));
+        QCOMPARE(
+            accessibleOf(check->findChild<QPlainTextEdit *>("report"))->text(QAccessible::Name),
+            QString("Report"));
+        QStringList swatches;
+        for (QLabel *label : check->findChild<QWidget *>("legend")->findChildren<QLabel *>())
+            if (!label->pixmap().isNull())
+                swatches << accessibleOf(label)->text(QAccessible::Name);
+        QCOMPARE(swatches.size(), 5);
+        QVERIFY2(swatches.contains("Colour: no pixel"), qPrintable(swatches.join(", ")));
+        for (const QString &name : swatches)
+            QVERIFY2(name.size() > 10, qPrintable(name));
     }
 
     void aboutPictureHasANameAndDescription() {

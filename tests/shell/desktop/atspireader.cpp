@@ -74,6 +74,24 @@ QList<AtSpiObject> AtSpiReader::applications() {
     return reply ? objectList(*reply) : QList<AtSpiObject>{};
 }
 
+QList<AtSpiReader::Action> AtSpiReader::actions(const AtSpiObject &object) {
+    QList<Action> actions;
+    const auto reply = call(object, QStringLiteral("org.a11y.atspi.Action"), "GetActions");
+    if (!reply || reply->arguments().isEmpty())
+        return actions;
+    const auto argument = reply->arguments().first().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name, description, keyBinding;
+        argument.beginStructure();
+        argument >> name >> description >> keyBinding;
+        argument.endStructure();
+        actions.append({name, keyBinding});
+    }
+    argument.endArray();
+    return actions;
+}
+
 QList<AtSpiObject> AtSpiReader::children(const AtSpiObject &object) {
     const auto reply = call(object, kAccessible, "GetChildren");
     return reply ? objectList(*reply) : QList<AtSpiObject>{};

@@ -29,6 +29,14 @@ public:
     // AT-SPI's role number (27 is an image, 23 a frame).
     std::optional<uint> role(const AtSpiObject &object);
 
+    // The actions of `object` (AT-SPI's Action interface): each one's name
+    // and its key binding.
+    struct Action {
+        QString name;
+        QString keyBinding;
+    };
+    QList<Action> actions(const AtSpiObject &object);
+
     // The text of `object` around `offset` by AT-SPI's text boundary type
     // (5: the line, as a screen reader reads by lines), with its offsets.
     struct TextUnit {

@@ -264,6 +264,46 @@ private slots:
         QVERIFY(!visibleCheckWindow());
         QCOMPARE(text1(*window)->textWithCrLf(), text);
     }
+
+    // Fix Text of a large text runs off the window's thread: cancelled, the
+    // text stays; not cancelled, Text1 holds the fixed text (one undo step)
+    // and the picture is that of the fixed text. Edited meanwhile, the old
+    // text's fix is not put in.
+    void fixTextOfALargeTextCanBeCancelled() {
+        const auto window = shownWindow();
+        XbmTextBox *box = text1(*window);
+        // Two lines of hot spot push the data down: the fix deletes them.
+        std::string text = largeXbm();
+        text.insert(text.find("static"), "#define big_x_hot 1\r\n#define big_y_hot 1\r\n");
+        box->setXbmText(text);
+        BackgroundWork &work = window->backgroundWork();
+        QAction *fix = action(*window, "fixTextAction");
+        fix->trigger();
+        QVERIFY(work.waiting());
+        work.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!work.running(), kWorkTimeoutMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->textWithCrLf(), text);
+        QVERIFY(window->lastImage().digits.empty());
+
+        QSignalSpy finished(&work, &BackgroundWork::finished);
+        fix->trigger();
+        QVERIFY(work.waiting());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWorkTimeoutMs);
+        const std::string fixed = box->textWithCrLf();
+        QVERIFY(fixed != text);
+        QVERIFY(fixed.find("_hot") == std::string::npos);
+        QCOMPARE(window->lastImage().width, 1024);
+        QVERIFY(window->lastImage() == quiventa::parseXbmText(fixed));
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), text);
+
+        fix->trigger();
+        QTest::keyClicks(box, "x");
+        const std::string edited = box->textWithCrLf();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kWorkTimeoutMs);
+        QCOMPARE(box->textWithCrLf(), edited);
+    }
 };
 
 QTEST_MAIN(BackgroundWorkTest)

@@ -4,6 +4,7 @@
 // The program is driven in-process; each check finds the window's own
 // rendering on the screen, pixel for pixel, and reads in that rendering
 // what must be there.
+#include "shell/backgroundwork.h"
 #include "shell/canvas.h"
 #include "shell/checkwindow.h"
 #include "shell/frmabout.h"
@@ -16,18 +17,44 @@
 #include "tests/support/viewerfiles.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace quiventa::testing;
 
 namespace {
 
 constexpr QRgb kBlack = 0xFF000000;
+
+// Counts the exposures of a native window from now on.
+class ExposureCounter : public QObject {
+public:
+    explicit ExposureCounter(QWindow *window) : window_(window) {
+        window->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow *window_;
+};
 
 // The device pixel at the middle of a logical one.
 QPoint device(QPoint logical, qreal ratio) {
@@ -104,6 +131,49 @@ class DesktopWindowsTest : public QObject, ProgramWindows {
         return onScreen ? text : QStringLiteral("(not on screen) ") + text;
     }
 
+    // What a window of the program that showed over the main window looked
+    // like, and the main window's exposures since it was closed.
+    struct Closed {
+        QImage over;
+        std::unique_ptr<ExposureCounter> exposures;
+    };
+    // Waits until `window` is on the screen, then closes it with `close`.
+    Closed closeOverMainWindow(QWidget *window, const std::function<void()> &close) {
+        Closed closed;
+        if (!QTest::qWaitForWindowExposed(window, kScreenTimeout))
+            return closed;
+        const QImage over = rendering(window);
+        if (!screenShows(over))
+            return closed;
+        closed.over = over;
+        closed.exposures = std::make_unique<ExposureCounter>(mainWindow->windowHandle());
+        close();
+        return closed;
+    }
+    // Waits until the screen no longer shows the closed window and, on X11
+    // (where uncovering exposes the window again), until the main window's
+    // exposure that follows has been handled.
+    bool uncovered(const Closed &closed) {
+        if (closed.over.isNull())
+            return false;
+        if (!QTest::qWaitFor([&] { return !placeOf(screenshot(), closed.over); }, kScreenTimeout))
+            return false;
+        return onWayland() ||
+               QTest::qWaitFor([&] { return closed.exposures->count > 0; }, kScreenTimeout);
+    }
+
+    // Opens the picture menu over the picture area, as a right click does.
+    QMenu *openPictureMenu() {
+        QMenu &menu = mainWindow->pictureMenu();
+        menu.popup(mainWindow->mapToGlobal(QPoint(60, 40)));
+        return &menu;
+    }
+
+    bool windowManagerActivates() const {
+        return QGuiApplication::platformName() != QLatin1String("wayland") &&
+               qEnvironmentVariableIsEmpty("QUIVENTA_NO_WINDOW_MANAGER");
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(folder.isValid());
@@ -113,9 +183,9 @@ private slots:
     // On X11 the window manager activates the window, and that Activate's
     // gradient would cover a picture drawn before it: wait for it there.
     // Wayland's headless compositor activates nothing, so exposure is all.
+    // Without a window manager nothing activates it either.
     void init() {
-        const bool activates = QGuiApplication::platformName() != QLatin1String("wayland");
-        QVERIFY(openMainWindow(activates ? WaitFor::Active : WaitFor::Exposed));
+        QVERIFY(openMainWindow(windowManagerActivates() ? WaitFor::Active : WaitFor::Exposed));
     }
     void cleanup() { QVERIFY(closeWindows()); }
 
@@ -157,6 +227,86 @@ private slots:
         QVERIFY(screenShows(pictureArea()));
     }
 
+    // The file dialog closes over the window: the picture of the file it
+    // opened is drawn and stays, as that of a file named on the command
+    // line does.
+    void fileOpenedWithTheDialogIsDrawnAndStays() {
+        if (onWayland())
+            QSKIP("Qt 6.4's Wayland plugin crashes drawing a line edit's caret without a seat "
+                  "(QWaylandInputDevice::textInput); the menu's case covers Wayland");
+        const QString file = viewertest::writeFile(folder.filePath("opened.xbm"),
+                                                   QByteArray::fromStdString(kWorkedExample.text));
+        Closed closed;
+        QVERIFY(viewertest::withModal<QFileDialog>(
+            [&] { mainWindow->findChild<QAction *>("openAction")->trigger(); },
+            [&](QFileDialog *dialog) {
+                closed =
+                    closeOverMainWindow(dialog, [&] { viewertest::typeFileName(dialog, file); });
+            }));
+        QVERIFY(uncovered(closed));
+        QCOMPARE(text1()->toPlainText().left(9), QString("#define t"));
+        QVERIFY(showsImage(pictureArea()));
+        QVERIFY(screenShows(pictureArea()));
+    }
+
+    // Closing the picture menu, by Escape or by one of its actions, keeps
+    // the picture; Fix Text shows the picture of the fixed text.
+    void pictureMenuKeepsThePicture_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("escape") << QString();
+        QTest::newRow("copy image") << QString("copyImageAction");
+        QTest::newRow("fix text") << QString("fixTextAction");
+    }
+    void pictureMenuKeepsThePicture() {
+        QFETCH(QString, choice);
+        // Fix Text draws what it leads to: nothing is drawn before it.
+        if (choice == "fixTextAction")
+            text1()->setPlainText(QString::fromStdString(kWorkedExample.text));
+        else
+            drawImage(QString::fromStdString(kWorkedExample.text));
+        QCOMPARE(showsImage(pictureArea()), choice != "fixTextAction");
+        QMenu *menu = openPictureMenu();
+        QVERIFY(uncovered(closeOverMainWindow(menu, [&] {
+            if (choice.isEmpty()) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            auto *action = mainWindow->findChild<QAction *>(choice);
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        })));
+        QCoreApplication::processEvents();
+        QVERIFY2(showsImage(pictureArea()), qPrintable(choice));
+        QVERIFY(screenShows(pictureArea()));
+    }
+
+    // The progress window of a long work, over the window while it runs,
+    // keeps the picture once it closes.
+    void progressWindowKeepsThePicture() {
+        drawImage(QString::fromStdString(kWorkedExample.text));
+        BackgroundWork &work = mainWindow->backgroundWork();
+        std::atomic<bool> release{false};
+        bool done = false;
+        QVERIFY(work.start<int>(
+            "Working...",
+            [&](const quiventa::WorkProgress &progress) {
+                while (!release.load()) {
+                    progress.checkpoint(1, 2);
+                    std::this_thread::yield();
+                }
+                return 1;
+            },
+            [&](int &&) { done = true; }));
+        QTRY_VERIFY_WITH_TIMEOUT(work.progressDialog() && work.progressDialog()->isVisible(),
+                                 kScreenTimeout);
+        const Closed closed = closeOverMainWindow(work.progressDialog(), [&] { release = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, kScreenTimeout);
+        QVERIFY(uncovered(closed));
+        QCoreApplication::processEvents();
+        QVERIFY(showsImage(pictureArea()));
+        QVERIFY(screenShows(pictureArea()));
+    }
+
     void emptyTextGivesItsMessageOnScreen() {
         QCOMPARE(messageBoxOnScreen([&] { button("Command1")->click(); }),
                  QString("Please paste the XBM file into textbox!"));
@@ -190,7 +340,10 @@ private slots:
         QVERIFY(check);
         QVERIFY(QTest::qWaitForWindowExposed(check, kScreenTimeout));
         QVERIFY(check->windowTitle().contains("Text1"));
-        QVERIFY(screenShows(rendering(check)));
+        // Rendered again at each look: a compositor may still give the
+        // window a size of its own after it was first shown.
+        QVERIFY(QTest::qWaitFor([&] { return placeOf(screenshot(), rendering(check)).has_value(); },
+                                kScreenTimeout));
         // The main window keeps its picture. On X11 the check window lies
         // beside it; a Wayland compositor places windows as it likes, so
         // there it may cover the picture.

@@ -8,7 +8,9 @@
 #include "tests/support/pixelchecks.h"
 #include "tests/support/programwindows.h"
 #include "tests/support/sampleimages.h"
+#include "tests/support/xdotool.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -72,6 +74,20 @@ private slots:
         QCOMPARE(mainWindow->focusWidget(), text1());
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), text1(), kScreenTimeout);
         QVERIFY(QGuiApplication::focusWindow() == mainWindow->windowHandle());
+    }
+
+    // The keyboard's Menu key, as the X server delivers it, opens the
+    // picture menu while a button has the focus, wherever the mouse is.
+    void menuKeyOpensThePictureMenu() {
+        button("Command3")->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), button("Command3"), kScreenTimeout);
+        QVERIFY(xdotool({"mousemove", "1200", "1000"}));
+        QVERIFY(xdotool({"key", "Menu"}));
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow->pictureMenu().isVisible(), kScreenTimeout);
+        QVERIFY(mainWindow->pictureArea().contains(
+            mainWindow->mapFromGlobal(mainWindow->pictureMenu().pos())));
+        QTest::keyClick(&mainWindow->pictureMenu(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow->pictureMenu().isVisible(), kScreenTimeout);
     }
 
     void minimizeAndRestoreRepaint() {

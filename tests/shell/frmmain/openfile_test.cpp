@@ -5,6 +5,7 @@
 
 #include "app/commandline.h"
 #include "core/text/textlimit.h"
+#include "shell/backgroundwork.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
 
@@ -133,9 +134,10 @@ private slots:
     }
 
     // The X11 bitmaps and many files have no extension: under the XBM
-    // filter the dialog lists them by their first line, and no other file
-    // without a matching name; "All files" lists everything. The listed
-    // file opens as any other.
+    // filter the dialog lists them by their content (a "#define NAME_width
+    // N" line after optional comments, as `terminal` has its licence first),
+    // and no other file without a matching name; "All files" lists
+    // everything. The listed file opens as any other.
     void openDialogFindsXbmFilesByContent() {
         QTemporaryDir dialogFolder;
         QVERIFY(dialogFolder.isValid());
@@ -144,6 +146,8 @@ private slots:
         writeFile(dir.filePath("escherknot"), xbm);
         writeFile(dir.filePath("named.xbm"), xbm);
         writeFile(dir.filePath("notes"), "#define NOTES 1\nplain text\n");
+        writeFile(dir.filePath("terminal"),
+                  "/*" + QByteArray(" licence ").repeated(200) + "*/\n// more\n\n" + xbm);
         writeFile(dir.filePath("picture.png"), "\x89PNG\r\n");
         QVERIFY(dir.mkdir("folder"));
         const auto window = shownWindow();
@@ -170,11 +174,12 @@ private slots:
             [&](QFileDialog *dialog) {
                 QCOMPARE(dialog->directory().absolutePath(), dir.absolutePath());
                 QCOMPARE(dialog->selectedNameFilter(), QString("XBM images (*.xbm *.bm)"));
-                const QStringList xbmFiles = {"escherknot", "first.xbm", "folder", "named.xbm"};
+                const QStringList xbmFiles = {"escherknot", "first.xbm", "folder", "named.xbm",
+                                              "terminal"};
                 QTRY_COMPARE((underXbm = listed(dialog)), xbmFiles);
                 dialog->selectNameFilter("All files (*)");
                 emit dialog->filterSelected("All files (*)");
-                QTRY_COMPARE((underAll = listed(dialog)).size(), 6);
+                QTRY_COMPARE((underAll = listed(dialog)).size(), 7);
                 dialog->selectNameFilter("XBM images (*.xbm *.bm)");
                 emit dialog->filterSelected("XBM images (*.xbm *.bm)");
                 QTRY_COMPARE(listed(dialog), xbmFiles);
@@ -182,7 +187,7 @@ private slots:
             });
         QVERIFY(shown);
         QCOMPARE(underAll, QStringList({"escherknot", "first.xbm", "folder", "named.xbm", "notes",
-                                        "picture.png"}));
+                                        "picture.png", "terminal"}));
         QTRY_COMPARE(text1(*window)->textWithCrLf(), pasteAndDraw(xbm).text);
         QCOMPARE(window->windowTitle(), QString("Quiventa"));
     }
@@ -249,7 +254,14 @@ private slots:
         } cases[] = {{"missing.xbm", "there is no such file"},
                      {"folder", "it is a folder, not a file"},
                      {"fifo", "it is not a regular file (a device, a FIFO or a socket)"},
-                     {"huge.xbm", "it is larger than 1 GiB, the most text the text box takes"}};
+                     {"huge.xbm", "it is larger than 1 GiB, the most text the text box takes"},
+                     // Files that are no XBM text, named for what they are.
+                     {"notes.txt", "it is a text, but not an XBM image: no line \"#define "
+                                   "NAME_width N\" begins it"},
+                     {"random.bin", "it holds binary data, not the text of an XBM image"},
+                     {"photo.gif", "it is a GIF image, not an XBM image"},
+                     {"large-notes.txt", "it is a text, but not an XBM image: no line \"#define "
+                                         "NAME_width N\" begins it"}};
         for (Source source :
              {Source::CommandLine, Source::DropOnWindow, Source::DropOnText1, Source::OpenShortcut})
             for (const auto &c : cases) {
@@ -277,6 +289,18 @@ private slots:
             QFile huge(file);
             QVERIFY(huge.open(QIODevice::WriteOnly));
             QVERIFY(huge.resize(static_cast<qint64>(quiventa::kMaxTextBytes) + 1));
+        } else if (name == "notes.txt") {
+            writeFile(file, "Shopping:\n  0x01 eggs, 0x02 milk\n};\n");
+        } else if (name == "random.bin") {
+            QByteArray bytes(3000, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = char((i * 7919 + 13) % 251);
+            writeFile(file, bytes);
+        } else if (name == "photo.gif") {
+            writeFile(file, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13));
+        } else if (name == "large-notes.txt") {
+            // Read off the window's thread, as every large file is.
+            writeFile(file, QByteArray("notes\n").repeated(int(BackgroundWork::kLargeBytes) / 5));
         }
         const auto window = shownWindow();
         // A text and an image from before, which must stay.

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -372,9 +373,9 @@ private slots:
         for (QAction *a : menu.actions())
             if (!a->isSeparator())
                 shown << a->text() + " " + a->shortcut().toString();
-        QCOMPARE(shown,
-                 QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
-                              "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K", "&Fix Text "}));
+        QCOMPARE(shown, QStringList({"&Open... Ctrl+O", "&Save Image As... Ctrl+Shift+S",
+                                     "&Copy Image Ctrl+Shift+C", "C&heck... Ctrl+Shift+K",
+                                     "&Fix Text Ctrl+Shift+F"}));
         for (QAction *a : menu.actions())
             QVERIFY(a->isSeparator() ||
                     (a->isShortcutVisibleInContextMenu() && window->actions().contains(a)));
@@ -412,9 +413,16 @@ private slots:
         QCOMPARE(openCheckWindow(), check);
         QVERIFY(check->reportText() != emptyReport);
         QVERIFY(!check->isModal());
-        // Beside the main window, not over it: covering it would repaint it.
-        QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
-        QCOMPARE(check->frameGeometry().top(), window->frameGeometry().top());
+        // Beside the main window, not over it (covering it would repaint
+        // it), where the screen has room for both.
+        const QRect screen = window->screen()->availableGeometry();
+        if (screen.width() >= 1100)
+            QVERIFY(!check->frameGeometry().intersects(window->frameGeometry()));
+        QVERIFY(screen.contains(check->geometry()));
+        QVERIFY(check->width() >= 560);
+        // Never over the picture area.
+        const QRect picture(window->mapToGlobal(QPoint(0, 0)), window->pictureArea().size());
+        QVERIFY(!check->frameGeometry().intersects(picture));
         QCOMPARE(check->windowTitle(), QString("Check of Text1"));
         QVERIFY2(check->reportText().startsWith("Text1"), qPrintable(check->reportText()));
         // Coming back from it is no activation: the image stays.

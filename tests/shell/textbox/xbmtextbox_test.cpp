@@ -435,11 +435,13 @@ private slots:
                        starts.begin()) -
                    1;
         };
+        // The rows shown whole, the last of them down in the bottom margin.
         int shown = 0;
         while (box.characterRect(starts[shown]).isValid() &&
-               box.characterRect(starts[shown]).bottom() < box.contentsRect().bottom() - 4)
+               box.characterRect(starts[shown]).bottom() <= box.contentsRect().bottom())
             ++shown;
         QVERIFY(shown >= 4);
+        QVERIFY(box.characterRect(starts[shown - 1]).bottom() > box.contentsRect().bottom() - 4);
         QTest::keyClick(&box, Qt::Key_Right);
         QTest::keyClick(&box, Qt::Key_Up);
         QCOMPARE(box.cursorPosition(), std::size_t(1));
@@ -647,6 +649,29 @@ private slots:
         QApplication::sendEvent(&box, &plain);
         QCOMPARE(highlighted(), 0);
         QVERIFY(box.isEmpty());
+    }
+
+    // A click during a composition keeps what was composed, at its place,
+    // and then puts the caret where the click was.
+    void clickDuringPreeditCommitsIt() {
+        XbmTextBox box;
+        box.resize(300, 60);
+        box.show();
+        box.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setPlainText("abcdefgh");
+        box.setCursorPosition(2);
+        QInputMethodEvent compose(QString::fromUtf8("\xE6\xBC\xA2"), {});
+        QApplication::sendEvent(&box, &compose);
+        const QRect last = box.characterRect(box.textWithCrLf().size() - 1);
+        QVERIFY(last.isValid());
+        QTest::mouseClick(&box, Qt::LeftButton, {}, last.center() + QPoint(last.width(), 0));
+        QCOMPARE(box.textWithCrLf(), std::string("ab\xE6\xBC\xA2"
+                                                 "cdefgh"));
+        QCOMPARE(box.cursorPosition(), box.textWithCrLf().size());
+        // The commit is one undo step of its own.
+        box.undo();
+        QCOMPARE(box.textWithCrLf(), std::string("abcdefgh"));
     }
 
     void inputMethodComposesAndCommits() {

@@ -32,14 +32,16 @@
 // - QPlainTextEdit's top margin scrolls away with its text, so its first
 //   PageDown from the top takes the caret one row further than the rows
 //   shown; PageUp and PageDown are checked in xbmtextbox_test instead.
-// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces,
-//   so its rows there break at other places: keys and clicks that depend on
-//   rows (Up, Down, Home, End, clicks) are not sent while the caret is on
-//   such a line or next to one; each piece also takes its direction from
-//   its own first strongly directed character, so Left and Right are not
-//   sent on such a line with right-to-left text in it; and the word keys
-//   (Ctrl with an arrow, Backspace or Delete) are not sent on such a line
-//   or next to one, where their ends are judged within a piece.
+// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces.
+//   Up to kExactLineBytes they are cut where the line's rows start, so the
+//   rows are the standard box's; longer lines are cut near fixed places,
+//   so keys and clicks that depend on rows (Up, Down, Home, End, clicks)
+//   are not sent while the caret is on such a line or next to one. Each
+//   piece also takes its direction from its own first strongly directed
+//   character, so on a line of several pieces with right-to-left text in
+//   it neither those nor Left and Right are sent; and the word keys (Ctrl
+//   with an arrow, Backspace or Delete) are not sent on a line of several
+//   pieces or next to one, where their ends are judged within a piece.
 #include "shell/xbmtextbox.h"
 
 #include <QApplication>
@@ -132,16 +134,28 @@ public:
     QPlainTextEdit &edit() { return edit_; }
 
     // Whether the caret is on a line that Text1 lays out in one piece.
-    bool rowsAgree() {
+    bool onePiece() {
         const QTextBlock block = edit_.textCursor().block();
         return block.length() < int(XbmTextLayout::kGridBytes) / 4;
+    }
+    // Whether the caret's line breaks into the same rows in both boxes, and
+    // reads the same way: each piece of a longer line takes its direction
+    // from its own first strongly directed character.
+    // A key or click that depends on rows may reach the lines next to the
+    // caret's, so those must agree too.
+    bool rowsAgree() {
+        const QTextBlock block = edit_.textCursor().block();
+        const auto agrees = [&](const QTextBlock &b) {
+            return !b.isValid() || b.length() < int(XbmTextLayout::kGridBytes) / 4 ||
+                   (b.length() < int(XbmTextLayout::kExactLineBytes) / 4 &&
+                    !rightToLeftLine(b.position()));
+        };
+        return agrees(block) && agrees(block.previous()) && agrees(block.next());
     }
 
     // Whether Left and Right may be sent: the caret's line reads one way
     // in both boxes.
-    bool directionAgrees() {
-        return rowsAgree() || !rightToLeftLine(edit_.textCursor().position());
-    }
+    bool directionAgrees() { return onePiece() || !rightToLeftLine(edit_.textCursor().position()); }
 
     // Whether the line at `offset` has right-to-left letters.
     bool rightToLeftLine(int offset) {
@@ -399,7 +413,7 @@ QString run(const std::vector<Step> &steps, QString *log = nullptr) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (edits(steps[i]))
             pair.noteEdit();
-        if (rowWise(steps[i]) && !pair.wordsAgree())
+        if (rowWise(steps[i]) && !pair.rowsAgree())
             continue;
         const bool arrow = steps[i].kind == Step::Key &&
                            (steps[i].key == Qt::Key_Left || steps[i].key == Qt::Key_Right);
@@ -669,6 +683,62 @@ private slots:
         QFETCH(Steps, steps);
         const QString difference = run(steps);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Lines of many pieces, with clusters of several bytes (an accent, the
+    // euro sign, a ZWJ emoji) across every 2 KB and 4 KB of the text: the
+    // rows break where the standard box breaks them, as Down, End and Home
+    // from every row show, and as a click on a row does.
+    void longLinesBreakWhereTheStandardBoxBreaksThem_data() {
+        QTest::addColumn<QString>("text");
+        const QString clusters[] = {kAccent, QString(QChar(0x20AC)), kCoder};
+        // Entries as XBM data has them, a cluster at each 2 KB of bytes.
+        QString entries = "#define t_width 8\n#define t_height 900\n{\n";
+        qsizetype bytes = entries.toUtf8().size();
+        for (int i = 0; bytes < 30000; ++i) {
+            QString entry = "0x5a, ";
+            if (bytes % 2048 > 2048 - 12)
+                entry = "0x" + clusters[i % 3] + "a, ";
+            entries += entry;
+            bytes += entry.toUtf8().size();
+        }
+        QTest::newRow("entries") << entries + "\n0x00 };\nend";
+        // One word of 20 KB (no break but anywhere), then words again.
+        QString word;
+        for (int i = 0; word.toUtf8().size() < 20000; ++i)
+            word += i % 700 == 699 ? clusters[i % 3] : QString("x");
+        QTest::newRow("one long word") << "start\n" + word + " tail words after it\nend";
+    }
+    void longLinesBreakWhereTheStandardBoxBreaksThem() {
+        QFETCH(QString, text);
+        Pair pair;
+        pair.send(paste(text));
+        pair.send(key(Qt::Key_Home, Qt::ControlModifier));
+        QString difference = pair.difference();
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        int rows = 0;
+        for (int step = 0;
+             step < 2000 && pair.box().cursorPosition() < pair.box().textWithCrLf().size();
+             ++step) {
+            const std::size_t before = pair.box().cursorPosition();
+            for (const Step &s : {key(Qt::Key_End), key(Qt::Key_Home), key(Qt::Key_Down)}) {
+                pair.send(s);
+                difference = pair.difference();
+                QVERIFY2(
+                    difference.isEmpty(),
+                    qPrintable(QString("row %1, %2: %3").arg(rows).arg(s.describe(), difference)));
+            }
+            if (pair.box().cursorPosition() == before)
+                break;
+            ++rows;
+        }
+        QVERIFY2(rows > 40, qPrintable(QString::number(rows)));
+        // Back up through the rows.
+        for (int step = 0; step < rows; ++step) {
+            pair.send(key(Qt::Key_Up));
+            difference = pair.difference();
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
     }
 
     void randomSequences() {
