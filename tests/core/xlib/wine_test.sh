@@ -31,6 +31,7 @@ trap cleanup EXIT
 wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
 boot=$!
 sources=(tests/core/xlib/readinglisting.cpp core/xlib/xlibreading.cpp core/xlib/xlibheader.cpp
+         core/xlib/refusalwords.cpp core/text/messagetemplate.cpp
          core/xbm/usualblock.cpp core/work/workprogress.cpp)
 objects=()
 pids=()
