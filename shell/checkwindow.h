@@ -26,6 +26,7 @@ class QTabWidget;
 
 namespace quiventa {
 struct CheckedText;
+struct CheckReport;
 }
 
 class CheckWindow : public QDialog {
@@ -44,6 +45,9 @@ public:
                    const QString &report, const QWidget &mainWindow);
 
     QString reportText() const;
+    // The check's text report in the user's language (the installed
+    // translators'); callable off the window's thread.
+    static QString wordedReport(const quiventa::CheckReport &report);
     CheckPicturePane *pane(CheckPicturePane::Layer layer) const;
     // The scale the pictures are shown at now.
     double scale() const;
