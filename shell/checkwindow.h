@@ -27,7 +27,7 @@ class QTabWidget;
 namespace quiventa {
 struct CheckedText;
 struct CheckReport;
-}
+} // namespace quiventa
 
 class CheckWindow : public QDialog {
     Q_OBJECT
