@@ -2,6 +2,7 @@
 
 #include "exitstatus.h"
 #include "fixcommand.h"
+#include "language.h"
 #include "lspcommand.h"
 #include "mappedfile.h"
 #include "options.h"
@@ -180,7 +181,7 @@ int render(const std::string &out, const std::string &file, PictureFormat format
 
 // Writes one file's report; returns its exit status.
 int writeReport(const CheckReport &r, bool json) {
-    writeOut(json ? formatReportJson(r) + "\n" : formatReportText(r));
+    writeOut(json ? formatReportJson(r) + "\n" : formatReportText(r, reportLanguage()));
     if (r.fileError)
         std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
     return static_cast<int>(r.verdict);

@@ -1,6 +1,7 @@
 // quiventa-check: what the printing product will print for XBM files, and
 // where that differs from what a standard XBM reader shows.
 #include "checkcommand.h"
+#include "language.h"
 
 #include <csignal>
 
@@ -10,5 +11,6 @@ int main(int argc, char **argv) {
     // and after which it leaves no half-written file, rather than being
     // ended by the signal with no word.
     std::signal(SIGXFSZ, SIG_IGN);
+    quiventa::setUpLanguage();
     return quiventa::runCheckCommand(argc, argv);
 }

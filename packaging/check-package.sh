@@ -161,7 +161,8 @@ dpkg-query -W -f='${Status}' quiventa | grep -q 'install ok installed' ||
 desktop=/usr/share/applications/$app_id.desktop
 metainfo=/usr/share/metainfo/$app_id.metainfo.xml
 expected=(/usr/bin/quiventa "$desktop" "$metainfo" /usr/bin/quiventa-check
-          /usr/share/man/man1/quiventa-check.1.gz)
+          /usr/share/man/man1/quiventa-check.1.gz
+          /usr/share/locale/de/LC_MESSAGES/quiventa-check.mo)
 for size in 32 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/quiventa.png")
 done
@@ -192,6 +193,11 @@ check_version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/qu
     fail "quiventa-check --version failed"
 [[ "$check_version" == "quiventa-check $version" ]] ||
     fail "quiventa-check --version says '$check_version'"
+# The installed catalogue is found from the installed program.
+german=$(printf '#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n 0x01};\n' |
+    LANGUAGE=de LANG=C.UTF-8 /usr/bin/quiventa-check - || true)
+[[ "$german" == *"deklarierte Breite x Höhe: 8 x 1"* ]] ||
+    fail "LANGUAGE=de quiventa-check does not speak German: $german"
 gzip -t /usr/share/man/man1/quiventa-check.1.gz || fail "the manual page is not a valid gzip file"
 if command -v groff >/dev/null; then
     warnings=$(zcat /usr/share/man/man1/quiventa-check.1.gz | groff -man -ww -z 2>&1)

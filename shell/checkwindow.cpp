@@ -2,9 +2,11 @@
 
 #include "core/check/checkedtext.h"
 #include "core/check/picturediff.h"
+#include "core/check/reportformat.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -27,6 +29,18 @@
 #include <algorithm>
 
 namespace {
+
+// The check's messages in the user's language: each template as the
+// catalogue translates it (context "CheckMessage"), filled by the core.
+std::string translatedTemplate(quiventa::Message message) {
+    return QCoreApplication::translate(quiventa::kMessageContext,
+                                       quiventa::messageTemplate(message))
+        .toStdString();
+}
+
+QString worded(const quiventa::Words &words) {
+    return QString::fromStdString(quiventa::word(words, translatedTemplate));
+}
 
 constexpr QSize kStartSize(820, 600);
 // Narrower than this, three pictures side by side are too small to see
@@ -216,6 +230,14 @@ CheckWindow::~CheckWindow() = default;
 
 QString CheckWindow::reportText() const { return report_->toPlainText(); }
 
+QString CheckWindow::wordedReport(const quiventa::CheckReport &report) {
+    quiventa::ReportLanguage language;
+    language.messages = translatedTemplate;
+    language.warning = QCoreApplication::translate("CheckWording", "warning").toStdString();
+    language.note = QCoreApplication::translate("CheckWording", "note").toStdString();
+    return QString::fromStdString(quiventa::formatReportText(report, language));
+}
+
 CheckPicturePane *CheckWindow::pane(Layer layer) const {
     return panes_[static_cast<std::size_t>(layer)];
 }
@@ -253,8 +275,9 @@ void CheckWindow::showCheck(const QString &title,
     const quiventa::StandardReading &standard = checked_->report.standard;
     standardNote_->setVisible(!standard.ok);
     if (!standard.ok)
-        standardNote_->setText(tr("The standard reader refuses the text: %1")
-                                   .arg(QString::fromStdString(standard.failure)));
+        standardNote_->setText(
+            tr("The standard reader refuses the text: %1")
+                .arg(worded(quiventa::refusalWords(standard.failureWords, standard.failure))));
     fillFindings();
     hover_->clear();
     if (!isVisible()) {
@@ -274,7 +297,10 @@ void CheckWindow::fillFindings() {
     for (const quiventa::Finding &f : checked_->report.findings) {
         // As the report's lines have them: place, severity, message.
         const QString message =
-            (f.warning ? tr("warning: %1") : tr("note: %1")).arg(QString::fromStdString(f.message));
+            (f.warning ? tr("warning: %1") : tr("note: %1"))
+                .arg(f.reasonWords.empty()
+                         ? QString::fromStdString(f.message)
+                         : QString::fromStdString(quiventa::wordFinding(f, translatedTemplate)));
         auto *item = new QListWidgetItem(
             f.line > 0 ? tr("%1:%2: %3").arg(f.line).arg(f.column).arg(message) : message);
         if (f.warning)

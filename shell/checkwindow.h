@@ -26,7 +26,8 @@ class QTabWidget;
 
 namespace quiventa {
 struct CheckedText;
-}
+struct CheckReport;
+} // namespace quiventa
 
 class CheckWindow : public QDialog {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
                    const QString &report, const QWidget &mainWindow, int pictureHeight = 0);
 
     QString reportText() const;
+    // The check's text report in the user's language (the installed
+    // translators'); callable off the window's thread.
+    static QString wordedReport(const quiventa::CheckReport &report);
     CheckPicturePane *pane(CheckPicturePane::Layer layer) const;
     // The scale the pictures are shown at now.
     double scale() const;

@@ -673,7 +673,7 @@ void frmMain::showCheck() {
     const auto check = [name, text, bytes](const quiventa::WorkProgress &progress) {
         auto checked = std::make_shared<const quiventa::CheckedText>(
             quiventa::checkText(name.toStdString(), text, progress, bytes));
-        const QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
+        const QString report = CheckWindow::wordedReport(checked->report);
         return Checked{std::move(checked), report};
     };
     const auto show = [this, name](Checked &&result) {

@@ -10,11 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The same sources as the build's update_translations target.
 mapfile -t sources < <(find "$source/shell" "$source/app" -name '*.cpp' -o -name '*.h' | sort)
+# The core's table of the check's messages (QUIVENTA_NOOP), as the
+# top-level CMakeLists.txt names it in QUIVENTA_MESSAGE_SOURCES.
+sources+=("$source/core/check/checkmessages.cpp" "$source/core/xlib/refusalwords.cpp")
 failed=0
 for ts in "$source"/translations/*.ts; do
     copy="$work/$(basename "$ts")"
     cp "$ts" "$copy"
-    "$lupdate" -silent -locations none -no-obsolete "${sources[@]}" -ts "$copy" >"$work/lupdate.log" 2>&1 ||
+    "$lupdate" -silent -locations none -no-obsolete \
+        -tr-function-alias QT_TRANSLATE_NOOP+=QUIVENTA_NOOP "${sources[@]}" -ts "$copy" >"$work/lupdate.log" 2>&1 ||
         { cat "$work/lupdate.log"; exit 1; }
     missing=$(python3 - "$copy" <<'PY'
 import sys, xml.etree.ElementTree as ET

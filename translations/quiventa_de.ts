@@ -21,6 +21,401 @@
     </message>
 </context>
 <context>
+    <name>CheckMessage</name>
+    <message>
+        <source>line 1 holds no number: the width is read as 0, every digit a row of its own</source>
+        <translation>Zeile 1 enthält keine Zahl: Die Breite wird als 0 gelesen, jede Ziffer ist eine eigene Reihe</translation>
+    </message>
+    <message>
+        <source>the width is read from line 1&apos;s last number, {0}, but the declared width is {1}</source>
+        <translation>die Breite wird aus der letzten Zahl von Zeile 1 gelesen, {0}, aber die deklarierte Breite ist {1}</translation>
+    </message>
+    <message>
+        <source>the text has {0} {0:line|lines}: the data is read from line {1} on, so nothing is decoded</source>
+        <translation>der Text hat {0} {0:Zeile|Zeilen}: Die Daten werden ab Zeile {1} gelesen, also wird nichts decodiert</translation>
+    </message>
+    <message>
+        <source>data on line {0} is skipped: the data is read from line {1} on</source>
+        <translation>Daten in Zeile {0} werden übersprungen: Die Daten werden ab Zeile {1} gelesen</translation>
+    </message>
+    <message>
+        <source>line {0}, {1}, is read as data: the data is read from line {2} on, and the first entry then starts with it</source>
+        <translation>Zeile {0}, {1}, wird als Daten gelesen: Die Daten werden ab Zeile {2} gelesen, und der erste Eintrag beginnt dann mit ihr</translation>
+    </message>
+    <message>
+        <source>no comma at the end of the line: the entry {0} runs into the next line&apos;s first and is read from {1} alone</source>
+        <translation>kein Komma am Zeilenende: Der Eintrag {0} geht in den ersten der nächsten Zeile über und wird allein aus {1} gelesen</translation>
+    </message>
+    <message>
+        <source>the prefix 0X (capital X) is not removed: the entry {0} is read from {1}</source>
+        <translation>das Präfix 0X (großes X) wird nicht entfernt: Der Eintrag {0} wird aus {1} gelesen</translation>
+    </message>
+    <message>
+        <source>a tab stays in the entry {0}: it is read from {1}</source>
+        <translation>ein Tabulator bleibt im Eintrag {0}: Er wird aus {1} gelesen</translation>
+    </message>
+    <message>
+        <source>the entry {0} gives nothing: neither its first nor its last character is a hexadecimal digit</source>
+        <translation>der Eintrag {0} ergibt nichts: Weder sein erstes noch sein letztes Zeichen ist eine Hexadezimalziffer</translation>
+    </message>
+    <message>
+        <source>a blank between digits: the rules read the entry {0} as one, from {1}, a standard reader as {2} values</source>
+        <translation>ein Leerzeichen zwischen Ziffern: Die Regeln lesen den Eintrag {0} als einen, aus {1}, ein Standardleser als {2} Werte</translation>
+    </message>
+    <message>
+        <source>the entry {0} has one character: it is read as that digit twice</source>
+        <translation>der Eintrag {0} hat ein Zeichen: Er wird als diese Ziffer zweimal gelesen</translation>
+    </message>
+    <message>
+        <source>only the first and last characters of the entry {0} count: it is read as {1}</source>
+        <translation>nur das erste und das letzte Zeichen des Eintrags {0} zählen: Er wird als {1} gelesen</translation>
+    </message>
+    <message>
+        <source>{0} {0:byte fills|bytes fill} {1} {1:row|rows} of {2} {2:byte|bytes}, but the declared height is {3}</source>
+        <translation>{0} {0:Byte füllt|Bytes füllen} {1} {1:Reihe|Reihen} zu {2} {2:Byte|Bytes}, aber die deklarierte Höhe ist {3}</translation>
+    </message>
+    <message>
+        <source>{0} {0:byte fills|bytes fill} {1} {1:row|rows} of {2} {2:byte|bytes} and part of one more, but the declared height is {3}</source>
+        <translation>{0} {0:Byte füllt|Bytes füllen} {1} {1:Reihe|Reihen} zu {2} {2:Byte|Bytes} und einen Teil einer weiteren, aber die deklarierte Höhe ist {3}</translation>
+    </message>
+    <message>
+        <source>black padding bits beyond the width {0} are printed: {1}, the first at pixel ({2}, {3}), from this entry</source>
+        <translation>schwarze Füllbits jenseits der Breite {0} werden gedruckt: {1}, das erste bei Pixel ({2}, {3}), aus diesem Eintrag</translation>
+    </message>
+    <message>
+        <source>pixels inside the declared {0} differ from the standard reader&apos;s: {1}, the first at ({2}, {3}), from this entry</source>
+        <translation>Pixel innerhalb der deklarierten Größe {0} weichen von denen des Standardlesers ab: {1}, das erste bei ({2}, {3}), aus diesem Eintrag</translation>
+    </message>
+    <message>
+        <source>pixels inside the declared {0} are not painted: {1}</source>
+        <translation>Pixel innerhalb der deklarierten Größe {0} werden nicht gemalt: {1}</translation>
+    </message>
+    <message>
+        <source>black pixels are painted outside the declared {0}: {1}, the first at ({2}, {3})</source>
+        <translation>schwarze Pixel werden außerhalb der deklarierten Größe {0} gemalt: {1}, das erste bei ({2}, {3})</translation>
+    </message>
+    <message>
+        <source>the printing product prints nothing</source>
+        <translation>das Druckprodukt druckt nichts</translation>
+    </message>
+    <message>
+        <source>a standard reader reads no entry after its last value; the rules read these as more rows</source>
+        <translation>ein Standardleser liest keinen Eintrag nach seinem letzten Wert; die Regeln lesen diese als weitere Reihen</translation>
+    </message>
+    <message>
+        <source>the rules read the text after the data&apos;s }; as more entries, to the end of the text</source>
+        <translation>die Regeln lesen den Text nach dem }; der Daten als weitere Einträge, bis zum Ende des Textes</translation>
+    </message>
+    <message>
+        <source>the array is declared short: a standard reader reads two bytes from each entry, the rules one</source>
+        <translation>das Array ist als short deklariert: Ein Standardleser liest aus jedem Eintrag zwei Bytes, die Regeln eines</translation>
+    </message>
+    <message>
+        <source>... and {0} more like this</source>
+        <translation>... und {0} weitere dieser Art</translation>
+    </message>
+    <message>
+        <source>{0}</source>
+        <translation>{0}</translation>
+    </message>
+    <message>
+        <source>a byte-order mark stands before line 1, so the standard reader does not take it for a #define: {0}</source>
+        <translation>vor Zeile 1 steht eine Byte-Order-Markierung, daher hält der Standardleser sie nicht für ein #define: {0}</translation>
+    </message>
+    <message>
+        <source>the rules read data from line {0} on</source>
+        <translation>die Regeln lesen Daten ab Zeile {0}</translation>
+    </message>
+    <message>
+        <source>the array&apos;s brace stands on a line of its own: the rules read data from line {0} on, and the first entry then starts with the brace</source>
+        <translation>die geschweifte Klammer des Arrays steht in einer eigenen Zeile: Die Regeln lesen Daten ab Zeile {0}, und der erste Eintrag beginnt dann mit der Klammer</translation>
+    </message>
+    <message>
+        <source>the rules read the width from line 1&apos;s last number, {0}, and data from line {1} on</source>
+        <translation>die Regeln lesen die Breite aus der letzten Zahl von Zeile 1, {0}, und Daten ab Zeile {1}</translation>
+    </message>
+    <message>
+        <source>line 1 holds no number, so the rules read the width as 0, every digit a row of its own, and data from line {0} on</source>
+        <translation>Zeile 1 enthält keine Zahl, daher lesen die Regeln die Breite als 0, jede Ziffer eine eigene Reihe, und Daten ab Zeile {0}</translation>
+    </message>
+    <message>
+        <source>neither the rules nor a standard reader read data on the line of the array declaration</source>
+        <translation>weder die Regeln noch ein Standardleser lesen Daten in der Zeile der Array-Deklaration</translation>
+    </message>
+    <message>
+        <source>no comma at the ends of these lines: each line&apos;s last entry runs into the next line&apos;s first</source>
+        <translation>kein Komma am Ende dieser Zeilen: Der letzte Eintrag jeder Zeile geht in den ersten der nächsten über</translation>
+    </message>
+    <message>
+        <source>padding bits beyond the width {0} are black</source>
+        <translation>Füllbits jenseits der Breite {0} sind schwarz</translation>
+    </message>
+    <message>
+        <source>the edits above remove them</source>
+        <translation>die Änderungen oben beseitigen sie</translation>
+    </message>
+    <message>
+        <source>delete line {0} ({1})</source>
+        <translation>Zeile {0} löschen ({1})</translation>
+    </message>
+    <message>
+        <source>delete lines {0}-{1} ({2})</source>
+        <translation>Zeilen {0}-{1} löschen ({2})</translation>
+    </message>
+    <message>
+        <source>on line {2}, delete {0} after {1}</source>
+        <translation>in Zeile {2} {0} nach {1} löschen</translation>
+    </message>
+    <message>
+        <source>break line {0} after {1}</source>
+        <translation>Zeile {0} nach {1} umbrechen</translation>
+    </message>
+    <message>
+        <source>write {0} for {1}</source>
+        <translation>{0} statt {1} schreiben</translation>
+    </message>
+    <message>
+        <source>delete {0}</source>
+        <translation>{0} löschen</translation>
+    </message>
+    <message>
+        <source>put a comma after {0}</source>
+        <translation>nach {0} ein Komma setzen</translation>
+    </message>
+    <message>
+        <source>put a comma at the end of lines {0}-{1}</source>
+        <translation>ans Ende der Zeilen {0}-{1} je ein Komma setzen</translation>
+    </message>
+    <message>
+        <source>join lines {0}-{1}</source>
+        <translation>Zeilen {0}-{1} zusammenfügen</translation>
+    </message>
+    <message>
+        <source>delete the entries after the last that a standard reader reads</source>
+        <translation>die Einträge nach dem letzten löschen, den ein Standardleser liest</translation>
+    </message>
+    <message>
+        <source>declare the array unsigned char and write its bytes as the entries</source>
+        <translation>das Array als unsigned char deklarieren und seine Bytes als Einträge schreiben</translation>
+    </message>
+    <message>
+        <source>delete the text from line {0} to the end</source>
+        <translation>den Text von Zeile {0} bis zum Ende löschen</translation>
+    </message>
+    <message>
+        <source>write lines 1-{0} anew in the layout the rules read, as --fix does</source>
+        <translation>die Zeilen 1-{0} im Aufbau, den die Regeln lesen, neu schreiben, wie es --fix tut</translation>
+    </message>
+    <message>
+        <source>the edits of the findings above do not make the file print as a standard reader shows it</source>
+        <translation>mit den Änderungen der Befunde oben wird die Datei nicht so gedruckt, wie ein Standardleser sie zeigt</translation>
+    </message>
+    <message>
+        <source>the edits above make it print as a standard reader shows it</source>
+        <translation>mit den Änderungen oben wird sie so gedruckt, wie ein Standardleser sie zeigt</translation>
+    </message>
+    <message>
+        <source>only writing it anew, as the last finding says, makes it print right</source>
+        <translation>nur neu geschrieben, wie es der letzte Befund sagt, wird sie richtig gedruckt</translation>
+    </message>
+    <message>
+        <source>no edits can make it print as a standard reader shows it: {0}</source>
+        <translation>keine Änderungen können bewirken, dass sie so gedruckt wird, wie ein Standardleser sie zeigt: {0}</translation>
+    </message>
+    <message>
+        <source>the standard reader refuses it, so there is no picture to keep</source>
+        <translation>der Standardleser lehnt sie ab, es gibt also kein Bild, das zu erhalten wäre</translation>
+    </message>
+    <message>
+        <source>its picture of {0} x {1} pixels is beyond the reach of the printing product&apos;s pen (at most {2} x {3})</source>
+        <translation>ihr Bild von {0} x {1} Pixeln liegt außerhalb der Reichweite des Stifts des Druckprodukts (höchstens {2} x {3})</translation>
+    </message>
+    <message>
+        <source>the differences in reading above change no pixel</source>
+        <translation>die Unterschiede im Lesen oben ändern kein Pixel</translation>
+    </message>
+    <message>
+        <source>prints as a standard XBM reader shows it</source>
+        <translation>wird so gedruckt, wie ein Standard-XBM-Leser sie zeigt</translation>
+    </message>
+    <message>
+        <source>prints differently from what a standard XBM reader shows</source>
+        <translation>wird anders gedruckt, als ein Standard-XBM-Leser sie zeigt</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>a blank line</source>
+        <translation>eine Leerzeile</translation>
+    </message>
+    <message>
+        <source>blank lines</source>
+        <translation>Leerzeilen</translation>
+    </message>
+    <message>
+        <source>a hot-spot #define</source>
+        <translation>ein #define des Hotspots</translation>
+    </message>
+    <message>
+        <source>hot-spot #defines</source>
+        <translation>#defines des Hotspots</translation>
+    </message>
+    <message>
+        <source>a #define</source>
+        <translation>ein #define</translation>
+    </message>
+    <message>
+        <source>#defines</source>
+        <translation>#defines</translation>
+    </message>
+    <message>
+        <source>a comment</source>
+        <translation>ein Kommentar</translation>
+    </message>
+    <message>
+        <source>comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>the array declaration</source>
+        <translation>die Array-Deklaration</translation>
+    </message>
+    <message>
+        <source>array declarations</source>
+        <translation>Array-Deklarationen</translation>
+    </message>
+    <message>
+        <source>a line</source>
+        <translation>eine Zeile</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source>{0} and {1}</source>
+        <translation>{0} und {1}</translation>
+    </message>
+    <message>
+        <source>{0}, {1}</source>
+        <translation>{0}, {1}</translation>
+    </message>
+    <message>
+        <source>the width</source>
+        <translation>der Breite</translation>
+    </message>
+    <message>
+        <source>declared width x height: {0} x {1}</source>
+        <translation>deklarierte Breite x Höhe: {0} x {1}</translation>
+    </message>
+    <message>
+        <source>not declared</source>
+        <translation>nicht deklariert</translation>
+    </message>
+    <message>
+        <source>width the rules read (line 1&apos;s last number): {0}</source>
+        <translation>Breite nach den Regeln (letzte Zahl von Zeile 1): {0}</translation>
+    </message>
+    <message>
+        <source>bytes decoded: {0}, filling {1} {1:row|rows}</source>
+        <translation>decodierte Bytes: {0}, sie füllen {1} {1:Reihe|Reihen}</translation>
+    </message>
+    <message>
+        <source>bytes decoded: {0}, filling {1} {1:row|rows} and part of one more</source>
+        <translation>decodierte Bytes: {0}, sie füllen {1} {1:Reihe|Reihen} und einen Teil einer weiteren</translation>
+    </message>
+    <message>
+        <source>printed picture: {0} x {1}</source>
+        <translation>gedrucktes Bild: {0} x {1}</translation>
+    </message>
+    <message>
+        <source>standard reader: {0} x {1}</source>
+        <translation>Standardleser: {0} x {1}</translation>
+    </message>
+    <message>
+        <source>standard reader: {0} x {1}, hot spot ({2}, {3})</source>
+        <translation>Standardleser: {0} x {1}, Hotspot ({2}, {3})</translation>
+    </message>
+    <message>
+        <source>standard reader: refuses the file</source>
+        <translation>Standardleser: lehnt die Datei ab</translation>
+    </message>
+    <message>
+        <source>verdict: {0}</source>
+        <translation>Urteil: {0}</translation>
+    </message>
+    <message>
+        <source>verdict: {0} ({1})</source>
+        <translation>Urteil: {0} ({1})</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader refuses a line of {0} characters or more before the data</source>
+        <translation>der Standard-XBM-Leser lehnt vor den Daten eine Zeile mit {0} oder mehr Zeichen ab</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader expects &apos;#define NAME_{0} N&apos; (N above 0) before the array declaration on this line</source>
+        <translation>der Standard-XBM-Leser erwartet &apos;#define NAME_{0} N&apos; (N über 0) vor der Array-Deklaration in dieser Zeile</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader ends lines at line feeds only: for it the text is one line, with no array declaration after its #define</source>
+        <translation>der Standard-XBM-Leser beendet Zeilen nur an Zeilenvorschüben: Für ihn ist der Text eine Zeile, ohne Array-Deklaration nach ihrem #define</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader expects the array declaration &apos;static char NAME_bits[] = {&apos; after the #define lines</source>
+        <translation>der Standard-XBM-Leser erwartet die Array-Deklaration &apos;static char NAME_bits[] = {&apos; nach den #define-Zeilen</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader expects &apos;#define NAME_width N&apos;, &apos;#define NAME_height N&apos; and &apos;static char NAME_bits[] = {&apos;</source>
+        <translation>der Standard-XBM-Leser erwartet &apos;#define NAME_width N&apos;, &apos;#define NAME_height N&apos; und &apos;static char NAME_bits[] = {&apos;</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader expects {0} {0:value|values} for {1} x {2}, but the data ends after {3}</source>
+        <translation>der Standard-XBM-Leser erwartet {0} {0:Wert|Werte} für {1} x {2}, aber die Daten enden nach {3}</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader refuses a value whose hexadecimal digits make a negative number in 32 bits</source>
+        <translation>der Standard-XBM-Leser lehnt einen Wert ab, dessen Hexadezimalziffern in 32 Bit eine negative Zahl ergeben</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader would need {0} bytes for the declared size, more than the text holds</source>
+        <translation>der Standard-XBM-Leser bräuchte für die deklarierte Größe {0} Bytes, mehr als der Text enthält</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader reports a size of {0} x {1} that the text cannot hold</source>
+        <translation>der Standard-XBM-Leser meldet eine Größe von {0} x {1}, die der Text nicht fassen kann</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader could not open the text</source>
+        <translation>der Standard-XBM-Leser konnte den Text nicht öffnen</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader refuses the text: it is not a valid XBM file</source>
+        <translation>der Standard-XBM-Leser lehnt den Text ab: Er ist keine gültige XBM-Datei</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader ran out of memory</source>
+        <translation>dem Standard-XBM-Leser ging der Speicher aus</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader refuses the text</source>
+        <translation>der Standard-XBM-Leser lehnt den Text ab</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader (libX11) cannot be loaded: {0}</source>
+        <translation>der Standard-XBM-Leser (libX11) kann nicht geladen werden: {0}</translation>
+    </message>
+    <message>
+        <source>the standard XBM reader (libX11) lacks XReadBitmapFileData</source>
+        <translation>dem Standard-XBM-Leser (libX11) fehlt XReadBitmapFileData</translation>
+    </message>
+    <message>
+        <source>cannot hand the text to the standard XBM reader: {0}</source>
+        <translation>der Text kann dem Standard-XBM-Leser nicht übergeben werden: {0}</translation>
+    </message>
+</context>
+<context>
     <name>CheckWindow</name>
     <message>
         <source>Printed (the printing product)</source>
@@ -142,6 +537,17 @@
     <message>
         <source>Report</source>
         <translation>Bericht</translation>
+    </message>
+</context>
+<context>
+    <name>CheckWording</name>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation>Hinweis</translation>
     </message>
 </context>
 <context>

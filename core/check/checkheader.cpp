@@ -7,45 +7,45 @@ namespace quiventa::checking {
 // What a line before the array's brace holds, in a word or two, for one
 // line and for several.
 struct LineKind {
-    const char *one;
-    const char *many;
+    Message one;
+    Message many;
 };
 LineKind describeLine(std::string_view line, bool isDeclaration) {
     if (line.find_first_not_of(" \t") == std::string_view::npos)
-        return {"a blank line", "blank lines"};
+        return {Message::LineBlank, Message::LinesBlank};
     if (line.find("_hot") != std::string_view::npos && line.find("#define") == 0)
-        return {"a hot-spot #define", "hot-spot #defines"};
+        return {Message::LineHotSpot, Message::LinesHotSpot};
     if (line.find("#define") == 0)
-        return {"a #define", "#defines"};
+        return {Message::LineDefine, Message::LinesDefine};
     if (line.find("/*") != std::string_view::npos || line.find("//") == 0 ||
         line.find("*/") != std::string_view::npos || line.find(" *") == 0)
-        return {"a comment", "comments"};
+        return {Message::LineComment, Message::LinesComment};
     if (isDeclaration)
-        return {"the array declaration", "array declarations"};
-    return {"a line", "lines"};
+        return {Message::LineDeclaration, Message::LinesDeclaration};
+    return {Message::LinePlain, Message::LinesPlain};
 }
 
-// What lines first to last hold: "comments and a blank line".
-std::string describeLines(const TextLayout &layout, int first, int last) {
-    std::vector<std::pair<const char *, int>> kinds; // the one-form, with its count
-    std::vector<LineKind> forms;
+// What lines first to last hold: "comments and a blank line", as words
+// (a list of two, or the first and a list of the rest).
+Words describeLines(const TextLayout &layout, int first, int last) {
+    std::vector<std::pair<LineKind, int>> kinds; // with its count
     for (int n = first; n <= last; ++n) {
         const LineKind kind = describeLine(layout.line(n), false);
         auto it = std::find_if(kinds.begin(), kinds.end(),
-                               [&](const auto &k) { return k.first == kind.one; });
-        if (it == kinds.end()) {
-            kinds.emplace_back(kind.one, 1);
-            forms.push_back(kind);
-        } else {
+                               [&](const auto &k) { return k.first.one == kind.one; });
+        if (it == kinds.end())
+            kinds.emplace_back(kind, 1);
+        else
             ++it->second;
-        }
     }
-    std::string out;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (i > 0)
-            out += i + 1 == kinds.size() ? " and " : ", ";
-        out += kinds[i].second == 1 ? forms[i].one : forms[i].many;
-    }
+    const auto wordsOf = [&](std::size_t i) {
+        return Words{kinds[i].second == 1 ? kinds[i].first.one : kinds[i].first.many, {}, {}};
+    };
+    Words out = wordsOf(kinds.size() - 1);
+    for (std::size_t i = kinds.size() - 1; i-- > 0;)
+        out = Words{i + 2 == kinds.size() ? Message::ListOfTwo : Message::ListOfMore,
+                    {},
+                    {WordsArg{0, wordsOf(i)}, WordsArg{1, std::move(out)}}};
     return out;
 }
 
@@ -163,9 +163,10 @@ bool planHeader(const HeaderContext &c, RecordList &records) {
         }
         const std::size_t end = c.layout.lineStart(last + 1);
         r.edit = first == last ? Message::EditDeleteLine : Message::EditDeleteLines;
-        r.editArgs = {std::string(), std::string(), describeLines(c.layout, first, last)};
+        r.editArgs = {std::string(), std::string(), std::string()};
         if (first == last)
-            r.editArgs.erase(r.editArgs.begin() + 1);
+            r.editArgs.pop_back();
+        r.editWordArgs = {{r.editArgs.size() - 1, describeLines(c.layout, first, last)}};
         r.lineRefs = {{0, r.offset}};
         if (first != last)
             r.lineRefs.emplace_back(1, end - 1);
@@ -181,7 +182,8 @@ bool planHeader(const HeaderContext &c, RecordList &records) {
         r.message = Message::WidthNotDeclared;
         r.args = {number(c.header.width), number(c.standard.width)};
         r.edit = Message::EditDeleteAfter;
-        r.editArgs = {quoted(line.substr(valueEnd)), "the width", "1"};
+        r.editArgs = {quoted(line.substr(valueEnd)), std::string(), "1"};
+        r.editWordArgs = {{1, Words{Message::TheWidth, {}, {}}}};
         r.edits.push_back({valueEnd, line.size(), std::string()});
         records.add(std::move(r));
     }
@@ -260,8 +262,12 @@ std::size_t readHeaderLines(const HeaderContext &c, int declaredWidth, RecordLis
         return 0;
     for (int n = header.dataLine; n <= declared.braceLine; ++n) {
         const LineKind kind = describeLine(layout.line(n), n == declared.braceLine);
-        records.add(Finding::Kind::ExtraLines, layout.lineStart(n), Message::ExtraLine,
-                    {number(n), kind.one, dataLine});
+        Record r(Finding::Kind::ExtraLines);
+        r.offset = layout.lineStart(n);
+        r.message = Message::ExtraLine;
+        r.args = {number(n), std::string(), dataLine};
+        r.wordArgs = {{1, Words{kind.one, {}, {}}}};
+        records.add(std::move(r));
     }
     return firstEntryEnd;
 }

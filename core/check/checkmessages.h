@@ -1,8 +1,15 @@
-// The wording of the check's findings: every message in one table, with
-// its plurals, so that what the report says is written (and can be
-// translated) in one place.
+// The wording of the check's findings and report: every message in one
+// table, with its plurals, so that what the report says is written in one
+// place. The table's texts are marked for the translation tools
+// (QUIVENTA_NOOP, context "CheckMessage"): a front end words a finding in
+// its own language from its message ids and arguments (Words), with the
+// templates of that language (MessageLanguage).
 #pragma once
 
+#include "core/xlib/refusalwords.h"
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,10 +80,96 @@ enum class Message {
     VerdictSame,
     VerdictDiffers,
     VerdictUnreadable,
+
+    // Words that are arguments of other messages: what lines hold, one and
+    // several of a kind, and lists of them.
+    LineBlank,
+    LinesBlank,
+    LineHotSpot,
+    LinesHotSpot,
+    LineDefine,
+    LinesDefine,
+    LineComment,
+    LinesComment,
+    LineDeclaration,
+    LinesDeclaration,
+    LinePlain,
+    LinesPlain,
+    ListOfTwo,  // {0} and {1}
+    ListOfMore, // {0}, then the rest {1}
+    TheWidth,   // what the rest of line 1 follows
+
+    // The text report's summary.
+    ReportDeclared,        // {0} x {1} the declared width and height
+    ReportNotDeclared,     // in place of a size not declared
+    ReportRulesWidth,      // {0} the width the rules read
+    ReportBytes,           // {0} bytes decoded, {1} rows they fill
+    ReportBytesPartial,    // the same, with a last row partly filled
+    ReportPrinted,         // {0} x {1} the printed picture's size
+    ReportStandard,        // {0} x {1} the standard reader's size
+    ReportStandardHotSpot, // the same, {2}, {3} the hot spot
+    ReportStandardRefuses, // the standard reader refuses the file
+    ReportVerdict,         // {0} the verdict
+    ReportVerdictWhy,      // {0} the verdict, {1} why or what makes it right
+
+    // The standard reader's refusals (core/xlib/refusalwords.h), in the
+    // order of RefusalText from LineTooLong on.
+    RefusedLineTooLong,
+    RefusedNoSize,
+    RefusedOneLine,
+    RefusedNoDeclaration,
+    RefusedNoDefines,
+    RefusedDataEnds,
+    RefusedValueTooLarge,
+    RefusedSizeBeyondText,
+    RefusedCountWraps,
+    RefusedCannotOpen,
+    RefusedNotValid,
+    RefusedNoMemory,
+    RefusedRefuses,
+    RefusedCannotLoad,
+    RefusedLacksFunction,
+    RefusedCannotHand,
 };
 
-// The message with its arguments put in. In the table, "{n}" is argument n
-// and "{n:one|other}" is "one" when argument n is "1", "other" otherwise.
+// Every message, for the catalogue's test and for front ends that list
+// them.
+constexpr std::size_t kMessageCount = static_cast<std::size_t>(Message::RefusedCannotHand) + 1;
+
+// The English template of a message (see core/text/messagetemplate.h):
+// the text that the catalogues translate, under the context below.
+const char *messageTemplate(Message message);
+inline constexpr const char *kMessageContext = "CheckMessage";
+
+// A language: the template of each message in it. English is
+// messageTemplate itself.
+using MessageLanguage = std::function<std::string(Message)>;
+
+// A message with its arguments, as data: any front end words it in its
+// language. An argument may be words itself (what a line holds, the
+// standard reader's refusal), worded in the same language.
+struct WordsArg;
+struct Words {
+    Message message = Message::Verbatim;
+    std::vector<std::string> args;
+    std::vector<WordsArg> wordArgs; // in place of args[index]
+};
+struct WordsArg {
+    std::size_t index = 0;
+    Words words;
+};
+
+// The words in English, or in `language`.
+std::string word(const Words &words);
+std::string word(const Words &words, const MessageLanguage &language);
+
+// The standard reader's refusal as words: its sentence of the table, or
+// the failure's own words when it has none.
+Words refusalWords(const RefusalWords &refusal, const std::string &failure);
+
+// The message in English with its arguments put in. In the table, "{n}"
+// is argument n and "{n:one|other}" is "one" when argument n is "1",
+// "other" otherwise (fillTemplate).
 std::string wordMessage(Message message, const std::vector<std::string> &args);
 
 } // namespace quiventa

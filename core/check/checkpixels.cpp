@@ -187,8 +187,15 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels, st
     if (!report.standard.ok) {
         Record r(Finding::Kind::StandardRefuses);
         r.offset = report.standard.failureOffset;
-        r.message = markHidesHeader ? Message::ByteOrderMarkHides : Message::Verbatim;
-        r.args = {report.standard.failure};
+        const Words refusal = refusalWords(report.standard.failureWords, report.standard.failure);
+        if (markHidesHeader) {
+            r.message = Message::ByteOrderMarkHides;
+            r.args = {report.standard.failure};
+            r.wordArgs = {{0, refusal}};
+        } else {
+            r.message = refusal.message;
+            r.args = refusal.args;
+        }
         records.add(std::move(r));
     } else {
         if (pixels.differing > 0)

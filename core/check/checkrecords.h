@@ -44,8 +44,10 @@ struct Record {
     bool warning = true;
     Message message = Message::Verbatim;
     std::vector<std::string> args;
+    std::vector<WordsArg> wordArgs; // arguments that are words themselves
     std::optional<Message> edit;
     std::vector<std::string> editArgs;
+    std::vector<WordsArg> editWordArgs;
     std::vector<std::pair<std::size_t, std::size_t>> lineRefs;
     std::vector<PendingEdit> edits;
 };

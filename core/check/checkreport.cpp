@@ -231,4 +231,25 @@ int exitStatus(const std::vector<CheckReport> &reports) {
     return status;
 }
 
+std::string wordReason(const Finding &f, const MessageLanguage &language) {
+    std::string out;
+    for (const Words &part : f.reasonWords) {
+        if (!out.empty())
+            out += "; ";
+        out += word(part, language);
+    }
+    return out;
+}
+
+std::string wordFinding(const Finding &f, const MessageLanguage &language) {
+    const std::string reason = wordReason(f, language);
+    return f.editWords ? word(*f.editWords, language) + ": " + reason : reason;
+}
+
+void wordInEnglish(Finding &f) {
+    f.reason = wordReason(f);
+    f.edit = f.editWords ? word(*f.editWords) : std::string();
+    f.message = f.editWords ? f.edit + ": " + f.reason : f.reason;
+}
+
 } // namespace quiventa

@@ -2,6 +2,7 @@
 // where its reading of the text differs from a standard XBM reader's.
 #pragma once
 
+#include "core/check/checkmessages.h"
 #include "core/picture/picture.h"
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
@@ -73,12 +74,25 @@ struct Finding {
     std::string message;
     std::string edit;
     std::string reason; // the message's part after the edit's words
+    // The same as data, for a front end that words it in its own
+    // language: the edit's words (none when `edit` is empty) and the
+    // reason's parts, which "; " joins.
+    std::optional<Words> editWords;
+    std::vector<Words> reasonWords;
     std::vector<Edit> edits;
     // The place in the checked text (not the file): an offset and the end
     // of the range it names, npos for the text as a whole.
     std::size_t textOffset = static_cast<std::size_t>(-1);
     std::size_t textEnd = static_cast<std::size_t>(-1);
 };
+
+// The finding's words in `language` (English when none is given): the
+// edit's words, ": " and the reason's parts joined by "; ".
+std::string wordFinding(const Finding &finding, const MessageLanguage &language = {});
+// The reason's parts alone.
+std::string wordReason(const Finding &finding, const MessageLanguage &language = {});
+// Sets the finding's English message, edit and reason from its words.
+void wordInEnglish(Finding &finding);
 
 // Short stable names for the kinds, as JSON gives them ("no-width", ...).
 const char *findingKindName(Finding::Kind kind);
@@ -131,6 +145,7 @@ struct CheckReport {
     // Impossible: the standard reader refuses it, or its picture is beyond
     // the pen's reach.
     std::string noRemedy;
+    Words noRemedyWords; // the same as data
 };
 
 // What a view of the check keeps besides the report, made on the way:

@@ -117,14 +117,10 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         std::vector<std::string> editArgs = r.editArgs;
         for (const auto &[arg, offset] : r.lineRefs)
             editArgs[arg] = number(at(offset).line);
-        std::string reason = wordMessage(r.message, r.args);
-        f.reason = reason;
-        if (r.edit) {
-            f.edit = wordMessage(*r.edit, editArgs);
-            f.message = f.edit + ": " + reason;
-        } else {
-            f.message = std::move(reason);
-        }
+        f.reasonWords = {Words{r.message, r.args, r.wordArgs}};
+        if (r.edit)
+            f.editWords = Words{*r.edit, std::move(editArgs), r.editWordArgs};
+        wordInEnglish(f);
         for (const PendingEdit &e : r.edits)
             f.edits.push_back(fileEdit(e));
         for (const PendingEdit &e : r.edits) {
@@ -138,9 +134,9 @@ std::vector<Finding> wordFindings(const RecordList &records, std::string_view te
         if (records.count(k) > kListedPerKind) {
             Finding f;
             f.kind = static_cast<Finding::Kind>(k);
-            f.message =
-                wordMessage(Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)});
-            f.reason = f.message;
+            f.reasonWords = {
+                Words{Message::MoreLikeThis, {number(records.count(k) - kListedPerKind)}, {}}};
+            wordInEnglish(f);
             for (const PendingEdit &e : records.unlistedEdits(k))
                 f.edits.push_back(fileEdit(e));
             findings.push_back(std::move(f));

@@ -6,75 +6,104 @@
 namespace quiventa {
 namespace {
 
-std::string verdictText(Verdict v) {
+// A message without arguments, or with plain ones, in the language.
+std::string say(const MessageLanguage &language, Message message,
+                std::vector<std::string> args = {}) {
+    return word(Words{message, std::move(args), {}}, language);
+}
+
+Message verdictMessage(Verdict v) {
     switch (v) {
     case Verdict::SameAsStandard:
-        return wordMessage(Message::VerdictSame, {});
+        return Message::VerdictSame;
     case Verdict::Differs:
-        return wordMessage(Message::VerdictDiffers, {});
+        return Message::VerdictDiffers;
     case Verdict::Unreadable:
         break;
     }
-    return wordMessage(Message::VerdictUnreadable, {});
+    return Message::VerdictUnreadable;
 }
 
-// What follows the verdict: why nothing changes, or what makes it right.
-std::string remedyText(const CheckReport &r) {
+// What follows the verdict: why nothing changes, or what makes it right
+// (nothing when neither is said).
+std::optional<Words> remedyWords(const CheckReport &r) {
     if (r.verdict == Verdict::SameAsStandard)
-        return r.findings.empty() ? std::string()
-                                  : " (" + wordMessage(Message::ReadingChangesNoPixel, {}) + ")";
+        return r.findings.empty() ? std::nullopt
+                                  : std::optional(Words{Message::ReadingChangesNoPixel, {}, {}});
     switch (r.remedy) {
     case Remedy::Edits:
-        return " (" + wordMessage(Message::RemedyEdits, {}) + ")";
+        return Words{Message::RemedyEdits, {}, {}};
     case Remedy::Rewrite:
-        return " (" + wordMessage(Message::RemedyRewrite, {}) + ")";
+        return Words{Message::RemedyRewrite, {}, {}};
     case Remedy::Impossible:
-        return " (" + wordMessage(Message::RemedyNone, {r.noRemedy}) + ")";
+        // A report made here words why in both forms; one put together
+        // elsewhere may carry the English alone.
+        return Words{Message::RemedyNone,
+                     {r.noRemedy},
+                     r.noRemedyWords.message == Message::Verbatim && r.noRemedyWords.args.empty()
+                         ? std::vector<WordsArg>{}
+                         : std::vector<WordsArg>{{0, r.noRemedyWords}}};
     case Remedy::NoneNeeded:
         break;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string orUnknown(int value) { return value < 0 ? "not declared" : std::to_string(value); }
+std::string orUnknown(const MessageLanguage &language, int value) {
+    return value < 0 ? say(language, Message::ReportNotDeclared) : std::to_string(value);
+}
 
 } // namespace
 
-std::string formatFindingLine(const std::string &name, const Finding &f) {
+std::string formatVerdict(const CheckReport &r, const MessageLanguage &language) {
+    const std::string verdict = say(language, verdictMessage(r.verdict));
+    if (r.fileError)
+        return say(language, Message::ReportVerdictWhy, {verdict, r.fileError->reason});
+    const std::optional<Words> remedy = remedyWords(r);
+    if (!remedy)
+        return say(language, Message::ReportVerdict, {verdict});
+    return word(Words{Message::ReportVerdictWhy, {verdict}, {{1, *remedy}}}, language);
+}
+
+std::string formatFindingLine(const std::string &name, const Finding &f,
+                              const ReportLanguage &language) {
     std::string out = name + ":";
     if (f.line > 0)
         out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
-    out += f.warning ? " warning: " : " note: ";
-    return out + f.message + "\n";
+    out += " " + (f.warning ? language.warning : language.note) + ": ";
+    // A finding put together by hand may carry its English words alone.
+    const bool english = !language.messages || f.reasonWords.empty();
+    return out + (english ? f.message : wordFinding(f, language.messages)) + "\n";
 }
 
-std::string formatReportText(const CheckReport &r) {
+std::string formatReportText(const CheckReport &r, const ReportLanguage &language) {
+    const MessageLanguage &words = language.messages;
     // A name with a line break or a control character stays on its line.
     const std::string name = fileNameForLine(r.name);
     if (r.fileError)
-        return name + ": verdict: " + verdictText(r.verdict) + " (" + r.fileError->reason + ")\n";
+        return name + ": " + formatVerdict(r, words) + "\n";
     std::string out = name + ":\n";
-    out += "  declared width x height: " + orUnknown(r.declaredWidth) + " x " +
-           orUnknown(r.declaredHeight) + "\n";
-    out += "  width the rules read (line 1's last number): " + std::to_string(r.rulesWidth) + "\n";
-    out += "  bytes decoded: " + std::to_string(r.bytesDecoded) + ", filling " +
-           std::to_string(r.fullRows) + (r.fullRows == 1 ? " row" : " rows") +
-           (r.partialRow ? " and part of one more" : "") + "\n";
-    out += "  printed picture: " + std::to_string(r.paintedWidth) + " x " +
-           std::to_string(r.paintedHeight) + "\n";
-    if (r.standard.ok) {
-        out += "  standard reader: " + std::to_string(r.standard.width) + " x " +
-               std::to_string(r.standard.height);
-        if (r.standard.xHot >= 0)
-            out += ", hot spot (" + std::to_string(r.standard.xHot) + ", " +
-                   std::to_string(r.standard.yHot) + ")";
-        out += "\n";
-    } else {
-        out += "  standard reader: refuses the file\n";
-    }
+    const auto line = [&](Message message, std::vector<std::string> args) {
+        out += "  " + say(words, message, std::move(args)) + "\n";
+    };
+    line(Message::ReportDeclared,
+         {orUnknown(words, r.declaredWidth), orUnknown(words, r.declaredHeight)});
+    line(Message::ReportRulesWidth, {std::to_string(r.rulesWidth)});
+    line(r.partialRow ? Message::ReportBytesPartial : Message::ReportBytes,
+         {std::to_string(r.bytesDecoded), std::to_string(r.fullRows)});
+    line(Message::ReportPrinted, {std::to_string(r.paintedWidth), std::to_string(r.paintedHeight)});
+    if (!r.standard.ok)
+        line(Message::ReportStandardRefuses, {});
+    else if (r.standard.xHot >= 0)
+        line(Message::ReportStandardHotSpot,
+             {std::to_string(r.standard.width), std::to_string(r.standard.height),
+              std::to_string(r.standard.xHot), std::to_string(r.standard.yHot)});
+    else
+        line(Message::ReportStandard,
+             {std::to_string(r.standard.width), std::to_string(r.standard.height)});
     for (const Finding &f : r.findings)
-        out += formatFindingLine(name, f);
-    return out + name + ": verdict: " + verdictText(r.verdict) + remedyText(r) + "\n";
+        out += formatFindingLine(name, f, language);
+    return out + name + ": " + formatVerdict(r, words) + "\n";
 }
 
 } // namespace quiventa

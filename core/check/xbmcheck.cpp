@@ -53,8 +53,8 @@ bool hasEdits(const std::vector<Finding> &findings) {
 void dropEdit(Finding &f) {
     if (f.edit.empty() && f.edits.empty())
         return;
-    f.message = f.reason;
-    f.edit.clear();
+    f.editWords.reset();
+    wordInEnglish(f);
     f.edits.clear();
     f.textEnd = f.textOffset;
 }
@@ -126,9 +126,9 @@ std::optional<Finding> rewriteFinding(const CheckReport &report, const CheckInpu
     if (again.verdict != Verdict::SameAsStandard || !samePicture(again.standard, report.standard))
         return std::nullopt;
     f.edits.push_back(std::move(edit));
-    f.edit = wordMessage(Message::EditRewrite, {std::to_string(end.line)});
-    f.reason = wordMessage(Message::RewriteNeeded, {});
-    f.message = f.edit + ": " + f.reason;
+    f.editWords = Words{Message::EditRewrite, {std::to_string(end.line)}, {}};
+    f.reasonWords = {Words{Message::RewriteNeeded, {}, {}}};
+    wordInEnglish(f);
     f.textOffset = 0;
     f.textEnd = input.text.size();
     return f;
@@ -139,9 +139,8 @@ void sayEditsRemove(std::vector<Finding> &findings) {
     for (Finding &f : findings)
         if (f.edits.empty() &&
             (f.kind == Finding::Kind::PixelsDiffer || f.kind == Finding::Kind::RowCount)) {
-            const std::string tail = "; " + wordMessage(Message::EditsAbove, {});
-            f.message += tail;
-            f.reason += tail;
+            f.reasonWords.push_back(Words{Message::EditsAbove, {}, {}});
+            wordInEnglish(f);
         }
 }
 
@@ -152,13 +151,15 @@ void settleRemedy(CheckReport &report, const CheckInput &input, const WorkProgre
         report.standard.height > kFixMaxHeight) {
         dropEdits(report.findings);
         report.remedy = Remedy::Impossible;
-        report.noRemedy =
+        report.noRemedyWords =
             !report.standard.ok
-                ? wordMessage(Message::NoRemedyRefused, {})
-                : wordMessage(Message::NoRemedyBeyondPen,
-                              {std::to_string(report.standard.width),
-                               std::to_string(report.standard.height), std::to_string(kFixMaxWidth),
-                               std::to_string(kFixMaxHeight)});
+                ? Words{Message::NoRemedyRefused, {}, {}}
+                : Words{Message::NoRemedyBeyondPen,
+                        {std::to_string(report.standard.width),
+                         std::to_string(report.standard.height), std::to_string(kFixMaxWidth),
+                         std::to_string(kFixMaxHeight)},
+                        {}};
+        report.noRemedy = word(report.noRemedyWords);
         return;
     }
     if (report.verdict == Verdict::SameAsStandard) {
@@ -180,7 +181,8 @@ void settleRemedy(CheckReport &report, const CheckInput &input, const WorkProgre
         return;
     }
     report.remedy = Remedy::Impossible;
-    report.noRemedy = wordMessage(Message::RewriteNeeded, {});
+    report.noRemedyWords = Words{Message::RewriteNeeded, {}, {}};
+    report.noRemedy = word(report.noRemedyWords);
 }
 
 } // namespace

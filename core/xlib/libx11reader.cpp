@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <csignal>
@@ -78,16 +79,16 @@ private:
     int fd_ = -1;
 };
 
-const char *failureText(int status) {
+RefusalText failureText(int status) {
     switch (status) {
     case BitmapOpenFailed:
-        return "the standard XBM reader could not open the text";
+        return RefusalText::CannotOpen;
     case BitmapFileInvalid:
-        return "the standard XBM reader refuses the text: it is not a valid XBM file";
+        return RefusalText::NotValid;
     case BitmapNoMemory:
-        return "the standard XBM reader ran out of memory";
+        return RefusalText::NoMemory;
     default:
-        return "the standard XBM reader refuses the text";
+        return RefusalText::Refuses;
     }
 }
 
@@ -99,7 +100,7 @@ StandardRefusal refusalOf(int status) {
 struct Xlib {
     decltype(&XReadBitmapFileData) readBitmapFileData = nullptr;
     decltype(&XFree) free = nullptr;
-    std::string failure;
+    RefusalWords failure;
 };
 
 const Xlib &xlib() {
@@ -108,15 +109,14 @@ const Xlib &xlib() {
     std::call_once(loaded, [] {
         void *library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            functions.failure =
-                std::string("the standard XBM reader (libX11) cannot be loaded: ") + ::dlerror();
+            functions.failure = {RefusalText::CannotLoad, {::dlerror()}};
             return;
         }
         functions.readBitmapFileData = reinterpret_cast<decltype(&XReadBitmapFileData)>(
             ::dlsym(library, "XReadBitmapFileData"));
         functions.free = reinterpret_cast<decltype(&XFree)>(::dlsym(library, "XFree"));
         if (!functions.readBitmapFileData || !functions.free)
-            functions.failure = "the standard XBM reader (libX11) lacks XReadBitmapFileData";
+            functions.failure = {RefusalText::LacksFunction, {}};
     });
     return functions;
 }
@@ -139,11 +139,16 @@ struct XlibOutcome {
 // A size that the text cannot hold is refused before Xlib would ask
 // malloc for it: the reading would fail (or, past Xlib's count, show
 // nothing) all the same. Empty when Xlib may read.
-std::string refusalBeforeReading(std::string_view bytes) {
+std::optional<RefusalWords> refusalBeforeReading(std::string_view bytes) {
     if (const auto allocation = xlibAllocation(bytes);
         allocation && (*allocation > INT32_MAX || *allocation > bytes.size()))
         return xlibSizeRefusal(*allocation);
-    return {};
+    return std::nullopt;
+}
+
+void refuse(StandardReading &reading, RefusalWords words) {
+    reading.failure = refusalInEnglish(words);
+    reading.failureWords = std::move(words);
 }
 
 // The reading of Xlib's outcome: refused when Xlib fails, when its count
@@ -155,12 +160,13 @@ StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes,
                           const unsigned char *data) {
     StandardReading reading;
     if (outcome.status != BitmapSuccess) {
-        reading.failure = failureText(outcome.status);
+        refuse(reading, {failureText(outcome.status), {}});
         reading.refusal = refusalOf(outcome.status);
         // Where and why, as the reading made here tells it.
         if (outcome.status == BitmapFileInvalid) {
             if (const auto refusal = xlibRefusal(bytes)) {
                 reading.failure = refusal->reason;
+                reading.failureWords = refusal->words;
                 reading.failureOffset = refusal->offset;
                 reading.refusal = refusal->refusal;
             }
@@ -169,7 +175,7 @@ StandardReading readingOf(const XlibOutcome &outcome, std::string_view bytes,
     }
     const std::uint64_t size = pictureBytes(outcome.width, outcome.height);
     if (!xlibCountHolds(outcome.width, outcome.height) || size > bytes.size()) {
-        reading.failure = xlibCountRefusal(outcome.width, outcome.height);
+        refuse(reading, xlibCountRefusal(outcome.width, outcome.height));
         reading.refusal = StandardRefusal::CountWraps;
         return reading;
     }
@@ -237,7 +243,7 @@ static_assert(sizeof(SharedResult) <= kPictureOffset);
     // libX11 is loaded here, not in the caller, which never calls it when
     // the helper reads.
     const Xlib &x = xlib();
-    if (!x.failure.empty())
+    if (x.failure.text != RefusalText::NoSentence)
         ::_exit(1);
     std::string path;
     int input = -1;
@@ -271,20 +277,19 @@ StandardReading readXbmWithLibX11(std::string_view bytes, const WorkProgress &pr
     progress.checkpoint(0, 1);
     StandardReading reading;
     const Xlib &x = xlib();
-    if (!x.failure.empty()) {
-        reading.failure = x.failure;
+    if (x.failure.text != RefusalText::NoSentence) {
+        refuse(reading, x.failure);
         reading.refusal = StandardRefusal::Unavailable;
         return reading;
     }
-    if (std::string refusal = refusalBeforeReading(bytes); !refusal.empty()) {
-        reading.failure = std::move(refusal);
+    if (std::optional<RefusalWords> refusal = refusalBeforeReading(bytes)) {
+        refuse(reading, std::move(*refusal));
         reading.refusal = StandardRefusal::SizeBeyondText;
         return reading;
     }
     const MemoryFile file(bytes);
     if (!file.ok()) {
-        reading.failure =
-            std::string("cannot hand the text to the standard XBM reader: ") + std::strerror(errno);
+        refuse(reading, {RefusalText::CannotHand, {std::strerror(errno)}});
         reading.refusal = StandardRefusal::Unavailable;
         return reading;
     }
@@ -323,7 +328,7 @@ LibX11Reader::~LibX11Reader() {
 bool LibX11Reader::begin(std::string_view bytes, int file) {
     bytes_ = bytes;
 #if defined(__GLIBC__)
-    if (!__libc_single_threaded || !refusalBeforeReading(bytes).empty())
+    if (!__libc_single_threaded || refusalBeforeReading(bytes))
         return false;
     const std::size_t size = kPictureOffset + bytes.size();
     void *result = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,

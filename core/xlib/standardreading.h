@@ -2,6 +2,8 @@
 // of an XBM file: the picture a standard XBM tool shows.
 #pragma once
 
+#include "core/xlib/refusalwords.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +35,9 @@ struct StandardReading {
     bool ok = false;
     // Why the reader refused the file, when !ok.
     std::string failure;
+    // The same words as data, for a front end in another language (text
+    // NoSentence where the failure is not a sentence of the table).
+    RefusalWords failureWords;
     StandardRefusal refusal = StandardRefusal::None;
     // Where in the bytes the reader stopped, when that is known (npos
     // otherwise): the start of the line it refused, or the end.

@@ -341,14 +341,11 @@ struct ShortValues {
     void run(const std::uint8_t *, int, std::size_t) {}
 };
 
-std::string valuesWord(std::uint64_t n) {
-    return std::to_string(n) + (n == 1 ? " value" : " values");
-}
-
-StandardReading refused(StandardRefusal why, std::string failure, std::size_t offset = kNone) {
+StandardReading refused(StandardRefusal why, RefusalWords words, std::size_t offset = kNone) {
     StandardReading reading;
     reading.refusal = why;
-    reading.failure = std::move(failure);
+    reading.failure = refusalInEnglish(words);
+    reading.failureWords = std::move(words);
     reading.failureOffset = offset;
     return reading;
 }
@@ -358,19 +355,14 @@ StandardReading headerRefusal(std::string_view bytes, const XlibHeader &h) {
     switch (h.stop) {
     case XlibHeader::Stop::LineTooLong:
         return refused(StandardRefusal::LineTooLong,
-                       "the standard XBM reader refuses a line of " +
-                           std::to_string(kLongestRefusedLine) +
-                           " characters or more before the data",
+                       {RefusalText::LineTooLong, {std::to_string(kLongestRefusedLine)}},
                        h.lineOffset);
     case XlibHeader::Stop::NoSize: {
         const bool marked = h.markedDefineOffset != kNone;
         return refused(marked    ? StandardRefusal::MarkedDefine
                        : h.width ? StandardRefusal::NoHeight
                                  : StandardRefusal::NoWidth,
-                       std::string("the standard XBM reader expects '#define NAME_") +
-                           (h.width ? "height" : "width") +
-                           " N' (N above 0) before the array declaration on this line",
-                       h.lineOffset);
+                       {RefusalText::NoSize, {h.width ? "height" : "width"}}, h.lineOffset);
     }
     case XlibHeader::Stop::NoArray:
     case XlibHeader::Stop::ArrayFound:
@@ -380,16 +372,9 @@ StandardReading headerRefusal(std::string_view bytes, const XlibHeader &h) {
                                     ? StandardRefusal::MarkedDefine
                                     : StandardRefusal::NoDeclaration;
     if (bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos)
-        return refused(why,
-                       "the standard XBM reader ends lines at line feeds only: for it the text "
-                       "is one line, with no array declaration after its #define",
-                       h.lineOffset);
+        return refused(why, {RefusalText::OneLine, {}}, h.lineOffset);
     return refused(why,
-                   h.width && h.height
-                       ? "the standard XBM reader expects the array declaration "
-                         "'static char NAME_bits[] = {' after the #define lines"
-                       : "the standard XBM reader expects '#define NAME_width N', "
-                         "'#define NAME_height N' and 'static char NAME_bits[] = {'",
+                   {h.width && h.height ? RefusalText::NoDeclaration : RefusalText::NoDefines, {}},
                    h.lineOffset);
 }
 
@@ -438,14 +423,12 @@ StandardReading readXbmAsXlib(std::string_view bytes, StandardPlaces *places,
     switch (outcome.end) {
     case ValuesEnd::DataEnds:
         return refused(StandardRefusal::DataEnds,
-                       "the standard XBM reader expects " + valuesWord(needed) + " for " +
-                           std::to_string(h.width) + " x " + std::to_string(h.height) +
-                           ", but the data ends after " + std::to_string(outcome.read),
+                       {RefusalText::DataEnds,
+                        {std::to_string(needed), std::to_string(h.width), std::to_string(h.height),
+                         std::to_string(outcome.read)}},
                        bytes.size());
     case ValuesEnd::Negative:
-        return refused(StandardRefusal::ValueTooLarge,
-                       "the standard XBM reader refuses a value whose hexadecimal digits make a "
-                       "negative number in 32 bits",
+        return refused(StandardRefusal::ValueTooLarge, {RefusalText::ValueTooLarge, {}},
                        outcome.refusedAt);
     case ValuesEnd::Filled:
         break;
@@ -469,21 +452,20 @@ bool xlibCountHolds(unsigned width, unsigned height) {
     return width <= INT32_MAX - 16 && height <= INT32_MAX && (rowBytes + 1) * height <= INT32_MAX;
 }
 
-std::string xlibSizeRefusal(std::uint64_t allocation) {
-    return "the standard XBM reader would need " + std::to_string(allocation) +
-           " bytes for the declared size, more than the text holds";
+RefusalWords xlibSizeRefusal(std::uint64_t allocation) {
+    return {RefusalText::SizeBeyondText, {std::to_string(allocation)}};
 }
 
-std::string xlibCountRefusal(unsigned width, unsigned height) {
-    return "the standard XBM reader reports a size of " + std::to_string(width) + " x " +
-           std::to_string(height) + " that the text cannot hold";
+RefusalWords xlibCountRefusal(unsigned width, unsigned height) {
+    return {RefusalText::CountWraps, {std::to_string(width), std::to_string(height)}};
 }
 
 std::optional<XlibRefusal> xlibRefusal(std::string_view bytes) {
     const StandardReading reading = readXbmAsXlib(bytes);
     if (reading.ok || reading.failureOffset == kNone)
         return std::nullopt;
-    return XlibRefusal{reading.failureOffset, reading.failure, reading.refusal};
+    return XlibRefusal{reading.failureOffset, reading.failure, reading.refusal,
+                       reading.failureWords};
 }
 
 } // namespace quiventa

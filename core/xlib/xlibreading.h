@@ -51,6 +51,7 @@ struct XlibRefusal {
     std::size_t offset = 0;
     std::string reason;
     StandardRefusal refusal = StandardRefusal::Other;
+    RefusalWords words;
 };
 std::optional<XlibRefusal> xlibRefusal(std::string_view bytes);
 
@@ -62,7 +63,7 @@ bool xlibCountHolds(unsigned width, unsigned height);
 // The wording of a size refused before reading (it needs `allocation`
 // bytes, more than the text holds or than Xlib's count takes), and of one
 // whose count does not hold.
-std::string xlibSizeRefusal(std::uint64_t allocation);
-std::string xlibCountRefusal(unsigned width, unsigned height);
+RefusalWords xlibSizeRefusal(std::uint64_t allocation);
+RefusalWords xlibCountRefusal(unsigned width, unsigned height);
 
 } // namespace quiventa

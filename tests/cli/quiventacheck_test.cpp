@@ -71,8 +71,10 @@ Outcome run(const std::vector<std::string> &args, const Output &output = {}) {
         env = *output.environment;
     for (char **e = environ; !output.environment && *e; ++e) {
         const std::string_view v = *e;
+        // The report in English whatever the test's own language.
         if (!v.starts_with("DISPLAY=") && !v.starts_with("QT_QPA_PLATFORM=") &&
-            !v.starts_with("WAYLAND_DISPLAY="))
+            !v.starts_with("WAYLAND_DISPLAY=") && !v.starts_with("LANGUAGE=") &&
+            !v.starts_with("LC_ALL=") && !v.starts_with("LC_MESSAGES="))
             env.emplace_back(v);
     }
     std::vector<char *> envp, argv;
@@ -217,6 +219,35 @@ TEST_F(QuiventaCheckTest, ReportNamesWhatTheRulesReadDifferently) {
                          ":4:9: warning: write 0xab for '\\t0xab': a tab stays in the entry"),
               std::string::npos)
         << r.out;
+}
+
+// Where the locale asks for German (LANGUAGE, as gettext reads it), the
+// report's summary, findings and verdict are German; the lines keep the
+// form editors read, "warning:" included, and the JSON is the English
+// run's byte for byte. A language without a catalogue gives English.
+TEST_F(QuiventaCheckTest, ReportInGermanWhereTheLocaleAsks) {
+    const std::string name = file("tabs-after-commas.xbm");
+    const auto in = [](const char *language) {
+        Output o;
+        o.environment = {std::string("LANGUAGE=") + language, "LANG=C.UTF-8"};
+        return o;
+    };
+    const Outcome german = run({name}, in("de"));
+    EXPECT_EQ(german.status, 1);
+    for (const std::string &expected :
+         {name + ":\n  deklarierte Breite x Höhe: 8 x 3\n",
+          std::string("\n  decodierte Bytes: 3, sie füllen 3 Reihen\n"),
+          "\n" + name +
+              ":4:9: warning: 0xab statt '\\t0xab' schreiben: ein Tabulator bleibt "
+              "im Eintrag '\\t0xab': Er wird aus '\\tb' gelesen\n",
+          "\n" + name + ": Urteil: wird anders gedruckt, als ein Standard-XBM-Leser sie zeigt"})
+        EXPECT_NE(german.out.find(expected), std::string::npos) << expected << "\n" << german.out;
+    for (const char *english : {"declared", "decoded", "verdict", "the entry"})
+        EXPECT_EQ(german.out.find(english), std::string::npos) << english << "\n" << german.out;
+
+    const Outcome english = run({name});
+    EXPECT_EQ(run({name}, in("fr")).out, english.out);
+    EXPECT_EQ(run({"--format", "json", name}, in("de")).out, run({"--format", "json", name}).out);
 }
 
 // One JSON object a line, in the order given, whatever the file.

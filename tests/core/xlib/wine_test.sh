@@ -17,6 +17,7 @@ done
 # A fresh prefix, made while the program compiles.
 source "$top/tests/support/wineprefix.sh"
 sources=(tests/core/xlib/readinglisting.cpp core/xlib/xlibreading.cpp core/xlib/xlibheader.cpp
+         core/xlib/refusalwords.cpp core/text/messagetemplate.cpp
          core/xbm/usualblock.cpp core/work/workprogress.cpp)
 objects=()
 pids=()

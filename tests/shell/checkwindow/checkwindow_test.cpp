@@ -3,6 +3,7 @@
 // entry that painted it, and the findings selecting their place in Text1.
 #include "tests/support/viewerfiles.h"
 
+#include "app/programtranslations.h"
 #include "core/check/checkedtext.h"
 #include "core/check/picturediff.h"
 #include "shell/checkwindow.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -403,6 +405,68 @@ private slots:
             ++placed;
         }
         QVERIFY(placed >= 2);
+    }
+
+    // With the German catalogue installed, the findings, the standard
+    // reader's refusal and the report are German, the words that are
+    // arguments of others (what lines hold, the refusal) included, and no
+    // English is left in the report. Without it they are the core's own
+    // English, as quiventa-check writes it.
+    void findingsAndReportInGerman() {
+        const QString hotSpot = "#define t_width 8\n#define t_height 2\n#define t_x_hot 1\n"
+                                "/* c */\nstatic char t_bits[] = {\n 0x01, 0x02};\n";
+        const QString refused =
+            "#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n 0x01};\n";
+        const auto lines = [](CheckWindow *w) {
+            QStringList out;
+            auto *list = w->findChild<QListWidget *>("findings");
+            for (int i = 0; i < list->count(); ++i)
+                out << list->item(i)->text();
+            return out;
+        };
+        {
+            const ProgramTranslations german(QLocale(QLocale::German, QLocale::Germany));
+            CheckWindow *w = check(hotSpot);
+            QVERIFY(w);
+            QCOMPARE(lines(w).value(0),
+                     QString("3:1: Warnung: Zeilen 3-4 löschen (ein #define des Hotspots und ein "
+                             "Kommentar): die Regeln lesen Daten ab Zeile 4"));
+            QVERIFY2(lines(w).value(1).endsWith("; die Änderungen oben beseitigen sie"),
+                     qPrintable(lines(w).value(1)));
+            const QString report = w->reportText();
+            for (const QString &expected :
+                 {QString("\n  deklarierte Breite x Höhe: 8 x 2\n"),
+                  QString("\n  decodierte Bytes: 2, sie füllen 2 Reihen\n"),
+                  QString("\n  Standardleser: 8 x 2, Hotspot (1, -1)\n"),
+                  QString(":3:1: Warnung: Zeilen 3-4 löschen (ein #define des Hotspots und ein "
+                          "Kommentar): die Regeln lesen Daten ab Zeile 4\n"),
+                  QString(": Urteil: wird anders gedruckt, als ein Standard-XBM-Leser sie zeigt "
+                          "(mit den Änderungen oben wird sie so gedruckt, wie ein Standardleser "
+                          "sie zeigt)\n")})
+                QVERIFY2(report.contains(expected), qPrintable(report));
+            for (const char *english : {"the ", "declared", "verdict", "warning", "reader"})
+                QVERIFY2(!report.contains(english), qPrintable(report));
+
+            w = check(refused);
+            QCOMPARE(w->findChild<QLabel *>("standardNote")->text(),
+                     QString("Der Standardleser lehnt den Text ab: der Standard-XBM-Leser "
+                             "erwartet 2 Werte für 8 x 2, aber die Daten enden nach 1"));
+            QVERIFY2(
+                lines(w).contains(
+                    "Warnung: 1 Byte füllt 1 Reihe zu 1 Byte, aber die deklarierte Höhe ist 2"),
+                qPrintable(lines(w).join('\n')));
+            QVERIFY2(w->reportText().contains(
+                         "(keine Änderungen können bewirken, dass sie so gedruckt wird, wie ein "
+                         "Standardleser sie zeigt: der Standardleser lehnt sie ab, es gibt also "
+                         "kein Bild, das zu erhalten wäre)\n"),
+                     qPrintable(w->reportText()));
+        }
+        CheckWindow *w = check(hotSpot);
+        QCOMPARE(lines(w).value(0),
+                 QString("3:1: warning: delete lines 3-4 (a hot-spot #define and a comment): the "
+                         "rules read data from line 4 on"));
+        QVERIFY2(w->reportText().contains(": verdict: prints differently"),
+                 qPrintable(w->reportText()));
     }
 };
 

@@ -1,0 +1,24 @@
+// Texts with arguments, written once in English and worded in any
+// language: a template names its arguments as "{n}", and "{n:one|other}"
+// is "one" when argument n is "1", "other" otherwise (English and German
+// need no more plural forms). A translated template fills the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Marks a template for the translation tools without any of them being
+// included: lupdate reads it as QT_TRANSLATE_NOOP (-tr-function-alias
+// QT_TRANSLATE_NOOP+=QUIVENTA_NOOP), xgettext as a keyword whose second
+// argument is the text (--keyword=QUIVENTA_NOOP:2). The program looks the
+// text up under `context` (Qt) or as it stands (gettext).
+#define QUIVENTA_NOOP(context, text) text
+
+namespace quiventa {
+
+// `text` with its arguments put in; an argument it names that is not
+// given is empty.
+std::string fillTemplate(std::string_view text, const std::vector<std::string> &args);
+
+} // namespace quiventa
