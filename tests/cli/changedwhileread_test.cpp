@@ -10,6 +10,8 @@
 
 #include "core/check/reportformat.h"
 
+#include "tests/support/filechanges.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,15 +61,7 @@ TEST_F(ChangedWhileReadTest, AChangeMeanwhileMakesTheFileUnreadable) {
     } cases[] = {
         {"truncated", [](const std::string &p) { fs::resize_file(p, 100); }},
         {"extended", [](const std::string &p) { std::ofstream(p, std::ios::app) << "0x01,"; }},
-        {"rewritten in place, same size",
-         [](const std::string &p) {
-             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "#define";
-             // A later modification time, whatever the clock's steps.
-             struct ::stat st {};
-             ::stat(p.c_str(), &st);
-             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
-             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
-         }},
+        {"rewritten in place, same size", quiventa::testing::rewriteInPlaceSameSize},
         {"replaced by another file",
          [](const std::string &p) {
              fs::copy_file(p, p + ".new");
@@ -96,14 +90,7 @@ TEST_F(ChangedWhileReadTest, FixAndDiffWriteNothingOfAFileChangedMeanwhile) {
         std::function<void(const std::string &)> change;
     } changes[] = {
         {"truncated", [](const std::string &p) { fs::resize_file(p, 100); }},
-        {"rewritten in place, same size",
-         [](const std::string &p) {
-             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "#define";
-             struct ::stat st {};
-             ::stat(p.c_str(), &st);
-             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
-             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
-         }},
+        {"rewritten in place, same size", quiventa::testing::rewriteInPlaceSameSize},
     };
     const struct {
         const char *name;

@@ -5,6 +5,8 @@
 #include "core/text/textfile.h"
 #include "tests/support/temporaryfolder.h"
 
+#include "tests/support/filechanges.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,16 +203,7 @@ TEST_F(TextFileTest, RefusesAFileChangedWhileItIsRead) {
         {"truncated", [](const std::string &p) { fs::resize_file(p, 100); }, true},
         {"extended", [](const std::string &p) { std::ofstream(p, std::ios::app) << "0x01,"; },
          true},
-        {"rewritten in place, same size",
-         [](const std::string &p) {
-             std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "#define";
-             // A later modification time, whatever the clock's steps.
-             struct ::stat st {};
-             ::stat(p.c_str(), &st);
-             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
-             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
-         },
-         true},
+        {"rewritten in place, same size", quiventa::testing::rewriteInPlaceSameSize, true},
         {"replaced by another file",
          [](const std::string &p) {
              fs::copy_file(p, p + ".new");
