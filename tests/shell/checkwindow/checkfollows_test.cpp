@@ -6,12 +6,15 @@
 #include "tests/support/viewerfiles.h"
 
 #include "core/check/checkedtext.h"
+#include "core/check/xbmcheck.h"
+#include "core/text/pastedtext.h"
 #include "shell/checkwindow.h"
 #include "shell/latestwork.h"
 
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -195,6 +198,61 @@ private slots:
         QCOMPARE(box->textWithCrLf(), expected);
         box->undo();
         QCOMPARE(box->textWithCrLf(), before);
+    }
+
+    // An opened file is checked by its bytes (LF line ends, a byte that is
+    // not UTF-8 in the entry the finding's edit rewrites): the edit of the
+    // bytes lands at its place in Text1's text.
+    void applyThisEditOnAFilesBytes() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray bytes = "#define t_width 8\n#define t_height 2\n"
+                                 "static char t_bits[] = {\n /* \xff */ 0x01, 0XAB};\n";
+        QVERIFY(window->openFile(writeFile(dir.filePath("odd.xbm"), bytes)));
+        action(*window, "checkAction")->trigger();
+        CheckWindow *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<CheckWindow *>(t); found && found->isVisible())
+                w = found;
+        QVERIFY(w);
+        auto *list = w->findChild<QListWidget *>("findings");
+        const int row = rowStartingWith(list, "4:2: warning: ");
+        QVERIFY2(row >= 0, qPrintable(list->item(0)->text()));
+        // The edit as the check makes it on the file's bytes.
+        const std::string file = bytes.toStdString();
+        const std::string text = quiventa::textAsPasted(file);
+        const quiventa::CheckReport report = quiventa::checkXbm("odd.xbm", {file, text});
+        std::vector<quiventa::Finding> those;
+        for (const quiventa::Finding &f : report.findings)
+            if (f.line == 4 && f.column == 2 && !f.edits.empty())
+                those.push_back(f);
+        QCOMPARE(those.size(), std::size_t(1));
+        const std::optional<std::string> made = quiventa::withEditsMade(file, those);
+        QVERIFY(made);
+        XbmTextBox *box = text1(*window);
+        const std::string before = box->textWithCrLf();
+        list->setCurrentRow(row);
+        w->findChild<QPushButton *>("applyEdit")->click();
+        QCOMPARE(box->textWithCrLf(), quiventa::textAsPasted(*made));
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), before);
+    }
+
+    // Fix Text with the window open: one step that Undo takes back, and
+    // the window follows both.
+    void fixTextIsOneStepTheWindowFollows() {
+        CheckWindow *w = check(kDiffering);
+        auto *list = w->findChild<QListWidget *>("findings");
+        XbmTextBox *box = text1(*window);
+        const std::string before = box->textWithCrLf();
+        action(*window, "fixTextAction")->trigger();
+        QVERIFY(box->textWithCrLf() != before);
+        QTRY_VERIFY_WITH_TIMEOUT(rowStartingWith(list, "4:8: warning: ") < 0 &&
+                                     text1(*window)->sharesText(w->checkedText()),
+                                 5000);
+        box->undo();
+        QCOMPARE(box->textWithCrLf(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(rowStartingWith(list, "4:8: warning: ") >= 0, 5000);
     }
 
     // A newer request stops the older work and only its own result comes.
