@@ -718,13 +718,11 @@ void frmMain::showCheck() {
     show(std::move(result));
 }
 
-// Selects a range of Text1 (a finding's place), scrolled into view from its
-// start, while Text1 still holds the text checked. The main window is not
-// activated: the Check window keeps the focus, and Text1 shows the
-// selection meanwhile.
+// Selects a range of Text1 (a finding's place, which the Check window has
+// moved with the edits since its check), scrolled into view from its start.
+// The main window is not activated: the Check window keeps the focus, and
+// Text1 shows the selection meanwhile.
 void frmMain::selectInText(qulonglong offset, qulonglong length) {
-    // The window moves its places with each edit, so they hold in the text
-    // as it is now.
     if (offset + length > Text1->textView().size()) {
         checkWindow_->showTextChanged();
         return;
