@@ -12,9 +12,12 @@
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
 #include "memorystats.h"
+#include "shell/backgroundwork.h"
 #include "shell/canvas.h"
 #include "shell/checkpicturepane.h"
+#include "shell/checkwindow.h"
 #include "shell/frmmain.h"
+#include "shell/latestwork.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/countingsurface.h"
 #include "tests/support/paste.h"
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -35,6 +39,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTimer>
 
 #if defined(__linux__)
@@ -511,6 +516,74 @@ void BM_TypeAtStartOfText1(benchmark::State &state) {
                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TypeAtStartOfText1)->Unit(benchmark::kMillisecond);
+
+// The same with the Check window open on the large text, which follows
+// each key: the key moves the findings' places and restarts the pause
+// before the re-check, on the window's thread. Counters: the slowest key
+// (`key_max_ms`), the re-check's start after the pause (`recheck_start_ms`:
+// the shared copy of the text is made there) and the handing over of its
+// result to the window (`followed_ms`), all on the window's thread.
+void BM_TypeWithCheckWindowOpen(benchmark::State &state) {
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    pasteInto(box, QString::fromStdString(largeText()));
+    window->findChild<QAction *>("checkAction")->trigger();
+    CheckWindow *check = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *c = qobject_cast<CheckWindow *>(w); c && c->isVisible())
+                    check = c;
+            return check && !window->backgroundWork().running();
+        },
+        120'000);
+    if (!shown) {
+        state.SkipWithError("the Check window did not show");
+        return;
+    }
+    auto *timer = window->findChild<QTimer *>("recheckTimer");
+    auto *work = window->findChild<LatestWork *>("recheckWork");
+    box->setFocus();
+    box->setCursorPosition(0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    double slowest = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        for (QKeyEvent *key : {&press, &backspace}) {
+            clock.start();
+            QApplication::sendEvent(box, key);
+            slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+        }
+    }
+    if (box->textWithCrLf() != largeText())
+        state.SkipWithError("typing changed the text");
+    // The pause ends: the re-check starts, then its result is shown.
+    timer->stop();
+    clock.start();
+    QMetaObject::invokeMethod(timer, "timeout");
+    const double start = clock.nsecsElapsed() / 1e6;
+    // Spun here rather than in qWaitFor, which would deliver the result
+    // inside its own event processing, out of the clock's sight.
+    double followed = 0;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (work->pending() && deadline.elapsed() < 120'000) {
+        clock.start();
+        QApplication::processEvents();
+        if (!work->pending())
+            followed = clock.nsecsElapsed() / 1e6;
+    }
+    const bool ended = !work->pending();
+    if (!ended)
+        state.SkipWithError("the re-check did not end");
+    state.counters["key_max_ms"] = slowest;
+    state.counters["recheck_start_ms"] = start;
+    state.counters["followed_ms"] = followed;
+    state.counters["keys"] = benchmark::Counter(static_cast<double>(2 * state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypeWithCheckWindowOpen)->Unit(benchmark::kMillisecond);
 
 // A paste of about 200 MB (a 16384 x 16384 image) and a "Draw Image" click
 // on it, to the end of Qt's repaint; `peak_x` is the peak resident size

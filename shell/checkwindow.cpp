@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -208,7 +209,7 @@ CheckWindow::CheckWindow() {
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     tabs_ = new QTabWidget;
-    tabs_->addTab(findings_, tr("&Findings"));
+    tabs_->addTab(findingsPage(), tr("&Findings"));
     tabs_->addTab(report_, tr("&Report"));
 
     auto *splitter = new QSplitter(Qt::Vertical);
@@ -260,8 +261,8 @@ std::shared_ptr<const std::string> CheckWindow::checkedText() const {
 }
 
 void CheckWindow::showTextChanged() {
-    hover_->setText(tr("Text1 has changed since this check: choose Check... again to see "
-                       "the findings' places."));
+    hover_->setText(tr("The text of this finding has changed since the check: its place "
+                       "shows again once the check of the new text is done."));
 }
 
 void CheckWindow::showCheck(const QString &title,
@@ -279,6 +280,7 @@ void CheckWindow::showCheck(const QString &title,
             tr("The standard reader refuses the text: %1")
                 .arg(worded(quiventa::refusalWords(standard.failureWords, standard.failure))));
     fillFindings();
+    trackFindings();
     hover_->clear();
     if (!isVisible()) {
         placeBeside(mainWindow, pictureHeight);
@@ -320,8 +322,15 @@ void CheckWindow::fillFindings() {
 void CheckWindow::chooseFinding(QListWidgetItem *item) {
     if (!item || !item->data(kOffsetRole).isValid())
         return;
-    emit findingChosen(item->data(kOffsetRole).toULongLong(),
-                       item->data(kLengthRole).toULongLong());
+    const int row = findings_->row(item);
+    if (row < 0 || std::size_t(row) >= followed_.size() || !followed_[std::size_t(row)].place)
+        return;
+    const quiventa::FollowedRange &place = *followed_[std::size_t(row)].place;
+    if (place.stale) {
+        showTextChanged();
+        return;
+    }
+    emit findingChosen(place.offset, place.end - place.offset);
 }
 
 // Enter acts on the control that has the focus (a finding selects its
@@ -486,4 +495,127 @@ void CheckWindow::placeBeside(const QWidget &mainWindow, int pictureHeight) {
     resize(place.size());
     // move() places the frame.
     move(place.topLeft() - (client.topLeft() - main.topLeft()));
+}
+
+// The findings' list with "Apply this edit" under it, also in the context
+// menu of a finding.
+QWidget *CheckWindow::findingsPage() {
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(findings_, 1);
+    applyEdit_ = new QPushButton(tr("&Apply this edit"));
+    applyEdit_->setObjectName("applyEdit");
+    applyEdit_->setAutoDefault(false);
+    applyEdit_->setEnabled(false);
+    connect(applyEdit_, &QPushButton::clicked, this, &CheckWindow::applyChosenEdit);
+    auto *row = new QHBoxLayout;
+    row->addWidget(applyEdit_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    findings_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(findings_, &QListWidget::customContextMenuRequested, this, &CheckWindow::findingsMenu);
+    connect(findings_, &QListWidget::currentRowChanged, this, &CheckWindow::syncEditButton);
+    return page;
+}
+
+void CheckWindow::findingsMenu(QPoint at) {
+    QListWidgetItem *item = findings_->itemAt(at);
+    if (!item)
+        return;
+    findings_->setCurrentItem(item);
+    QMenu menu(this);
+    menu.setObjectName("findingMenu");
+    QAction *apply = menu.addAction(tr("&Apply this edit"), this, &CheckWindow::applyChosenEdit);
+    apply->setEnabled(applyEdit_->isEnabled());
+    menu.exec(findings_->viewport()->mapToGlobal(at));
+}
+
+// Each finding's place and edit as places of the text checked, which the
+// edits made since then move.
+void CheckWindow::trackFindings() {
+    followed_.clear();
+    for (const quiventa::Finding &f : checked_->report.findings) {
+        Followed followed;
+        if (const auto place = quiventa::placeOfFinding(*checked_, f))
+            followed.place = quiventa::FollowedRange{place->offset, place->offset + place->length};
+        followed.edit = quiventa::replacementOfFinding(*checked_, f);
+        followed_.push_back(std::move(followed));
+    }
+    syncEditButton();
+}
+
+void CheckWindow::followCheck(std::shared_ptr<const quiventa::CheckedText> checked,
+                              const QString &report) {
+    // The panes, the list and the report keep the place they show.
+    const QPoint scroll(panes_[0]->horizontalScrollBar()->value(),
+                        panes_[0]->verticalScrollBar()->value());
+    const int findingsScroll = findings_->verticalScrollBar()->value();
+    const int chosen = findings_->currentRow();
+    const int reportScroll = report_->verticalScrollBar()->value();
+    report_->setPlainText(report);
+    checked_ = std::move(checked);
+    for (CheckPicturePane *pane : panes_)
+        pane->setChecked(checked_.get());
+    const quiventa::StandardReading &standard = checked_->report.standard;
+    standardNote_->setVisible(!standard.ok);
+    if (!standard.ok)
+        standardNote_->setText(tr("The standard reader refuses the text: %1")
+                                   .arg(QString::fromStdString(standard.failure)));
+    fillFindings();
+    trackFindings();
+    if (fit_) {
+        zoomToFit();
+    } else {
+        applyScale(scale(), panes_[0]->viewport()->rect().center(), nullptr);
+        panes_[0]->horizontalScrollBar()->setValue(scroll.x());
+        panes_[0]->verticalScrollBar()->setValue(scroll.y());
+    }
+    if (chosen >= 0 && chosen < findings_->count())
+        findings_->setCurrentRow(chosen, QItemSelectionModel::NoUpdate);
+    findings_->verticalScrollBar()->setValue(findingsScroll);
+    report_->verticalScrollBar()->setValue(reportScroll);
+}
+
+void CheckWindow::textEdited(std::size_t from, std::size_t removed, std::size_t inserted) {
+    for (std::size_t row = 0; row < followed_.size(); ++row) {
+        Followed &f = followed_[row];
+        if (f.edit)
+            quiventa::followEdit(f.edit->range, from, removed, inserted);
+        if (f.place && !f.place->stale) {
+            quiventa::followEdit(*f.place, from, removed, inserted);
+            if (f.place->stale)
+                markStale(int(row));
+        }
+    }
+    syncEditButton();
+}
+
+bool CheckWindow::findingStale(int row) const {
+    return row >= 0 && std::size_t(row) < followed_.size() && followed_[std::size_t(row)].place &&
+           followed_[std::size_t(row)].place->stale;
+}
+
+void CheckWindow::markStale(int row) {
+    if (QListWidgetItem *item = findings_->item(row)) {
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(tr("Its text has changed since the check."));
+    }
+}
+
+void CheckWindow::syncEditButton() {
+    const int row = findings_->currentRow();
+    applyEdit_->setEnabled(row >= 0 && std::size_t(row) < followed_.size() &&
+                           followed_[std::size_t(row)].edit &&
+                           !followed_[std::size_t(row)].edit->range.stale);
+}
+
+void CheckWindow::applyChosenEdit() {
+    const int row = findings_->currentRow();
+    if (row < 0 || std::size_t(row) >= followed_.size())
+        return;
+    const std::optional<quiventa::TextReplacement> &edit = followed_[std::size_t(row)].edit;
+    if (!edit || edit->range.stale)
+        return;
+    emit editRequested(edit->range.offset, edit->range.end, edit->text);
 }

@@ -10,18 +10,23 @@
 // coming back from a message box.
 #pragma once
 
+#include "core/check/followedranges.h"
 #include "shell/checkpicturepane.h"
 
 #include <QDialog>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace quiventa {
@@ -64,6 +69,20 @@ public:
     // places no longer hold.
     void showTextChanged();
 
+    // Following the text while the window is open: the check of the text
+    // as it is now replaces the one shown, keeping the zoom and the place
+    // the panes show, without bringing the window to the front.
+    void followCheck(std::shared_ptr<const quiventa::CheckedText> checked, const QString &report);
+    // The text checked had `removed` bytes at `from` replaced with
+    // `inserted`: the findings' places move with it until the next check,
+    // and a finding whose own text was edited no longer has one.
+    void textEdited(std::size_t from, std::size_t removed, std::size_t inserted);
+    // Whether the finding in row `row` of the list still has its place.
+    bool findingStale(int row) const;
+    // Asks for the edit of the finding chosen in the list, as "Apply this
+    // edit" does.
+    void applyChosenEdit();
+
     // Where the window goes beside a main window of frame `main` and client
     // size `client`, on a screen whose free part is `room`: the client
     // rectangle (its frame taken as the main window's).
@@ -83,6 +102,9 @@ public slots:
 signals:
     // A finding was clicked: the range of Text1's text it is about.
     void findingChosen(qulonglong offset, qulonglong length);
+    // "Apply this edit": Text1's bytes [from, to) are to become `text`
+    // (in the box's own form).
+    void editRequested(qulonglong from, qulonglong to, const std::string &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,6 +117,11 @@ private:
     void showHover(QPoint pixel);
     void chooseFinding(QListWidgetItem *item);
     void syncZoomBox();
+    QWidget *findingsPage();
+    void trackFindings();
+    void markStale(int row);
+    void findingsMenu(QPoint at);
+    void syncEditButton();
 
     std::shared_ptr<const quiventa::CheckedText> checked_;
     std::array<CheckPicturePane *, 3> panes_{};
@@ -103,6 +130,13 @@ private:
     QLabel *hover_;
     QTabWidget *tabs_;
     QListWidget *findings_;
+    QPushButton *applyEdit_ = nullptr;
+    // Each finding's place and edit in the text as it is now, by row.
+    struct Followed {
+        std::optional<quiventa::FollowedRange> place;
+        std::optional<quiventa::TextReplacement> edit;
+    };
+    std::vector<Followed> followed_;
     QPlainTextEdit *report_;
     bool fit_ = true;
 };

@@ -15,6 +15,7 @@
 #include "shell/droppedfile.h"
 #include "shell/fileerrortext.h"
 #include "shell/frmabout.h"
+#include "shell/latestwork.h"
 #include "shell/memoryreturn.h"
 #include "shell/namekeepingdialog.h"
 #include "shell/nativefilename.h"
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -57,6 +59,9 @@ quiventa::FileContent contentOfText(std::string_view text) {
 
 // Layout at 15 twips per pixel: client area 6825 x 5775 twips.
 constexpr QSize kClientSize(455, 385);
+// How long the edits of Text1 pause before the open Check window checks it
+// again: long enough not to check between the keys of a word.
+constexpr int kRecheckDelayMs = 300;
 
 // The busy pointer while a text is read in or checked on the window's
 // thread (texts too small for BackgroundWork).
@@ -146,6 +151,14 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     Text1->installEventFilter(this);
     // Any change after a file was opened makes the text the box's own.
     connect(Text1, &XbmTextBox::textChanged, this, [this] { opened_.edited(); });
+    recheckTimer_ = new QTimer(this);
+    recheckTimer_->setObjectName("recheckTimer");
+    recheckTimer_->setSingleShot(true);
+    recheckTimer_->setInterval(kRecheckDelayMs);
+    connect(recheckTimer_, &QTimer::timeout, this, &frmMain::recheck);
+    recheck_ = new LatestWork(this);
+    recheck_->setObjectName("recheckWork");
+    connect(Text1, &XbmTextBox::textEdited, this, &frmMain::followEdit);
 
     // Initialize: the window object exists, before it is shown.
     paintBackground();
@@ -676,13 +689,24 @@ void frmMain::showCheck() {
         const QString report = CheckWindow::wordedReport(checked->report);
         return Checked{std::move(checked), report};
     };
-    const auto show = [this, name](Checked &&result) {
+    const auto show = [this, name, text](Checked &&result) {
         if (!checkWindow_) {
             checkWindow_ = std::make_unique<CheckWindow>();
             connect(checkWindow_.get(), &CheckWindow::findingChosen, this, &frmMain::selectInText);
+            connect(checkWindow_.get(), &CheckWindow::editRequested, this,
+                    &frmMain::applyFindingEdit);
+            connect(checkWindow_.get(), &QDialog::finished, this, [this] {
+                recheckTimer_->stop();
+                recheck_->stop();
+            });
         }
+        recheckTimer_->stop();
+        recheck_->stop();
         checkWindow_->showCheck(tr("Check of %1").arg(name), std::move(result.checked),
                                 result.report, *this, pictureArea().height());
+        // Edited while it was checked: no place holds, the check follows.
+        if (!Text1->sharesText(text))
+            followEdit(0, text->size(), Text1->textView().size());
     };
     if (text->size() >= BackgroundWork::kLargeBytes) {
         work_->start<Checked>(tr("Checking %1...").arg(name), check, show);
@@ -694,12 +718,12 @@ void frmMain::showCheck() {
     show(std::move(result));
 }
 
-// Selects a range of Text1 (a finding's place), scrolled into view from its
-// start, while Text1 still holds the text checked. The main window is not
-// activated: the Check window keeps the focus, and Text1 shows the
-// selection meanwhile.
+// Selects a range of Text1 (a finding's place, which the Check window has
+// moved with the edits since its check), scrolled into view from its start.
+// The main window is not activated: the Check window keeps the focus, and
+// Text1 shows the selection meanwhile.
 void frmMain::selectInText(qulonglong offset, qulonglong length) {
-    if (!Text1->sharesText(checkWindow_->checkedText())) {
+    if (offset + length > Text1->textView().size()) {
         checkWindow_->showTextChanged();
         return;
     }
@@ -763,4 +787,54 @@ void frmMain::fixText() {
     Fixed fixed = fix(quiventa::WorkProgress::none());
     busy.reset();
     show(std::move(fixed));
+}
+
+void frmMain::followEdit(qulonglong from, qulonglong removed, qulonglong inserted) {
+    if (!checkWindow_)
+        return;
+    checkWindow_->textEdited(from, removed, inserted);
+    if (!checkWindow_->isVisible())
+        return;
+    // A newer text: the check of the older one is of no use any more.
+    recheck_->stop();
+    recheckTimer_->start();
+}
+
+// The check of Text1 as it is now, for the open Check window; nothing waits
+// for it, and an edit meanwhile stops it.
+void frmMain::recheck() {
+    if (!checkWindow_ || !checkWindow_->isVisible())
+        return;
+    const QString name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
+                                                 : QStringLiteral("Text1");
+    std::shared_ptr<const std::string> text = Text1->sharedText();
+    std::shared_ptr<const std::string> bytes = opened_.fileBytes();
+    struct Checked {
+        std::shared_ptr<const quiventa::CheckedText> checked;
+        QString report;
+    };
+    recheck_->start<Checked>(
+        [name, text, bytes](const quiventa::WorkProgress &progress) {
+            auto checked = std::make_shared<const quiventa::CheckedText>(
+                quiventa::checkText(name.toStdString(), text, progress, bytes));
+            QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
+            return Checked{std::move(checked), std::move(report)};
+        },
+        [this, name, text](Checked &&result) {
+            // A result for a text edited since is of no use either.
+            if (!checkWindow_ || !checkWindow_->isVisible() || !Text1->sharesText(text))
+                return;
+            checkWindow_->setWindowTitle(tr("Check of %1").arg(name));
+            checkWindow_->followCheck(std::move(result.checked), result.report);
+        });
+}
+
+// A finding's own edit, mapped by the Check window to the text as it is
+// now, as one edit that Undo takes back; the check follows it.
+void frmMain::applyFindingEdit(qulonglong from, qulonglong to, const std::string &text) {
+    if (from > to || to > Text1->textView().size()) {
+        QApplication::beep();
+        return;
+    }
+    Text1->replaceStoredRange(from, to, text);
 }

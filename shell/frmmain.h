@@ -20,6 +20,7 @@
 #include <string>
 
 class BackgroundWork;
+class LatestWork;
 class Canvas;
 class CheckWindow;
 class MemoryReturn;
@@ -27,6 +28,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TransientCover;
 class XbmTextBox;
 
@@ -115,6 +117,12 @@ private:
     void showCheck();
     void selectInText(qulonglong offset, qulonglong length);
     void fixText();
+    // While the Check window is open, an edit of Text1 moves its findings'
+    // places and, after a pause in the edits, checks the text again off
+    // the window's thread.
+    void followEdit(qulonglong from, qulonglong removed, qulonglong inserted);
+    void recheck();
+    void applyFindingEdit(qulonglong from, qulonglong to, const std::string &text);
     void showFileError(const QString &title, const QString &message);
     // Reads a small file into Text1 as a paste of it reads; the message
     // naming the file and the reason when it cannot, and then nothing has
@@ -158,6 +166,8 @@ private:
     QMenu *pictureMenu_;
     std::unique_ptr<CheckWindow> checkWindow_;
     BackgroundWork *work_;
+    QTimer *recheckTimer_;
+    LatestWork *recheck_;
     MemoryReturn *memoryReturn_;
     // Text1's size at its last change, and that of the text the last
     // "Draw Image" read: a large one let go gives its memory back.

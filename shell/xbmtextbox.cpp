@@ -225,6 +225,7 @@ void XbmTextBox::clear() { resetText({}); }
 
 void XbmTextBox::resetText(std::string text) {
     const Announcement before = beforeEdit(0, buffer_.size());
+    const std::size_t removed = buffer_.size();
     buffer_.reset(std::move(text));
     offsets_.reset(buffer_.size());
     control_.textReset();
@@ -234,6 +235,7 @@ void XbmTextBox::resetText(std::string text) {
     notifySelection();
     update();
     announce(before, 0, buffer_.size());
+    emit textEdited(0, removed, buffer_.size());
     emit textChanged();
     emit cursorPositionChanged();
 }
@@ -300,6 +302,7 @@ void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inser
     restartBlink();
     notifySelection();
     update();
+    emit textEdited(from, removed, inserted);
     emit textChanged();
     emit cursorPositionChanged();
 }

@@ -137,6 +137,9 @@ public slots:
     void insertPlainText(const QString &text);
 
 signals:
+    // The bytes [from, from + removed) were replaced with `inserted` bytes
+    // (the whole text for a whole-box replace); textChanged follows.
+    void textEdited(qulonglong from, qulonglong removed, qulonglong inserted);
     void textChanged();
     void cursorPositionChanged();
     void selectionChanged();

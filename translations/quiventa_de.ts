@@ -514,8 +514,16 @@
         <translation>; gemalt vom Eintrag in Zeile %1, Spalte %2</translation>
     </message>
     <message>
-        <source>Text1 has changed since this check: choose Check... again to see the findings&apos; places.</source>
-        <translation>Text1 hat sich seit dieser Prüfung geändert: Wählen Sie erneut Prüfen..., um die Stellen der Befunde zu sehen.</translation>
+        <source>The text of this finding has changed since the check: its place shows again once the check of the new text is done.</source>
+        <translation>Der Text dieses Befunds hat sich seit der Prüfung geändert: Seine Stelle wird wieder gezeigt, sobald die Prüfung des neuen Textes fertig ist.</translation>
+    </message>
+    <message>
+        <source>&amp;Apply this edit</source>
+        <translation>Diese Änderung &amp;anwenden</translation>
+    </message>
+    <message>
+        <source>Its text has changed since the check.</source>
+        <translation>Sein Text hat sich seit der Prüfung geändert.</translation>
     </message>
     <message>
         <source>warning: %1</source>

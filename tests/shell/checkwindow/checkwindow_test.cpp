@@ -332,11 +332,20 @@ private slots:
         QCOMPARE(std::min(box->anchorPosition(), box->cursorPosition()), start);
         QVERIFY(shown());
 
-        // Once the text is edited the places no longer hold: the click
-        // selects nothing and the window says why.
+        // An edit before the finding moves its place with the text.
         box->setCursorPosition(0);
-        QTest::keyClicks(box, "x");
+        QTest::keyClicks(box, "xy");
         QVERIFY(!box->hasSelection());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+        QCOMPARE(box->selectedText(), QString("0X0F"));
+        QCOMPARE(std::min(box->anchorPosition(), box->cursorPosition()), start + 2);
+
+        // An edit inside it: the click selects nothing and the window says
+        // why, until the check of the new text comes.
+        box->setCursorPosition(start + 4);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QVERIFY(w->findingStale(list->row(item)));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(item).center());
         QVERIFY(!box->hasSelection());
