@@ -667,28 +667,32 @@ void frmMain::copyImage() {
 
 // The report names the opened file while Text1 still holds its text
 // unchanged, and Text1 otherwise.
+frmMain::CheckJob frmMain::checkJob() const {
+    CheckJob job;
+    job.name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
+                                       : QStringLiteral("Text1");
+    // The text as it is now, shared without a copy; editing it meanwhile
+    // does not change the check. The findings' offsets and the pictures'
+    // entries are places in it. The file's own bytes while the text is as
+    // it read, as the command line checks them.
+    job.text = Text1->sharedText();
+    job.run = [name = job.name, text = job.text,
+               bytes = opened_.fileBytes()](const quiventa::WorkProgress &progress) {
+        auto checked = std::make_shared<const quiventa::CheckedText>(
+            quiventa::checkText(name.toStdString(), text, progress, bytes));
+        QString report = CheckWindow::wordedReport(checked->report);
+        return Checked{std::move(checked), std::move(report)};
+    };
+    return job;
+}
+
 void frmMain::showCheck() {
     if (refusedWhileBusy())
         return;
-    const QString name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
-                                                 : QStringLiteral("Text1");
-    // The text as it is now, shared without a copy; editing it meanwhile
-    // does not change the check. The findings' offsets and the pictures'
-    // entries are places in it.
-    std::shared_ptr<const std::string> text = Text1->sharedText();
-    // The file's own bytes while the text is as it read, as the command
-    // line checks them.
-    std::shared_ptr<const std::string> bytes = opened_.fileBytes();
-    struct Checked {
-        std::shared_ptr<const quiventa::CheckedText> checked;
-        QString report;
-    };
-    const auto check = [name, text, bytes](const quiventa::WorkProgress &progress) {
-        auto checked = std::make_shared<const quiventa::CheckedText>(
-            quiventa::checkText(name.toStdString(), text, progress, bytes));
-        const QString report = CheckWindow::wordedReport(checked->report);
-        return Checked{std::move(checked), report};
-    };
+    const CheckJob job = checkJob();
+    const QString &name = job.name;
+    const std::shared_ptr<const std::string> &text = job.text;
+    const auto &check = job.run;
     const auto show = [this, name, text](Checked &&result) {
         if (!checkWindow_) {
             checkWindow_ = std::make_unique<CheckWindow>();
@@ -805,28 +809,14 @@ void frmMain::followEdit(qulonglong from, qulonglong removed, qulonglong inserte
 void frmMain::recheck() {
     if (!checkWindow_ || !checkWindow_->isVisible())
         return;
-    const QString name = opened_.holdsFileText() ? QDir::toNativeSeparators(opened_.path())
-                                                 : QStringLiteral("Text1");
-    std::shared_ptr<const std::string> text = Text1->sharedText();
-    std::shared_ptr<const std::string> bytes = opened_.fileBytes();
-    struct Checked {
-        std::shared_ptr<const quiventa::CheckedText> checked;
-        QString report;
-    };
-    recheck_->start<Checked>(
-        [name, text, bytes](const quiventa::WorkProgress &progress) {
-            auto checked = std::make_shared<const quiventa::CheckedText>(
-                quiventa::checkText(name.toStdString(), text, progress, bytes));
-            QString report = QString::fromStdString(quiventa::formatReportText(checked->report));
-            return Checked{std::move(checked), std::move(report)};
-        },
-        [this, name, text](Checked &&result) {
-            // A result for a text edited since is of no use either.
-            if (!checkWindow_ || !checkWindow_->isVisible() || !Text1->sharesText(text))
-                return;
-            checkWindow_->setWindowTitle(tr("Check of %1").arg(name));
-            checkWindow_->followCheck(std::move(result.checked), result.report);
-        });
+    const CheckJob job = checkJob();
+    recheck_->start<Checked>(job.run, [this, name = job.name, text = job.text](Checked &&result) {
+        // A result for a text edited since is of no use either.
+        if (!checkWindow_ || !checkWindow_->isVisible() || !Text1->sharesText(text))
+            return;
+        checkWindow_->setWindowTitle(tr("Check of %1").arg(name));
+        checkWindow_->followCheck(std::move(result.checked), result.report);
+    });
 }
 
 // A finding's own edit, mapped by the Check window to the text as it is

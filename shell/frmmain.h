@@ -15,10 +15,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+namespace quiventa {
+struct CheckedText;
+class WorkProgress;
+} // namespace quiventa
 class BackgroundWork;
 class LatestWork;
 class Canvas;
@@ -122,6 +127,18 @@ private:
     // the window's thread.
     void followEdit(qulonglong from, qulonglong removed, qulonglong inserted);
     void recheck();
+    // A check of Text1 as it is now, for the Check window: the report's
+    // name, the text checked, and the work, which runs on any thread.
+    struct Checked {
+        std::shared_ptr<const quiventa::CheckedText> checked;
+        QString report;
+    };
+    struct CheckJob {
+        QString name;
+        std::shared_ptr<const std::string> text;
+        std::function<Checked(const quiventa::WorkProgress &)> run;
+    };
+    CheckJob checkJob() const;
     void applyFindingEdit(qulonglong from, qulonglong to, const std::string &text);
     void showFileError(const QString &title, const QString &message);
     // Reads a small file into Text1 as a paste of it reads; the message

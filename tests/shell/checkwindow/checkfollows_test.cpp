@@ -5,6 +5,7 @@
 // work of an older one and drops its result.
 #include "tests/support/viewerfiles.h"
 
+#include "app/programtranslations.h"
 #include "core/check/checkedtext.h"
 #include "core/check/xbmcheck.h"
 #include "core/text/pastedtext.h"
@@ -111,6 +112,21 @@ private slots:
         w->close();
         QTest::keyClicks(box, "y");
         QVERIFY(!timer->isActive());
+    }
+
+    // The report of a check that follows an edit is in the user's
+    // language, as the first one is.
+    void aFollowingReportIsInTheUsersLanguage() {
+        const ProgramTranslations german(QLocale(QLocale::German, QLocale::Germany));
+        CheckWindow *w = check(kDiffering);
+        QVERIFY(w);
+        QVERIFY2(w->reportText().contains(": Urteil: "), qPrintable(w->reportText()));
+        XbmTextBox *box = text1(*window);
+        box->setCursorPosition(box->textWithCrLf().find("0XAB") + 2);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTRY_VERIFY_WITH_TIMEOUT(box->sharesText(w->checkedText()), 5000);
+        const QString report = w->reportText();
+        QVERIFY2(report.contains(": Urteil: ") && !report.contains("verdict"), qPrintable(report));
     }
 
     // An edit after a finding leaves its place, one before it moves it;
