@@ -75,9 +75,12 @@ bool editsHold(std::string_view bytes, const std::vector<Finding> &findings,
     return again.verdict == Verdict::SameAsStandard && samePicture(again.standard, standard);
 }
 
-// For a file that prints right: the notes whose edits keep it so, tried
-// one by one and then together; the others lose their edits.
+// For a file that prints right: the notes whose edits keep it so. All of
+// them together first, which mostly hold; else each alone, and then those
+// that held together; the others lose their edits.
 void keepHarmlessEdits(CheckReport &report, std::string_view bytes, const WorkProgress &progress) {
+    if (editsHold(bytes, report.findings, report.standard, progress))
+        return;
     std::vector<std::size_t> withEdits;
     for (std::size_t i = 0; i < report.findings.size(); ++i)
         if (!report.findings[i].edits.empty())
