@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/canvas.h"
+#include "shell/checkwindow.h"
 #include "shell/frmmain.h"
 #include "shell/xbmtextbox.h"
 #include "tests/support/messageboxes.h"
@@ -70,6 +71,14 @@ inline std::unique_ptr<frmMain> shownWindow(const std::function<void(frmMain &)>
 inline QWidget *dropTarget(frmMain &window) { return text1(window); }
 inline QAction *action(frmMain &window, const char *name) {
     return window.findChild<QAction *>(name);
+}
+
+// The Check window that is shown, or null.
+inline CheckWindow *shownCheckWindow() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<CheckWindow *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
 }
 
 // What a fresh window shows after the bytes are pasted through the

@@ -63,10 +63,7 @@ class CheckFollowsTest : public QObject {
     CheckWindow *check(const QString &text) {
         quiventa::testing::pasteInto(text1(*window), text);
         action(*window, "checkAction")->trigger();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<CheckWindow *>(w); found && found->isVisible())
-                return found;
-        return nullptr;
+        return shownCheckWindow();
     }
 
 private slots:

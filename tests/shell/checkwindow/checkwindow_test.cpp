@@ -68,10 +68,7 @@ class CheckWindowTest : public QObject {
     CheckWindow *check(const QString &text) {
         quiventa::testing::pasteInto(text1(*window), text);
         action(*window, "checkAction")->trigger();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<CheckWindow *>(w); found && found->isVisible())
-                return found;
-        return nullptr;
+        return shownCheckWindow();
     }
 
     static void hover(CheckPicturePane *pane, QPoint at) {

@@ -37,13 +37,6 @@ std::string largeXbm(int rows = 10'000) {
     return text;
 }
 
-CheckWindow *visibleCheckWindow() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "checkWindow" && w->isVisible())
-            return qobject_cast<CheckWindow *>(w);
-    return nullptr;
-}
-
 // A work that runs until the test lets it go, or until it is stopped.
 struct HeldWork {
     std::atomic<bool> release{false};
@@ -157,10 +150,10 @@ private slots:
             quiventa::formatReportText(quiventa::testing::checkOf("Text1", text));
         action(*window, "checkAction")->trigger();
         QVERIFY(window->backgroundWork().waiting());
-        QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
-        QCOMPARE(visibleCheckWindow()->reportText(), QString::fromStdString(expected));
+        QTRY_VERIFY_WITH_TIMEOUT(shownCheckWindow(), kWorkTimeoutMs);
+        QCOMPARE(shownCheckWindow()->reportText(), QString::fromStdString(expected));
         QCOMPARE(text1(*window)->textWithCrLf(), text);
-        visibleCheckWindow()->close();
+        shownCheckWindow()->close();
     }
 
     // A large text replaced, cleared, drawn or checked gives the memory it
@@ -196,9 +189,9 @@ private slots:
         box->setXbmText(largeXbm());
         returns = settled();
         action(*window, "checkAction")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(visibleCheckWindow(), kWorkTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shownCheckWindow(), kWorkTimeoutMs);
         QTRY_COMPARE(memory.returns(), returns + 1);
-        visibleCheckWindow()->close();
+        shownCheckWindow()->close();
 
         // With a quiet time, large changes one after the other share one
         // return, which comes once they stop.
@@ -243,7 +236,7 @@ private slots:
         action(*window, "checkAction")->trigger(); // refused meanwhile
         QVERIFY(!window->openFile(path));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWorkTimeoutMs);
-        QVERIFY(!visibleCheckWindow());
+        QVERIFY(!shownCheckWindow());
         QCOMPARE(text1(*window)->textWithCrLf(), quiventa::textAsPasted(text));
         QVERIFY(window->lastImage() == quiventa::parseXbmText(window->lastText()));
         QCOMPARE(window->lastImage().width, 1024);
@@ -261,7 +254,7 @@ private slots:
         work.cancel();
         QTRY_VERIFY_WITH_TIMEOUT(!work.running(), kWorkTimeoutMs);
         QCoreApplication::processEvents();
-        QVERIFY(!visibleCheckWindow());
+        QVERIFY(!shownCheckWindow());
         QCOMPARE(text1(*window)->textWithCrLf(), text);
     }
 

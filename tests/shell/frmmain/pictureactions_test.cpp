@@ -393,16 +393,9 @@ private slots:
 
     void checkShowsTheReportOfTheBoxBesideTheWindow() {
         const auto window = shownWindow();
-        const auto openCheckWindow = [] {
-            CheckWindow *found = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == "checkWindow" && w->isVisible())
-                    found = qobject_cast<CheckWindow *>(w);
-            return found;
-        };
         // An empty box has a report too (what "Draw Image" would refuse).
         action(*window, "checkAction")->trigger();
-        CheckWindow *check = openCheckWindow();
+        CheckWindow *check = shownCheckWindow();
         QVERIFY(check);
         const QString emptyReport = check->reportText();
         QVERIFY2(emptyReport.contains("verdict"), qPrintable(emptyReport));
@@ -410,7 +403,7 @@ private slots:
         draw(*window, kPartlyFilledRow);
         const QImage drawn = window->canvas().image();
         QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(openCheckWindow(), check);
+        QCOMPARE(shownCheckWindow(), check);
         QVERIFY(check->reportText() != emptyReport);
         QVERIFY(!check->isModal());
         // Beside the main window, not over it (covering it would repaint
@@ -471,10 +464,7 @@ private slots:
             writeFile(file, QByteArray::fromStdString(c.bytes));
             QVERIFY(window->openFile(file));
             action(*window, "checkAction")->trigger();
-            CheckWindow *check = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == "checkWindow" && w->isVisible())
-                    check = qobject_cast<CheckWindow *>(w);
+            CheckWindow *check = shownCheckWindow();
             QVERIFY2(check, c.name);
             const quiventa::CheckReport cli =
                 quiventa::testing::checkOf(nativefilename::toNativeString(file), c.bytes);
