@@ -1,7 +1,5 @@
 #include "checkpixels.h"
 
-#include "core/xlib/xlibheader.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -159,17 +157,9 @@ PixelComparison comparePixels(const Picture &picture, const StandardReading &sta
 
 // The records of the pixels and the rows: what the product prints against
 // what the standard reader shows.
-// Whether a byte-order mark at the start is why the standard reader finds
-// no array: it reads the mark as part of line 1, which is then no #define.
-bool byteOrderMarkHidesHeader(std::string_view bytes) {
-    return bytes.starts_with("\xEF\xBB\xBF") &&
-           xlibReadHeader(bytes).stop != XlibHeader::Stop::ArrayFound &&
-           xlibReadHeader(bytes.substr(3)).stop == XlibHeader::Stop::ArrayFound;
-}
-
 void comparePicture(const CheckReport &report, const PixelComparison &pixels, std::size_t rowBytes,
                     const std::function<std::size_t(int, int)> &entryOf, bool paddingByEntry,
-                    bool nothingPainted, bool markHidesHeader, RecordList &records) {
+                    bool nothingPainted, RecordList &records) {
     const std::string size =
         report.standard.ok ? number(report.standard.width) + " x " + number(report.standard.height)
                            : std::string();
@@ -188,7 +178,9 @@ void comparePicture(const CheckReport &report, const PixelComparison &pixels, st
         Record r(Finding::Kind::StandardRefuses);
         r.offset = report.standard.failureOffset;
         const Words refusal = refusalWords(report.standard.failureWords, report.standard.failure);
-        if (markHidesHeader) {
+        // A byte-order mark before the size's #define, which the standard
+        // reader then passes over, is named as why.
+        if (report.standard.refusal == StandardRefusal::MarkedDefine) {
             r.message = Message::ByteOrderMarkHides;
             r.args = {report.standard.failure};
             r.wordArgs = {{0, refusal}};

@@ -25,14 +25,10 @@ struct PixelComparison {
 PixelComparison comparePixels(const Picture &picture, const StandardReading &standard,
                               int rowPixels);
 
-// The records of the pixels and the rows: what the product prints against
-// what the standard reader shows.
-// Whether a byte-order mark at the start is why the standard reader finds
-// no array: it reads the mark as part of line 1, which is then no #define.
-bool byteOrderMarkHidesHeader(std::string_view bytes);
-
+// The records of the pixels and the rows, and of the standard reader's
+// refusal.
 void comparePicture(const CheckReport &report, const PixelComparison &pixels, std::size_t rowBytes,
                     const std::function<std::size_t(int, int)> &entryOf, bool paddingByEntry,
-                    bool nothingPainted, bool markHidesHeader, RecordList &records);
+                    bool nothingPainted, RecordList &records);
 
 } // namespace quiventa::checking

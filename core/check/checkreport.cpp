@@ -203,8 +203,7 @@ CheckReport TextCheck::finish(StandardReading standard) {
         const auto entry = index.entryGivingByte(byteOfPixel(report.rulesWidth, x, y));
         return entry ? entryStart(*entry) : 0;
     };
-    comparePicture(report, pixels, rowBytes, entryOf, entries.valueEdits, picture.empty(),
-                   !report.standard.ok && byteOrderMarkHidesHeader(r.bytes()), records);
+    comparePicture(report, pixels, rowBytes, entryOf, entries.valueEdits, picture.empty(), records);
 
     mergeMissingCommas(r.layout, records);
     report.findings = wordFindings(records, text, r.fileBytes);
