@@ -4,6 +4,7 @@
 #include "core/check/xbmcheck.h"
 #include "core/text/pastedtext.h"
 #include "core/xlib/standardreader.h"
+#include "core/xlib/xlibheader.h"
 
 #include <algorithm>
 #include <bit>
@@ -60,7 +61,7 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
         break;
     }
     const StandardReading &before = report.standard;
-    if (before.xHot >= 0 && readStandardXbm(fixed.text).xHot < 0)
+    if (before.xHot >= 0 && xlibReadHeader(fixed.text).xHot < 0)
         fixed.notes.push_back("the hot spot (" + std::to_string(before.xHot) + ", " +
                               std::to_string(before.yHot) +
                               ") is dropped with its lines: they would push the data off line 4, "
