@@ -183,6 +183,13 @@ std::size_t DocumentText::size() const { return bytesOf(root_); }
 
 std::size_t DocumentText::pieces() const { return root_ ? root_->count : 0; }
 
+std::size_t DocumentText::height() const {
+    const auto below = [](const auto &self, const Node *n) -> std::size_t {
+        return n ? 1 + std::max(self(self, n->left.get()), self(self, n->right.get())) : 0;
+    };
+    return below(below, root_.get());
+}
+
 std::size_t DocumentText::lines() const {
     return root_ ? 1 + breaksBefore(root_->summary, false) : 1;
 }

@@ -55,6 +55,9 @@ public:
     std::string substr(std::size_t from, std::size_t to) const;
     // How many pieces the text is made of.
     std::size_t pieces() const;
+    // The tree's height (for the tests: it stays near the log of the
+    // pieces however the edits fall).
+    std::size_t height() const;
 
     // Replaces the bytes [begin, end) (clamped) with `with`.
     void replace(std::size_t begin, std::size_t end, std::string_view with);

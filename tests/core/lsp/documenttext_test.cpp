@@ -112,6 +112,37 @@ TEST(DocumentText, RandomEditsReadAsTheSameEditsOfAString) {
     }
 }
 
+TEST(DocumentText, TypingAllOverALargeTextKeepsTheTreeShallow) {
+    // Each key splits a piece of the opened text: the parts must not pile
+    // up in a chain, whatever order the keys come in.
+    struct Order {
+        const char *name;
+        std::size_t (*at)(std::size_t key, std::size_t size, std::mt19937 &random);
+    };
+    const Order kOrders[] = {
+        {"forwards", [](std::size_t key, std::size_t, std::mt19937 &) { return 41 * key; }},
+        {"backwards",
+         [](std::size_t key, std::size_t size, std::mt19937 &) { return size - 41 * key - 1; }},
+        {"anywhere",
+         [](std::size_t, std::size_t size, std::mt19937 &random) { return random() % size; }},
+    };
+    const std::string opened(1 << 20, 'a');
+    const std::size_t keys = 20000;
+    for (const Order &order : kOrders) {
+        DocumentText doc(opened);
+        std::mt19937 random(3);
+        for (std::size_t k = 0; k < keys; ++k) {
+            const std::size_t at = order.at(k, doc.size(), random);
+            doc.replace(at, at, "x");
+        }
+        EXPECT_GE(doc.pieces(), keys) << order.name;
+        // A treap of random priorities is about 3 ln n high; a chain would
+        // be thousands.
+        EXPECT_LE(doc.height(), 100u) << order.name;
+        EXPECT_EQ(doc.size(), opened.size() + keys) << order.name;
+    }
+}
+
 TEST(DocumentText, TheRunIsMadeOnlyWhenNeededAndNotWhenStopped) {
     std::string big(3 << 20, 'a');
     for (std::size_t i = 100; i < big.size(); i += 81)
