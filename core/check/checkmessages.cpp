@@ -182,6 +182,23 @@ constexpr std::array kTable = {
     Wording{Message::ReadingChangesNoPixel,
             QUIVENTA_NOOP("CheckMessage", "the differences in reading above change no pixel")},
 
+    Wording{Message::FixNoPictureToKeep,
+            QUIVENTA_NOOP("CheckMessage", "{0}: there is no picture to keep")},
+    Wording{Message::FixHotSpotDropped,
+            QUIVENTA_NOOP("CheckMessage",
+                          "the hot spot ({0}, {1}) is dropped with its lines: they would push "
+                          "the data off line 4, where the printing product reads it from")},
+    Wording{Message::FixBeyondPen,
+            QUIVENTA_NOOP(
+                "CheckMessage",
+                "the picture of {0} x {1} pixels is beyond the reach of the printing product's pen "
+                "(at most {2} x {3})")},
+    Wording{Message::FixNoPixels, QUIVENTA_NOOP("CheckMessage", "the picture has no pixels")},
+    Wording{Message::FixFailsOwnCheck,
+            QUIVENTA_NOOP("CheckMessage",
+                          "the fixed text does not pass its own check (a fault of this program, "
+                          "please report it): {0}")},
+
     Wording{Message::VerdictSame,
             QUIVENTA_NOOP("CheckMessage", "prints as a standard XBM reader shows it")},
     Wording{

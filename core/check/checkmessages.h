@@ -76,6 +76,13 @@ enum class Message {
     NoRemedyBeyondPen, // {0} x {1} the picture's size, {2} x {3} the pen's reach
     ReadingChangesNoPixel,
 
+    // What the fixed text of a file (core/fix) says of itself.
+    FixNoPictureToKeep, // {0} the standard reader's refusal
+    FixHotSpotDropped,  // {0}, {1} the hot spot
+    FixBeyondPen,       // {0} x {1} the picture's size, {2} x {3} the pen's reach
+    FixNoPixels,
+    FixFailsOwnCheck, // {0} what is wrong with the text made
+
     // The verdicts.
     VerdictSame,
     VerdictDiffers,

@@ -49,6 +49,7 @@ FileFix fixFile(std::string_view bytes, std::string_view stem) {
         }
     }
     fix.fixed.error = error;
+    fix.fixed.errorWords = Words{Message::Verbatim, {error}, {}};
     return fix;
 }
 

@@ -21,4 +21,14 @@ namespace quiventa {
 // given is empty.
 std::string fillTemplate(std::string_view text, const std::vector<std::string> &args);
 
+// A sentence kept as its English template and arguments, so that a front
+// end can word it in its own language: `text` is marked with QUIVENTA_NOOP
+// where it is written, or is the system's own words (systemErrorWords),
+// which the C library's catalogue translates.
+struct TemplateText {
+    std::string text;
+    std::vector<std::string> args = {};
+    std::string english() const { return fillTemplate(text, args); }
+};
+
 } // namespace quiventa
