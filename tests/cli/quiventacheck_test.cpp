@@ -248,6 +248,19 @@ TEST_F(QuiventaCheckTest, ReportInGermanWhereTheLocaleAsks) {
     const Outcome english = run({name});
     EXPECT_EQ(run({name}, in("fr")).out, english.out);
     EXPECT_EQ(run({"--format", "json", name}, in("de")).out, run({"--format", "json", name}).out);
+
+    // The system's words for an error too: English in the JSON whatever
+    // the language (a loop of links cannot be opened, ELOOP).
+    fs::create_symlink("loop-b.xbm", dir / "loop-a.xbm");
+    fs::create_symlink("loop-a.xbm", dir / "loop-b.xbm");
+    const std::string loop = (dir / "loop-a.xbm").string();
+    const Outcome json = run({"--format", "json", loop});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(
+        json.out.find("\"error\":\"Cannot open " + loop + ": Too many levels of symbolic links\""),
+        std::string::npos)
+        << json.out;
+    EXPECT_EQ(run({"--format", "json", loop}, in("de")).out, json.out);
 }
 
 // quiventa-check's own texts follow the locale as its report does: the
