@@ -53,10 +53,9 @@ int runFix(const std::string &out, const std::string &file, const WorkProgress &
     // A picture's text goes to OUT as it is made.
     const FileFix fix = fixFile(input.bytes, nameStem(file));
     if (!fix.ok())
-        return fail(
-            cliText("{0}: {1}; {2} not written", {file, worded(fix.fixed.errorWords), out}));
-    for (const Words &words : fix.fixed.notes)
-        note(file, worded(words));
+        return fail(cliText("{0}: {1}; {2} not written", {file, worded(fix.fixed.errorText), out}));
+    for (const TemplateText &text : fix.fixed.notes)
+        note(file, worded(text));
     note(file, fix.picture ? cliText("the picture written in the layout the rules read")
                            : howFixed(fix.fixed));
     const auto produce = [&fix](const std::function<bool(std::string_view)> &put) {
@@ -109,9 +108,9 @@ int fixInPlace(const std::string &file) {
                             {file}));
     const FixedText fixed = fixXbmBytes(input.bytes, nameStem(file));
     if (!fixed.ok())
-        return fail(cliText("{0}: {1}; left as it is", {file, worded(fixed.errorWords)}));
-    for (const Words &words : fixed.notes)
-        note(file, worded(words));
+        return fail(cliText("{0}: {1}; left as it is", {file, worded(fixed.errorText)}));
+    for (const TemplateText &text : fixed.notes)
+        note(file, worded(text));
     if (fixed.how == FixedText::How::Kept) {
         note(file, cliText("it prints as a standard reader shows it already: left as it is"));
         return 0;

@@ -61,7 +61,8 @@ std::string cliText(const char *text, const std::vector<std::string> &args) {
 }
 
 std::string worded(const TemplateText &text) {
-    return fillTemplate(lookedUp(text.text.c_str()), text.args);
+    return wordTemplateText(
+        text, [](const std::string &english) { return std::string(lookedUp(english.c_str())); });
 }
 
 std::string worded(const Words &words) { return word(words, reportLanguage().messages); }

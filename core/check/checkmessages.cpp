@@ -273,6 +273,13 @@ std::string word(const Words &words, const MessageLanguage &language) {
 
 std::string word(const Words &words) { return word(words, MessageLanguage()); }
 
+TemplateText templateTextOf(const Words &words) {
+    TemplateText text{textOf(words.message), words.args};
+    for (const WordsArg &a : words.wordArgs)
+        text.textArgs.push_back({a.index, templateTextOf(a.words)});
+    return text;
+}
+
 Words refusalWords(const RefusalWords &refusal, const std::string &failure) {
     if (refusal.text == RefusalText::NoSentence)
         return Words{Message::Verbatim, {failure}, {}};

@@ -24,9 +24,9 @@ std::optional<Words> beyondPen(int width, int height) {
 }
 
 // A fix that failed for `why`.
-void failWith(FixedText &fixed, Words why) {
-    fixed.error = word(why);
-    fixed.errorWords = std::move(why);
+void failWith(FixedText &fixed, const Words &why) {
+    fixed.errorText = templateTextOf(why);
+    fixed.error = fixed.errorText.english();
 }
 
 FixedText checked(std::string text, const Bitmap &bitmap) {
@@ -70,9 +70,10 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
     }
     const StandardReading &before = report.standard;
     if (before.xHot >= 0 && xlibReadHeader(fixed.text).xHot < 0)
-        fixed.notes.push_back(Words{Message::FixHotSpotDropped,
-                                    {std::to_string(before.xHot), std::to_string(before.yHot)},
-                                    {}});
+        fixed.notes.push_back(
+            templateTextOf(Words{Message::FixHotSpotDropped,
+                                 {std::to_string(before.xHot), std::to_string(before.yHot)},
+                                 {}}));
     return fixed;
 }
 
@@ -84,7 +85,7 @@ FixedText xbmTextForBitmap(const Bitmap &bitmap, std::string_view name) {
     }
     if (std::optional<Words> beyond = beyondPen(bitmap.width, bitmap.height)) {
         FixedText fixed;
-        failWith(fixed, std::move(*beyond));
+        failWith(fixed, *beyond);
         return fixed;
     }
     return checked(xbmTextOf(bitmap, identifierFrom(name), LineEnd::Lf), bitmap);

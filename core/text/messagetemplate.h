@@ -4,6 +4,8 @@
 // need no more plural forms). A translated template fills the same way.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +26,24 @@ std::string fillTemplate(std::string_view text, const std::vector<std::string> &
 // A sentence kept as its English template and arguments, so that a front
 // end can word it in its own language: `text` is marked with QUIVENTA_NOOP
 // where it is written, or is the system's own words (systemErrorWords),
-// which the C library's catalogue translates.
+// which the C library's catalogue translates. An argument may be such a
+// text itself (`textArgs`, in place of args[index]), worded in the same
+// language.
+struct TemplateTextArg;
 struct TemplateText {
     std::string text;
     std::vector<std::string> args = {};
-    std::string english() const { return fillTemplate(text, args); }
+    std::vector<TemplateTextArg> textArgs = {};
+    std::string english() const;
 };
+struct TemplateTextArg {
+    std::size_t index = 0;
+    TemplateText text;
+};
+
+// The text with its arguments put in, each template looked up by
+// `language` (English where it is empty) first.
+std::string wordTemplateText(const TemplateText &text,
+                             const std::function<std::string(const std::string &)> &language);
 
 } // namespace quiventa

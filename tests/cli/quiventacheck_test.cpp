@@ -276,6 +276,10 @@ TEST_F(QuiventaCheckTest, OwnTextsInTheUsersLanguage) {
     const std::string fixed = (dir / "fixed.xbm").string();
     const std::string folder = (dir / "folder.png").string();
     fs::create_directories(folder);
+    // A PBM that ends after its first row: the picture reader's words, with
+    // the picture's size worded inside them.
+    const std::string cut = (dir / "cut.pbm").string();
+    { std::ofstream(cut) << "P1\n4 3\n1 0 1 0\n"; }
     const struct {
         std::vector<std::string> args;
         std::string outFile; // standard output's file, when not the test
@@ -336,6 +340,13 @@ TEST_F(QuiventaCheckTest, OwnTextsInTheUsersLanguage) {
           ": Es gibt kein Bild, das zu erhalten wäre; " + fixed + " nicht geschrieben\n"},
          {"quiventa-check: " + refused + ": the standard XBM reader expects",
           ": there is no picture to keep; " + fixed + " not written\n"}},
+        {{"--fix", fixed, cut},
+         "",
+         2,
+         {"quiventa-check: " + cut +
+          ": libnetpbm kann das Bild von 4 x 3 Pixeln (nach 1 seiner Reihen) nicht lesen: "},
+         {"quiventa-check: " + cut +
+          ": libnetpbm cannot read the picture of 4 x 3 pixels (after 1 of its rows): "}},
         {{"--help"},
          "/dev/full",
          73,
