@@ -33,8 +33,8 @@ std::string formatReportText(const CheckReport &report, const ReportLanguage &la
 
 // The verdict and what follows it, as the report's last line has them
 // ("prints differently ... (the edits above make it ...)").
-// `fileReason`, when given, stands for the English reason of a file that
-// cannot be read.
+// `fileReason`, when given, is said in place of the English reason of a
+// file that cannot be read (the reason worded in the report's language).
 std::string formatVerdict(const CheckReport &report, const MessageLanguage &language = {},
                           const std::string *fileReason = nullptr);
 
