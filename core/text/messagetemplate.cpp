@@ -32,10 +32,10 @@ std::string fillTemplate(std::string_view text, const std::vector<std::string> &
 std::string wordTemplateText(const TemplateText &text,
                              const std::function<std::string(const std::string &)> &language) {
     std::vector<std::string> args = text.args;
-    for (const TemplateTextArg &a : text.textArgs) {
-        if (a.index >= args.size())
-            args.resize(a.index + 1);
-        args[a.index] = wordTemplateText(a.text, language);
+    for (const auto &[index, argument] : text.textArgs) {
+        if (index >= args.size())
+            args.resize(index + 1);
+        args[index] = wordTemplateText(argument, language);
     }
     return fillTemplate(language ? language(text.text) : text.text, args);
 }

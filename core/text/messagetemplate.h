@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Marks a template for the translation tools without any of them being
@@ -27,18 +28,13 @@ std::string fillTemplate(std::string_view text, const std::vector<std::string> &
 // end can word it in its own language: `text` is marked with QUIVENTA_NOOP
 // where it is written, or is the system's own words (systemErrorWords),
 // which the C library's catalogue translates. An argument may be such a
-// text itself (`textArgs`, in place of args[index]), worded in the same
-// language.
-struct TemplateTextArg;
+// text itself (`textArgs`: the index of the argument it stands for, and
+// the text), worded in the same language.
 struct TemplateText {
     std::string text;
     std::vector<std::string> args = {};
-    std::vector<TemplateTextArg> textArgs = {};
+    std::vector<std::pair<std::size_t, TemplateText>> textArgs = {};
     std::string english() const;
-};
-struct TemplateTextArg {
-    std::size_t index = 0;
-    TemplateText text;
 };
 
 // The text with its arguments put in, each template looked up by
