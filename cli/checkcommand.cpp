@@ -36,52 +36,74 @@ namespace {
 
 constexpr int kUsageError = exitCode(ExitStatus::Usage);
 constexpr int kCannotWrite = exitCode(ExitStatus::CannotWrite);
-constexpr char kNotEnoughMemory[] = "not enough memory";
+// The help, in the user's language: its paragraphs are translated one by
+// one, the option names and the commands staying as they are.
+std::string helpText() {
+    return cliText("Usage: quiventa-check [--format text|json] FILE...\n"
+                   "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
+                   "       quiventa-check --fix OUT FILE\n"
+                   "       quiventa-check --fix --in-place FILE...\n"
+                   "       quiventa-check --diff OUT.png FILE\n"
+                   "       quiventa-check --lsp\n") +
+           "\n" +
+           cliText("Reports, for each XBM file, what the printing product will print and where "
+                   "its\n"
+                   "reading of the file differs from a standard XBM reader (Xlib's).\n") +
+           "\n" +
+           cliText(
+               "  --format text|json  the report as text (the default) or as JSON, one object a\n"
+               "                      line for each file\n"
+               "  --render OUT        write the picture the printing product prints to OUT, as "
+               "PNG\n"
+               "                      (unpainted pixels transparent) or PBM (unpainted pixels\n"
+               "                      white) by OUT's extension\n"
+               "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
+               "                      XBM reader shows FILE: FILE with the report's edits made,\n"
+               "                      every other byte kept (FILE itself when it prints right),\n"
+               "                      or, where no edits can, the picture written anew; FILE "
+               "may\n"
+               "                      also be a PNG, PBM, PGM or PPM picture\n"
+               "  --in-place          with --fix, replace each XBM FILE that does not print "
+               "right\n"
+               "                      by its fixed text, and leave the others as they are\n"
+               "  --diff OUT          write to OUT, as PNG, where the printed picture differs "
+               "from\n"
+               "                      the standard reader's (black and white where they agree;\n"
+               "                      red: printed black, white in the standard picture or "
+               "outside\n"
+               "                      it; blue: printed white, black in it; magenta and grey: "
+               "not\n"
+               "                      printed, black or white in it)\n"
+               "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
+               "  --lsp               serve the Language Server Protocol on standard input and\n"
+               "                      output: editors check XBM files as they are typed\n"
+               "  --standard-reader own|xlib\n"
+               "                      the standard XBM reader: this program's reading of "
+               "Xlib's\n"
+               "                      rules (the default), or libX11's XReadBitmapFileData\n"
+               "  -                   as FILE, standard input; as OUT, standard output\n"
+               "  --help              show this help\n"
+               "  --version           show the version\n") +
+           "\n" +
+           cliText("Exit status: 0 when every file prints as a standard XBM reader shows it, 1 "
+                   "when\n"
+                   "one prints differently (or --render paints nothing, or --diff finds pixels "
+                   "that\n"
+                   "differ), 2 when a file cannot be read (or changed while it was read) or --fix\n"
+                   "or --diff has no picture to keep (the standard reader refuses FILE, or it is\n"
+                   "beyond the pen's reach), 64 for a wrong command line, 73 when the picture,\n"
+                   "the fixed text or the report could not be written.\n");
+}
 
-constexpr char kUsage[] =
-    "Usage: quiventa-check [--format text|json] FILE...\n"
-    "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
-    "       quiventa-check --fix OUT FILE\n"
-    "       quiventa-check --fix --in-place FILE...\n"
-    "       quiventa-check --diff OUT.png FILE\n"
-    "       quiventa-check --lsp\n"
-    "\n"
-    "Reports, for each XBM file, what the printing product will print and where its\n"
-    "reading of the file differs from a standard XBM reader (Xlib's).\n"
-    "\n"
-    "  --format text|json  the report as text (the default) or as JSON, one object a\n"
-    "                      line for each file\n"
-    "  --render OUT        write the picture the printing product prints to OUT, as PNG\n"
-    "                      (unpainted pixels transparent) or PBM (unpainted pixels\n"
-    "                      white) by OUT's extension\n"
-    "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
-    "                      XBM reader shows FILE: FILE with the report's edits made,\n"
-    "                      every other byte kept (FILE itself when it prints right),\n"
-    "                      or, where no edits can, the picture written anew; FILE may\n"
-    "                      also be a PNG, PBM, PGM or PPM picture\n"
-    "  --in-place          with --fix, replace each XBM FILE that does not print right\n"
-    "                      by its fixed text, and leave the others as they are\n"
-    "  --diff OUT          write to OUT, as PNG, where the printed picture differs from\n"
-    "                      the standard reader's (black and white where they agree;\n"
-    "                      red: printed black, white in the standard picture or outside\n"
-    "                      it; blue: printed white, black in it; magenta and grey: not\n"
-    "                      printed, black or white in it)\n"
-    "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
-    "  --lsp               serve the Language Server Protocol on standard input and\n"
-    "                      output: editors check XBM files as they are typed\n"
-    "  --standard-reader own|xlib\n"
-    "                      the standard XBM reader: this program's reading of Xlib's\n"
-    "                      rules (the default), or libX11's XReadBitmapFileData\n"
-    "  -                   as FILE, standard input; as OUT, standard output\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n"
-    "\n"
-    "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
-    "one prints differently (or --render paints nothing, or --diff finds pixels that\n"
-    "differ), 2 when a file cannot be read (or changed while it was read) or --fix\n"
-    "or --diff has no picture to keep (the standard reader refuses FILE, or it is\n"
-    "beyond the pen's reach), 64 for a wrong command line, 73 when the picture,\n"
-    "the fixed text or the report could not be written.\n";
+// "FILE: the printing product prints nothing; OUT not written".
+std::string printsNothing(const std::string &file, const std::string &out) {
+    return cliText("{0}: the printing product prints nothing; {1} not written", {file, out});
+}
+
+// A line of the program's on standard error.
+void say(const std::string &message) {
+    std::fprintf(stderr, "quiventa-check: %s\n", message.c_str());
+}
 
 // Standard output, whose first failure is kept: a report that did not
 // reach it is an error, not a success (as coreutils' tools do).
@@ -102,7 +124,7 @@ int finishOutput(int status) {
         outputError = errno ? errno : EIO;
     if (!outputError)
         return status;
-    std::fprintf(stderr, "quiventa-check: write error: %s\n", systemErrorText(outputError).c_str());
+    say(cliText("write error: {0}", {worded(TemplateText{systemErrorText(outputError)})}));
     return kCannotWrite;
 }
 
@@ -112,8 +134,8 @@ void printVersion() {
 }
 
 int usageError(const std::string &message) {
-    std::fprintf(stderr, "quiventa-check: %s\n%s", message.c_str(),
-                 "Try 'quiventa-check --help' for more information.\n");
+    say(message);
+    std::fputs(cliText("Try 'quiventa-check --help' for more information.\n").c_str(), stderr);
     return kUsageError;
 }
 
@@ -122,25 +144,23 @@ int usageError(const std::string &message) {
 int renderStreams(const std::string &out, const std::string &file, PictureFormat format) {
     const InputBytes input = readInput(file);
     if (input.error) {
-        std::fprintf(stderr, "quiventa-check: %s\n", input.error->c_str());
+        say(*input.error);
         return exitCode(ExitStatus::Unreadable);
     }
     const Picture picture = renderXbmFile(input.bytes);
     if (picture.empty()) {
-        std::fprintf(stderr,
-                     "quiventa-check: %s: the printing product prints nothing; %s not written\n",
-                     file.c_str(), out.c_str());
+        say(printsNothing(file, out));
         return exitCode(ExitStatus::Differs);
     }
     if (standardStreamFor(out) < 0) {
         if (const auto error = savePicture(picture, out, format, writeOptionsFor(file))) {
-            std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+            say(writeErrorText(*error));
             return kCannotWrite;
         }
         return 0;
     }
     if (const auto error = writeOutput(out, encodePicture(picture, format), file)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->c_str());
+        say(*error);
         return kCannotWrite;
     }
     return 0;
@@ -154,26 +174,23 @@ int render(const std::string &out, const std::string &file, PictureFormat format
     MappedFile mapped;
     guardAgainstShrinking(file);
     if (const auto error = mapped.open(file)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+        say(fileErrorText(*error));
         return exitCode(ExitStatus::Unreadable);
     }
     Picture picture = renderXbmFile(mapped.bytes());
     mapped.unmap();
     if (mapped.changedSinceOpened()) {
-        std::fprintf(stderr, "quiventa-check: %s changed while it was read; %s not written\n",
-                     file.c_str(), out.c_str());
+        say(cliText("{0} changed while it was read; {1} not written", {file, out}));
         return exitCode(ExitStatus::Unreadable);
     }
     if (picture.empty()) {
-        std::fprintf(stderr,
-                     "quiventa-check: %s: the printing product prints nothing; %s not written\n",
-                     file.c_str(), out.c_str());
+        say(printsNothing(file, out));
         return exitCode(ExitStatus::Differs);
     }
     SafeWriteOptions options;
     options.inputs = {file};
     if (const auto error = savePicture(picture, out, format, options)) {
-        std::fprintf(stderr, "quiventa-check: %s\n", error->message().c_str());
+        say(writeErrorText(*error));
         return kCannotWrite;
     }
     return 0;
@@ -182,8 +199,10 @@ int render(const std::string &out, const std::string &file, PictureFormat format
 // Writes one file's report; returns its exit status.
 int writeReport(const CheckReport &r, bool json) {
     writeOut(json ? formatReportJson(r) + "\n" : formatReportText(r, reportLanguage()));
-    if (r.fileError)
-        std::fprintf(stderr, "quiventa-check: %s\n", r.fileError->message().c_str());
+    if (r.fileError) {
+        const std::string standardInput = standardInputName();
+        say(fileErrorText(*r.fileError, r.name == "-" ? &standardInput : nullptr));
+    }
     return static_cast<int>(r.verdict);
 }
 
@@ -193,7 +212,8 @@ CheckReport checkStandardInput() {
     if (input.error) {
         CheckReport report;
         report.name = "-";
-        report.fileError = FileError{FileError::Kind::ReadFailed, "standard input", input.reason};
+        report.fileError = fileErrorFor(FileError::Kind::ReadFailed, "standard input",
+                                        input.readError->reasonWording);
         report.verdict = Verdict::Unreadable;
         return report;
     }
@@ -211,8 +231,8 @@ CheckReport checkOne(const std::string &file) {
     } catch (const std::bad_alloc &) {
         CheckReport report;
         report.name = file;
-        report.fileError = FileError{FileError::Kind::ReadFailed,
-                                     file == "-" ? "standard input" : file, kNotEnoughMemory};
+        report.fileError = fileErrorFor(FileError::Kind::ReadFailed,
+                                        file == "-" ? "standard input" : file, {kNotEnoughMemory});
         report.verdict = Verdict::Unreadable;
         return report;
     }
@@ -259,10 +279,10 @@ int runCommand(int argc, char **argv) {
         return usageError(*error);
     const Options &o = std::get<Options>(parsed);
     if (o.reader && !setStandardReaderKind(*o.reader))
-        return usageError("this quiventa-check was built without libX11's reader");
+        return usageError(cliText("this quiventa-check was built without libX11's reader"));
     switch (o.action) {
     case Action::Help:
-        writeOut(kUsage);
+        writeOut(helpText());
         return exitCode(ExitStatus::Same);
     case Action::Version:
         printVersion();
@@ -311,7 +331,7 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     if (afterRead)
         afterRead();
     if (mapped.changedSinceOpened())
-        return unreadable(FileError{FileError::Kind::Changed, path, kChangedWhileRead});
+        return unreadable(fileErrorFor(FileError::Kind::Changed, path, {kChangedWhileRead}));
     return report;
 }
 
@@ -320,7 +340,7 @@ int runCheckCommand(int argc, char **argv) {
         return finishOutput(runCommand(argc, argv));
     } catch (const std::bad_alloc &) {
         // --render, --fix or --diff: nothing is written.
-        std::fprintf(stderr, "quiventa-check: %s\n", kNotEnoughMemory);
+        say(worded(TemplateText{kNotEnoughMemory}));
         return finishOutput(exitCode(ExitStatus::Unreadable));
     }
 }

@@ -1,6 +1,7 @@
 #include "fixcommand.h"
 
 #include "exitstatus.h"
+#include "language.h"
 #include "streams.h"
 
 #include "core/fix/differencepicture.h"
@@ -27,14 +28,20 @@ int fail(const std::string &message) {
 std::string howFixed(const FixedText &fixed) {
     switch (fixed.how) {
     case FixedText::How::Kept:
-        return "it prints as a standard reader shows it already: written unchanged";
+        return cliText("it prints as a standard reader shows it already: written unchanged");
     case FixedText::How::Edited:
-        return std::to_string(fixed.edits) + (fixed.edits == 1 ? " edit" : " edits") +
-               " of the check made, every other byte kept";
+        return cliText("{0} {0:edit|edits} of the check made, every other byte kept",
+                       {std::to_string(fixed.edits)});
     case FixedText::How::Rewritten:
         break;
     }
-    return "written anew in the layout the rules read: no edits make it print right";
+    return cliText("written anew in the layout the rules read: no edits make it print right");
+}
+
+// "quiventa-check: FILE: note: TEXT" on standard error; "note" stays
+// English, as in the report, so that editors read the line.
+void note(const std::string &file, const std::string &text) {
+    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), text.c_str());
 }
 
 } // namespace
@@ -46,12 +53,11 @@ int runFix(const std::string &out, const std::string &file, const WorkProgress &
     // A picture's text goes to OUT as it is made.
     const FileFix fix = fixFile(input.bytes, nameStem(file));
     if (!fix.ok())
-        return fail(file + ": " + fix.fixed.error + "; " + out + " not written");
-    for (const std::string &note : fix.fixed.notes)
-        std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
-    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(),
-                 fix.picture ? "the picture written in the layout the rules read"
-                             : howFixed(fix.fixed).c_str());
+        return fail(cliText("{0}: {1}; {2} not written", {file, worded(fix.fixed.errorText), out}));
+    for (const TemplateText &text : fix.fixed.notes)
+        note(file, worded(text));
+    note(file, fix.picture ? cliText("the picture written in the layout the rules read")
+                           : howFixed(fix.fixed));
     const auto produce = [&fix](const std::function<bool(std::string_view)> &put) {
         return writeFixedText(fix, put);
     };
@@ -68,8 +74,9 @@ int runDiff(const std::string &out, const std::string &file, const WorkProgress 
         return fail(*input.error);
     const StandardReading standard = readStandardXbm(input.bytes);
     if (!standard.ok)
-        return fail(file + ": " + standard.failure + ": there is no picture to compare with; " +
-                    out + " not written");
+        return fail(
+            cliText("{0}: {1}: there is no picture to compare with; {2} not written",
+                    {file, worded(refusalWords(standard.failureWords, standard.failure)), out}));
     const DifferencePicture difference = differencePicture(renderXbmFile(input.bytes), standard);
     std::vector<PaletteEntry> palette;
     for (const Rgba &c : kDifferenceColours)
@@ -77,7 +84,7 @@ int runDiff(const std::string &out, const std::string &file, const WorkProgress 
     const std::string png =
         encodePalettePng(difference.width, difference.height, difference.pixels, palette);
     if (png.empty()) {
-        fail("Cannot write " + out + ": libpng cannot encode the picture");
+        fail(cliText("Cannot write {0}: libpng cannot encode the picture", {out}));
         return kCannotWrite;
     }
     if (const auto error = writeOutput(out, png, file)) {
@@ -96,23 +103,21 @@ int fixInPlace(const std::string &file) {
     if (input.error)
         return fail(*input.error);
     if (inputKindOf(input.bytes) != InputKind::Xbm)
-        return fail(file + ": --in-place fixes XBM files, and this is a picture: fix it into "
-                           "a file of its own with --fix OUT");
+        return fail(cliText("{0}: --in-place fixes XBM files, and this is a picture: fix it into "
+                            "a file of its own with --fix OUT",
+                            {file}));
     const FixedText fixed = fixXbmBytes(input.bytes, nameStem(file));
     if (!fixed.ok())
-        return fail(file + ": " + fixed.error + "; left as it is");
-    for (const std::string &note : fixed.notes)
-        std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), note.c_str());
+        return fail(cliText("{0}: {1}; left as it is", {file, worded(fixed.errorText)}));
+    for (const TemplateText &text : fixed.notes)
+        note(file, worded(text));
     if (fixed.how == FixedText::How::Kept) {
-        std::fprintf(stderr,
-                     "quiventa-check: %s: note: it prints as a standard reader shows it "
-                     "already: left as it is\n",
-                     file.c_str());
+        note(file, cliText("it prints as a standard reader shows it already: left as it is"));
         return 0;
     }
-    std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), howFixed(fixed).c_str());
+    note(file, howFixed(fixed));
     if (const auto error = writeFileSafely(file, fixed.text)) {
-        fail(error->message() + "; " + file + " left as it was");
+        fail(cliText("{0}; {1} left as it was", {writeErrorText(*error), file}));
         return kCannotWrite;
     }
     return 0;

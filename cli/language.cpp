@@ -24,6 +24,16 @@ std::string programFolder() {
 
 std::string translated(Message message) { return ::dgettext(kDomain, messageTemplate(message)); }
 
+// A text that a catalogue may hold, in the user's language: the program's
+// own catalogue, else the C library's (the system's words, which the core
+// keeps in English); as it is when neither holds it.
+const char *lookedUp(const char *text) {
+    if (!*text)
+        return text;
+    const char *own = ::dgettext(kDomain, text);
+    return own != text ? own : ::dgettext("libc", text);
+}
+
 } // namespace
 
 void setUpLanguage() {
@@ -33,13 +43,42 @@ void setUpLanguage() {
     const std::string folder = programFolder();
     if (!folder.empty())
         ::bindtextdomain(kDomain, (folder + "/" QUIVENTA_LOCALE_FROM_PROGRAM).c_str());
-    // The program writes UTF-8 whatever the locale's character set.
+    // The program writes UTF-8 whatever the locale's character set: its
+    // own texts and the system's words, which the C library would give as
+    // ASCII under the C locale's character classes.
     ::bind_textdomain_codeset(kDomain, "UTF-8");
+    ::bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const ReportLanguage &reportLanguage() {
-    static const ReportLanguage language{translated, "warning", "note"};
+    static const ReportLanguage language{translated, "warning", "note",
+                                         [](const TemplateText &text) { return worded(text); }};
     return language;
 }
+
+std::string cliText(const char *text, const std::vector<std::string> &args) {
+    return fillTemplate(lookedUp(text), args);
+}
+
+std::string worded(const TemplateText &text) {
+    return wordTemplateText(
+        text, [](const std::string &english) { return std::string(lookedUp(english.c_str())); });
+}
+
+std::string worded(const Words &words) { return word(words, reportLanguage().messages); }
+
+std::string fileErrorText(const FileError &error, const std::string *shownPath) {
+    return cliText("Cannot open {0}: {1}",
+                   {shownPath ? *shownPath : error.path,
+                    error.reasonWording.text.empty() ? error.reason : worded(error.reasonWording)});
+}
+
+std::string writeErrorText(const WriteError &error) {
+    return cliText("Cannot write {0}: {1}",
+                   {error.path,
+                    error.reasonWording.text.empty() ? error.reason : worded(error.reasonWording)});
+}
+
+std::string standardInputName() { return cliText("standard input"); }
 
 } // namespace quiventa

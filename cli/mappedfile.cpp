@@ -1,5 +1,7 @@
 #include "mappedfile.h"
 
+#include "language.h"
+
 #include "core/files/descriptorio.h"
 #include "core/text/pastedtext.h"
 
@@ -22,16 +24,18 @@ thread_local const std::string *fileBeingRead = nullptr;
 // Only write(2) below: what a signal handler may call.
 void writeAll(const char *p, std::size_t size) { quiventa::writeAll(STDERR_FILENO, p, size); }
 
+// The handler's message in the user's language, made before any signal
+// can come: the words before the file's name, and those after it.
+std::string busStart, busEnd, busNoName;
+
 extern "C" void onBusError(int) {
     // Only write() and _exit() here: a signal handler may do little else.
-    constexpr char kStart[] = "quiventa-check: ";
-    constexpr char kEnd[] = " changed while it was read\n";
-    writeAll(kStart, sizeof kStart - 1);
+    writeAll(busStart.data(), busStart.size());
     if (const std::string *path = fileBeingRead)
         writeAll(path->data(), path->size());
     else
-        writeAll("a file", 6);
-    writeAll(kEnd, sizeof kEnd - 1);
+        writeAll(busNoName.data(), busNoName.size());
+    writeAll(busEnd.data(), busEnd.size());
     ::_exit(2);
 }
 
@@ -134,6 +138,13 @@ void guardAgainstShrinking(const std::string &path) {
     fileBeingRead = &path;
     static std::once_flag once;
     std::call_once(once, [] {
+        // The name's place found by a byte that no message holds.
+        const std::string message =
+            "quiventa-check: " + cliText("{0} changed while it was read", {"\x01"}) + "\n";
+        const std::size_t name = message.find('\x01');
+        busStart = message.substr(0, name);
+        busEnd = name == std::string::npos ? std::string() : message.substr(name + 1);
+        busNoName = cliText("a file");
         struct sigaction action {};
         action.sa_handler = onBusError;
         sigemptyset(&action.sa_mask);

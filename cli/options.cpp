@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "language.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -44,7 +46,7 @@ std::variant<Options, std::string> parseOptions(int argc, char **argv) {
     };
     const auto setAction = [&](Action action) -> std::optional<std::string> {
         if (o.action != Action::Check && o.action != action)
-            return "only one of --render, --fix, --diff and --lsp can be given";
+            return cliText("only one of --render, --fix, --diff and --lsp can be given");
         o.action = action;
         return std::nullopt;
     };
@@ -68,23 +70,23 @@ std::variant<Options, std::string> parseOptions(int argc, char **argv) {
         } else if (is(arg, "--format")) {
             std::string format;
             if (!value(i, arg, "--format", format))
-                return std::string("--format needs a value: text or json");
+                return cliText("--format needs a value: text or json");
             if (format != "json" && format != "text")
-                return "unknown format '" + format + "': text or json";
+                return cliText("unknown format '{0}': text or json", {format});
             o.json = format == "json";
         } else if (is(arg, "--standard-reader")) {
             std::string reader;
             if (!value(i, arg, "--standard-reader", reader))
-                return std::string("--standard-reader needs a value: own or xlib");
+                return cliText("--standard-reader needs a value: own or xlib");
             if (reader != "own" && reader != "xlib")
-                return "unknown standard reader '" + reader + "': own or xlib";
+                return cliText("unknown standard reader '{0}': own or xlib", {reader});
             o.reader = reader == "xlib" ? StandardReaderKind::Xlib : StandardReaderKind::Own;
         } else if (is(arg, "--type")) {
             std::string type;
             if (!value(i, arg, "--type", type))
-                return std::string("--type needs a value: png, pbm or xbm");
+                return cliText("--type needs a value: png, pbm or xbm");
             if (type != "png" && type != "pbm" && type != "xbm")
-                return "unknown type '" + type + "': png, pbm or xbm";
+                return cliText("unknown type '{0}': png, pbm or xbm", {type});
             o.type = type;
         } else if (is(arg, "--render") || is(arg, "--fix") || is(arg, "--diff")) {
             const std::string name(arg.substr(0, arg.find('=')));
@@ -96,54 +98,53 @@ std::variant<Options, std::string> parseOptions(int argc, char **argv) {
             if (action == Action::Fix && o.inPlace && arg == name)
                 continue; // --fix --in-place FILE...: no OUT
             if (!value(i, arg, name, o.out) || o.out.empty())
-                return name + " needs an output file (or - for standard output)";
+                return cliText("{0} needs an output file (or - for standard output)", {name});
         } else {
-            return "unknown option '" + std::string(arg) + "'";
+            return cliText("unknown option '{0}'", {std::string(arg)});
         }
     }
     if (o.inPlace && o.action != Action::Fix)
-        return std::string("--in-place needs --fix");
+        return cliText("--in-place needs --fix");
     if (std::count(o.files.begin(), o.files.end(), "-") > 1)
-        return std::string("standard input (-) can be read only once");
+        return cliText("standard input (-) can be read only once");
     switch (o.action) {
     case Action::Lsp:
         if (!o.files.empty() || o.type || o.json)
-            return std::string("--lsp takes no FILE and no other option");
+            return cliText("--lsp takes no FILE and no other option");
         return o;
     case Action::Check:
         if (o.type)
-            return std::string("--type needs --render, --fix or --diff");
+            return cliText("--type needs --render, --fix or --diff");
         if (o.files.empty())
-            return std::string("no FILE given");
+            return cliText("no FILE given");
         return o;
     case Action::Fix:
         if (o.type && *o.type != "xbm")
-            return "--fix writes xbm, not " + *o.type;
+            return cliText("--fix writes xbm, not {0}", {*o.type});
         if (o.inPlace) {
             if (o.files.empty())
-                return std::string("--fix --in-place needs a FILE");
+                return cliText("--fix --in-place needs a FILE");
             if (std::count(o.files.begin(), o.files.end(), "-"))
-                return std::string("--in-place fixes files, not standard input");
+                return cliText("--in-place fixes files, not standard input");
             return o;
         }
         break;
     case Action::Render:
         if (o.type == "xbm")
-            return std::string("--render writes png or pbm, not xbm");
+            return cliText("--render writes png or pbm, not xbm");
         break;
     case Action::Diff:
         if (o.type && *o.type != "png")
-            return "--diff writes png, not " + *o.type;
+            return cliText("--diff writes png, not {0}", {*o.type});
         break;
     case Action::Help:
     case Action::Version:
         return o;
     }
     if (o.files.size() != 1)
-        return std::string(o.action == Action::Render ? "--render"
-                           : o.action == Action::Fix  ? "--fix"
-                                                      : "--diff") +
-               " takes exactly one FILE";
+        return cliText("{0} takes exactly one FILE", {o.action == Action::Render ? "--render"
+                                                      : o.action == Action::Fix  ? "--fix"
+                                                                                 : "--diff"});
     return o;
 }
 
@@ -153,13 +154,14 @@ std::optional<PictureFormat> renderFormat(const Options &options, std::string &w
     if (options.type)
         byType = *options.type == "png" ? PictureFormat::Png : PictureFormat::Pbm;
     if (byType && byName && *byType != *byName) {
-        why = options.out + " is named as a " + (*byName == PictureFormat::Png ? "PNG" : "PBM") +
-              " picture, but --type asks for " + *options.type;
+        why = cliText("{0} is named as a {1} picture, but --type asks for {2}",
+                      {options.out, *byName == PictureFormat::Png ? "PNG" : "PBM", *options.type});
         return std::nullopt;
     }
     if (!byType && !byName) {
-        why = "cannot tell the format of " + options.out +
-              ": name it .png or .pbm, or give --type png or pbm";
+        why = cliText(
+            "cannot tell the format of {0}: name it .png or .pbm, or give --type png or pbm",
+            {options.out});
         return std::nullopt;
     }
     return byType ? byType : byName;

@@ -35,11 +35,12 @@ struct Options {
 };
 
 // The options of argv, or why the command line is wrong (the message
-// without the program's name).
+// without the program's name, in the user's language).
 std::variant<Options, std::string> parseOptions(int argc, char **argv);
 
 // The picture format --render writes: --type's, else OUT's extension's;
-// nothing (with the reason) when neither tells it or they disagree.
+// nothing (with the reason, in the user's language) when neither tells it
+// or they disagree.
 std::optional<PictureFormat> renderFormat(const Options &options, std::string &why);
 
 } // namespace quiventa

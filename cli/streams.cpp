@@ -1,5 +1,7 @@
 #include "streams.h"
 
+#include "language.h"
+
 #include "core/files/descriptorio.h"
 
 #include <cerrno>
@@ -17,7 +19,7 @@ std::optional<std::string> writeStream(int stream, std::string_view bytes) {
     std::fflush(stdout);
     std::fflush(stderr);
     if (!writeAll(stream, bytes.data(), bytes.size()))
-        return std::string("write error: ") + systemErrorText(errno);
+        return cliText("write error: {0}", {worded(TemplateText{systemErrorText(errno)})});
     return std::nullopt;
 }
 
@@ -30,9 +32,10 @@ InputBytes readInput(const std::string &path, const WorkProgress &progress) {
                         ? readOpenedBytes(STDIN_FILENO, "standard input", kMaxTextBytes, progress)
                         : readFileBytes(path, kMaxTextBytes, progress);
     if (read.error) {
-        input.reason = read.error->reason;
-        input.error =
-            standardInput ? "Cannot read standard input: " + input.reason : read.error->message();
+        input.error = standardInput ? cliText("Cannot read standard input: {0}",
+                                              {worded(read.error->reasonWording)})
+                                    : fileErrorText(*read.error);
+        input.readError = std::move(read.error);
     } else {
         input.bytes.assign(read.bytes.view());
     }
@@ -52,7 +55,7 @@ int standardStreamFor(const std::string &out) {
 SafeWriteOptions writeOptionsFor(const std::string &input) {
     SafeWriteOptions options;
     if (input == "-")
-        options.openInputs = {{STDIN_FILENO, "standard input"}};
+        options.openInputs = {{STDIN_FILENO, standardInputName()}};
     else
         options.inputs = {input};
     return options;
@@ -72,7 +75,7 @@ std::optional<std::string> writeOutput(const std::string &out, std::string_view 
     if (const int stream = standardStreamFor(out); stream >= 0)
         return writeStream(stream, bytes);
     if (const auto error = writeFileSafely(out, bytes, writeOptionsFor(input)))
-        return error->message();
+        return writeErrorText(*error);
     return std::nullopt;
 }
 
@@ -89,9 +92,9 @@ std::optional<std::string> writeOutput(const std::string &out, const Produce &pr
             return false;
         });
         if (error != 0)
-            return std::string("write error: ") + systemErrorText(error);
+            return cliText("write error: {0}", {worded(TemplateText{systemErrorText(error)})});
         if (!produced)
-            return std::string("cannot make what was to be written");
+            return cliText("cannot make what was to be written");
         return std::nullopt;
     }
     const auto error = writeFileSafely(
@@ -102,7 +105,7 @@ std::optional<std::string> writeOutput(const std::string &out, const Produce &pr
         },
         writeOptionsFor(input));
     if (error)
-        return error->message();
+        return writeErrorText(*error);
     return std::nullopt;
 }
 

@@ -19,10 +19,11 @@ namespace quiventa {
 // redirected from one included, is an error.
 struct InputBytes {
     std::string bytes;
-    // The reason, naming the file, when it could not be read.
+    // The reason, naming the file, in the user's language, when it could
+    // not be read.
     std::optional<std::string> error;
-    // The same without the name, e.g. "it is a folder".
-    std::string reason;
+    // The same as data.
+    std::optional<FileError> readError;
 };
 // `progress` follows the reading (the tests change the file there).
 InputBytes readInput(const std::string &path, const WorkProgress &progress = WorkProgress::none());

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include <libintl.h>
+
 namespace fileerrortext {
 
 namespace {
@@ -36,10 +38,16 @@ QString reason(const quiventa::FileError &error) {
         break;
     }
     // The system's own description of the error.
-    return QString::fromLocal8Bit(error.reason.c_str());
+    return systemWords(error.reason);
 }
 
 } // namespace
+
+QString systemWords(const std::string &english) {
+    if (english.empty())
+        return {};
+    return QString::fromLocal8Bit(::dgettext("libc", english.c_str()));
+}
 
 QString message(const quiventa::FileError &error, const QString &path) {
     return FileError::tr("Cannot open \"%1\": %2.")

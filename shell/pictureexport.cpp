@@ -2,6 +2,7 @@
 
 #include "core/picture/renderpicture.h"
 #include "core/png/picturewriter.h"
+#include "shell/fileerrortext.h"
 #include "shell/nativefilename.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ QString reasonOf(const quiventa::WriteError &failure) {
     case quiventa::WriteError::Kind::Failed:
         break;
     }
-    return QString::fromLocal8Bit(failure.reason.c_str());
+    return fileerrortext::systemWords(failure.reason);
 }
 
 } // namespace

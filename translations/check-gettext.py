@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Tells whether quiventa-check's catalogues translate every message of the
-core's table: xgettext reads the texts that QUIVENTA_NOOP marks, and each
-translations/quiventa-check_LANG.po must give every one a translation, the
-same as the window's catalogue quiventa_LANG.ts gives it (context
-CheckMessage), so that the window and the command line say the same.
+"""Tells whether quiventa-check's catalogues translate every text the program
+says: xgettext reads, in core/ and cli/, the texts that QUIVENTA_NOOP marks
+(the check's message table, context CheckMessage, and the reasons of file
+errors, context FileMessage) and those that cli/ hands to cliText (its help,
+its command-line errors, the notes of --fix). Each
+translations/quiventa-check_LANG.po must give every one a translation; a
+message of the check's table must be translated as the window's catalogue
+quiventa_LANG.ts translates it, so that the window and the command line say
+the same.
 Usage: check-gettext.py XGETTEXT SOURCE_DIR"""
 import glob
 import os
@@ -12,21 +16,25 @@ import sys
 import xml.etree.ElementTree as ET
 
 xgettext, source = sys.argv[1], sys.argv[2]
-sources = [os.path.join(source, "core/check/checkmessages.cpp"),
-           os.path.join(source, "core/xlib/refusalwords.cpp")]
+sources = sorted(path for folder in ("core", "cli")
+                 for pattern in ("*.cpp", "*.h")
+                 for path in glob.glob(os.path.join(source, folder, "**", pattern), recursive=True))
 
 
-def entries(po_text):
-    """The msgid -> (msgstr, fuzzy) of a catalogue's text."""
-    out, msgid, msgstr, field, fuzzy = {}, None, None, None, False
+def entries(po_text, with_context=False):
+    """The msgid -> (msgstr, fuzzy) of a catalogue's text; with_context, the
+    (msgctxt, msgid) -> (msgstr, fuzzy)."""
+    out, msgid, msgstr, field, fuzzy, context = {}, None, None, None, False, None
 
     def close():
         if msgid:
-            out[msgid] = (msgstr or "", fuzzy)
+            out[(context, msgid) if with_context else msgid] = (msgstr or "", fuzzy)
 
     for line in po_text.splitlines() + [""]:
         if line.startswith("#,"):
             fuzzy = "fuzzy" in line
+        elif line.startswith("msgctxt "):
+            context = eval(line[8:])
         elif line.startswith("msgid "):
             close()
             msgid, msgstr, field = eval(line[6:]), None, "id"
@@ -39,16 +47,22 @@ def entries(po_text):
                 msgstr += eval(line)
         elif not line.strip():
             close()
-            msgid, msgstr, field, fuzzy = None, None, None, False
+            msgid, msgstr, field, fuzzy, context = None, None, None, False, None
     return out
 
 
-pot = subprocess.run([xgettext, "--keyword=QUIVENTA_NOOP:2", "--from-code=UTF-8", "--omit-header",
-                      "--no-location", "-o", "-"] + sources,
+# The contexts tell the check's messages from the rest; the catalogues
+# themselves have none, as the program looks every text up by itself.
+pot = subprocess.run([xgettext, "--keyword=QUIVENTA_NOOP:1c,2", "--keyword=cliText:1",
+                      "--from-code=UTF-8", "--omit-header", "--no-location", "-o", "-"] + sources,
                      check=True, capture_output=True, text=True).stdout
-wanted = list(entries(pot))
-if len(wanted) < 50:
-    sys.exit(f"FAIL: xgettext found only {len(wanted)} messages in {sources}")
+found = entries(pot, with_context=True)
+shared = {msgid for context, msgid in found if context == "CheckMessage"}
+wanted = sorted({msgid for _, msgid in found})
+own = len(wanted) - len(shared)
+if len(shared) < 50 or own < 50:
+    sys.exit(f"FAIL: xgettext found only {len(shared)} messages of the check and {own} "
+             f"other texts in core/ and cli/")
 failed = False
 catalogues = sorted(glob.glob(os.path.join(source, "translations/quiventa-check_*.po")))
 if not catalogues:
@@ -68,11 +82,11 @@ for po in catalogues:
         if not msgstr.strip() or fuzzy:
             print(f'FAIL: {os.path.basename(po)} has no translation for "{msgid}"')
             failed = True
-        elif window.get(msgid) != msgstr:
+        elif msgid in shared and window.get(msgid) != msgstr:
             print(f'FAIL: {os.path.basename(po)} and {os.path.basename(ts)} translate "{msgid}" '
                   f'differently:\n  "{msgstr}"\n  "{window.get(msgid)}"')
             failed = True
 if failed:
     print("Translate the new messages in both catalogues (see translations/README.md).")
     sys.exit(1)
-print(f"every catalogue translates all {len(wanted)} messages")
+print(f"every catalogue translates all {len(wanted)} texts ({len(shared)} of the check's table)")

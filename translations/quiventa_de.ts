@@ -235,6 +235,26 @@
         <translation>die Unterschiede im Lesen oben ändern kein Pixel</translation>
     </message>
     <message>
+        <source>{0}: there is no picture to keep</source>
+        <translation>{0}: Es gibt kein Bild, das zu erhalten wäre</translation>
+    </message>
+    <message>
+        <source>the hot spot ({0}, {1}) is dropped with its lines: they would push the data off line 4, where the printing product reads it from</source>
+        <translation>der Hotspot ({0}, {1}) entfällt mit seinen Zeilen: Sie würden die Daten aus Zeile 4 schieben, ab der das Druckprodukt sie liest</translation>
+    </message>
+    <message>
+        <source>the picture of {0} x {1} pixels is beyond the reach of the printing product&apos;s pen (at most {2} x {3})</source>
+        <translation>das Bild von {0} x {1} Pixeln liegt außerhalb der Reichweite des Stifts des Druckprodukts (höchstens {2} x {3})</translation>
+    </message>
+    <message>
+        <source>the picture has no pixels</source>
+        <translation>das Bild hat keine Pixel</translation>
+    </message>
+    <message>
+        <source>the fixed text does not pass its own check (a fault of this program, please report it): {0}</source>
+        <translation>der berichtigte Text besteht seine eigene Prüfung nicht (ein Fehler dieses Programms, bitte melden Sie ihn): {0}</translation>
+    </message>
+    <message>
         <source>prints as a standard XBM reader shows it</source>
         <translation>wird so gedruckt, wie ein Standard-XBM-Leser sie zeigt</translation>
     </message>

@@ -182,6 +182,23 @@ constexpr std::array kTable = {
     Wording{Message::ReadingChangesNoPixel,
             QUIVENTA_NOOP("CheckMessage", "the differences in reading above change no pixel")},
 
+    Wording{Message::FixNoPictureToKeep,
+            QUIVENTA_NOOP("CheckMessage", "{0}: there is no picture to keep")},
+    Wording{Message::FixHotSpotDropped,
+            QUIVENTA_NOOP("CheckMessage",
+                          "the hot spot ({0}, {1}) is dropped with its lines: they would push "
+                          "the data off line 4, where the printing product reads it from")},
+    Wording{Message::FixBeyondPen,
+            QUIVENTA_NOOP(
+                "CheckMessage",
+                "the picture of {0} x {1} pixels is beyond the reach of the printing product's pen "
+                "(at most {2} x {3})")},
+    Wording{Message::FixNoPixels, QUIVENTA_NOOP("CheckMessage", "the picture has no pixels")},
+    Wording{Message::FixFailsOwnCheck,
+            QUIVENTA_NOOP("CheckMessage",
+                          "the fixed text does not pass its own check (a fault of this program, "
+                          "please report it): {0}")},
+
     Wording{Message::VerdictSame,
             QUIVENTA_NOOP("CheckMessage", "prints as a standard XBM reader shows it")},
     Wording{
@@ -255,6 +272,13 @@ std::string word(const Words &words, const MessageLanguage &language) {
 }
 
 std::string word(const Words &words) { return word(words, MessageLanguage()); }
+
+TemplateText templateTextOf(const Words &words) {
+    TemplateText text{textOf(words.message), words.args};
+    for (const WordsArg &a : words.wordArgs)
+        text.textArgs.push_back({a.index, templateTextOf(a.words)});
+    return text;
+}
 
 Words refusalWords(const RefusalWords &refusal, const std::string &failure) {
     if (refusal.text == RefusalText::NoSentence)

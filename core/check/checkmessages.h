@@ -6,6 +6,7 @@
 // templates of that language (MessageLanguage).
 #pragma once
 
+#include "core/text/messagetemplate.h"
 #include "core/xlib/refusalwords.h"
 
 #include <cstddef>
@@ -75,6 +76,13 @@ enum class Message {
     NoRemedyRefused,   // the standard reader refuses the file
     NoRemedyBeyondPen, // {0} x {1} the picture's size, {2} x {3} the pen's reach
     ReadingChangesNoPixel,
+
+    // What the fixed text of a file (core/fix) says of itself.
+    FixNoPictureToKeep, // {0} the standard reader's refusal
+    FixHotSpotDropped,  // {0}, {1} the hot spot
+    FixBeyondPen,       // {0} x {1} the picture's size, {2} x {3} the pen's reach
+    FixNoPixels,
+    FixFailsOwnCheck, // {0} what is wrong with the text made
 
     // The verdicts.
     VerdictSame,
@@ -162,6 +170,11 @@ struct WordsArg {
 // The words in English, or in `language`.
 std::string word(const Words &words);
 std::string word(const Words &words, const MessageLanguage &language);
+
+// The same words as a TemplateText: each message's English template with
+// its arguments, for a front end that words the core's texts of every kind
+// alike.
+TemplateText templateTextOf(const Words &words);
 
 // The standard reader's refusal as words: its sentence of the table, or
 // the failure's own words when it has none.

@@ -55,10 +55,12 @@ std::string orUnknown(const MessageLanguage &language, int value) {
 
 } // namespace
 
-std::string formatVerdict(const CheckReport &r, const MessageLanguage &language) {
+std::string formatVerdict(const CheckReport &r, const MessageLanguage &language,
+                          const std::string *fileReason) {
     const std::string verdict = say(language, verdictMessage(r.verdict));
     if (r.fileError)
-        return say(language, Message::ReportVerdictWhy, {verdict, r.fileError->reason});
+        return say(language, Message::ReportVerdictWhy,
+                   {verdict, fileReason ? *fileReason : r.fileError->reason});
     const std::optional<Words> remedy = remedyWords(r);
     if (!remedy)
         return say(language, Message::ReportVerdict, {verdict});
@@ -80,8 +82,12 @@ std::string formatReportText(const CheckReport &r, const ReportLanguage &languag
     const MessageLanguage &words = language.messages;
     // A name with a line break or a control character stays on its line.
     const std::string name = fileNameForLine(r.name);
-    if (r.fileError)
-        return name + ": " + formatVerdict(r, words) + "\n";
+    if (r.fileError) {
+        const std::string reason = language.fileReasons && !r.fileError->reasonWording.text.empty()
+                                       ? language.fileReasons(r.fileError->reasonWording)
+                                       : r.fileError->reason;
+        return name + ": " + formatVerdict(r, words, &reason) + "\n";
+    }
     std::string out = name + ":\n";
     const auto line = [&](Message message, std::vector<std::string> args) {
         out += "  " + say(words, message, std::move(args)) + "\n";

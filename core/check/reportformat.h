@@ -3,6 +3,7 @@
 
 #include "core/check/checkreport.h"
 
+#include <functional>
 #include <string>
 
 namespace quiventa {
@@ -14,6 +15,9 @@ struct ReportLanguage {
     MessageLanguage messages;
     std::string warning = "warning";
     std::string note = "note";
+    // Why a file could not be read (FileError::reasonWording), worded;
+    // the English reason when empty.
+    std::function<std::string(const TemplateText &)> fileReasons = {};
 };
 
 // One finding in the form compilers write and editors read:
@@ -29,6 +33,9 @@ std::string formatReportText(const CheckReport &report, const ReportLanguage &la
 
 // The verdict and what follows it, as the report's last line has them
 // ("prints differently ... (the edits above make it ...)").
-std::string formatVerdict(const CheckReport &report, const MessageLanguage &language = {});
+// `fileReason`, when given, is said in place of the English reason of a
+// file that cannot be read (the reason worded in the report's language).
+std::string formatVerdict(const CheckReport &report, const MessageLanguage &language = {},
+                          const std::string *fileReason = nullptr);
 
 } // namespace quiventa

@@ -1,5 +1,7 @@
 #include "safewriter.h"
 
+#include "core/text/systemwords.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -31,18 +33,19 @@ std::string systemErrorText(int error) {
     // from the file system's own; the system's "File too large" would
     // blame the file.
     if (error == EFBIG)
-        return "file size limit reached";
-    return std::strerror(error);
+        return QUIVENTA_NOOP("FileMessage", "file size limit reached");
+    return systemErrorWords(error);
 }
 
 namespace {
 
-WriteError failure(WriteError::Kind kind, const std::string &path, std::string reason) {
-    return WriteError{kind, path, std::move(reason)};
+WriteError failure(WriteError::Kind kind, const std::string &path, TemplateText reason) {
+    std::string english = reason.english();
+    return WriteError{kind, path, std::move(english), std::move(reason)};
 }
 
 WriteError systemFailure(const std::string &path, int error) {
-    return failure(WriteError::Kind::Failed, path, systemErrorText(error ? error : EIO));
+    return failure(WriteError::Kind::Failed, path, {systemErrorText(error ? error : EIO)});
 }
 
 // NAME.XXXXXXXX.tmp beside the target; a name near the system's limit of
@@ -134,13 +137,14 @@ std::optional<WriteError> writeOnWindows(const std::string &path,
     if (!produced || !written || !closed) {
         ::_unlink(temporary.c_str());
         if (!produced && !sink.error())
-            return failure(WriteError::Kind::Failed, path, produceFailure);
+            return failure(WriteError::Kind::Failed, path, {produceFailure});
         return systemFailure(path, error);
     }
     if (!MoveFileExA(temporary.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ::_unlink(temporary.c_str());
-        return failure(WriteError::Kind::Failed, path, "the file could not be replaced");
+        return failure(WriteError::Kind::Failed, path,
+                       {QUIVENTA_NOOP("FileMessage", "the file could not be replaced")});
     }
     return std::nullopt;
 }
@@ -337,7 +341,7 @@ bool unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 // the trusted.* and security.* ones this process may set. Returns the
 // reason when one that must be kept cannot be; a file system that takes
 // no attributes at all is no error.
-std::optional<std::string> copyAttributes(const std::string &target, int fd) {
+std::optional<TemplateText> copyAttributes(const std::string &target, int fd) {
     // Read through a descriptor; by the name (not following a link put
     // there meanwhile) when this user may not open it for reading.
     const int source =
@@ -353,10 +357,11 @@ std::optional<std::string> copyAttributes(const std::string &target, int fd) {
             ::close(source);
         if (unsupported(error))
             return std::nullopt;
-        return std::string("its extended attributes could not be read (") + std::strerror(error) +
-               ")";
+        return TemplateText{
+            QUIVENTA_NOOP("FileMessage", "its extended attributes could not be read ({0})"),
+            {systemErrorWords(error)}};
     }
-    std::optional<std::string> problem;
+    std::optional<TemplateText> problem;
     for (const std::string &name : splitNames(names)) {
         const AttributeKind kind = kindOf(name);
         if (kind == AttributeKind::Skipped)
@@ -369,15 +374,17 @@ std::optional<std::string> copyAttributes(const std::string &target, int fd) {
         if (!readGrowing(value, error, get)) {
             if (error == ENODATA || kind == AttributeKind::WhereAllowed)
                 continue; // removed meanwhile, or not this process's to read
-            problem = "its extended attribute " + name + " could not be read (" +
-                      std::strerror(error) + ")";
+            problem = TemplateText{
+                QUIVENTA_NOOP("FileMessage", "its extended attribute {0} could not be read ({1})"),
+                {name, systemErrorWords(error)}};
             break;
         }
         if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ||
             kind == AttributeKind::WhereAllowed || unsupported(errno))
             continue;
-        problem =
-            "its extended attribute " + name + " could not be kept (" + std::strerror(errno) + ")";
+        problem = TemplateText{
+            QUIVENTA_NOOP("FileMessage", "its extended attribute {0} could not be kept ({1})"),
+            {name, systemErrorWords(errno)}};
         break;
     }
     if (source >= 0)
@@ -483,7 +490,8 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
     if (!followLinks(target, error))
         return systemFailure(path, error);
     if (target.empty() || target.back() == '/')
-        return failure(WriteError::Kind::NotRegular, path, "it is a folder, not a file");
+        return failure(WriteError::Kind::NotRegular, path,
+                       {QUIVENTA_NOOP("FileMessage", "it is a folder, not a file")});
 
     struct ::stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -491,13 +499,17 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
         return systemFailure(path, errno);
     if (exists) {
         if (S_ISDIR(existing.st_mode))
-            return failure(WriteError::Kind::NotRegular, path, "it is a folder, not a file");
-        if (!S_ISREG(existing.st_mode))
             return failure(WriteError::Kind::NotRegular, path,
-                           "it is not a regular file (a device, a FIFO or a socket)");
+                           {QUIVENTA_NOOP("FileMessage", "it is a folder, not a file")});
+        if (!S_ISREG(existing.st_mode))
+            return failure(
+                WriteError::Kind::NotRegular, path,
+                {QUIVENTA_NOOP("FileMessage",
+                               "it is not a regular file (a device, a FIFO or a socket)")});
         const auto sameAsInput = [&](const std::string &input) {
-            return failure(WriteError::Kind::SameAsInput, path,
-                           "it is the file being read (" + input + ")");
+            return failure(
+                WriteError::Kind::SameAsInput, path,
+                {QUIVENTA_NOOP("FileMessage", "it is the file being read ({0})"), {input}});
         };
         for (const std::string &input : options.inputs) {
             struct ::stat in {};
@@ -510,7 +522,8 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
                 return sameAsInput(name);
         }
         if (!modeAllowsWriting(existing))
-            return failure(WriteError::Kind::ReadOnly, path, "it is read-only");
+            return failure(WriteError::Kind::ReadOnly, path,
+                           {QUIVENTA_NOOP("FileMessage", "it is read-only")});
     }
 
     installCleanupHandlers();
@@ -540,7 +553,7 @@ std::optional<WriteError> writeOnPosix(const std::string &path,
     }
     if (!produced || !sink.flush())
         return abandon(sink.error() ? systemFailure(path, sink.error())
-                                    : failure(WriteError::Kind::Failed, path, produceFailure));
+                                    : failure(WriteError::Kind::Failed, path, {produceFailure}));
     if (exists) {
         // The owner and group first: a change of owner clears set-id bits.
         if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&

@@ -33,6 +33,8 @@
 // at once.
 #pragma once
 
+#include "core/text/messagetemplate.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -53,6 +55,10 @@ struct WriteError {
     Kind kind = Kind::Failed;
     std::string path;   // the target, as it was given
     std::string reason; // a few words, without the path
+    // The same as its template and arguments, for a front end that words
+    // it in the user's language (marked QUIVENTA_NOOP, context
+    // "FileMessage"; the system's words are kept as they are).
+    TemplateText reasonWording;
 
     // "Cannot write PATH: REASON".
     std::string message() const;
@@ -74,9 +80,13 @@ struct SafeWriteOptions {
     std::vector<std::pair<int, std::string>> openInputs;
 };
 
-// The words a failure of the system gives: strerror's, but "file size
-// limit reached" for EFBIG.
+// The words a failure of the system gives, in English (systemErrorWords),
+// but "file size limit reached" for EFBIG.
 std::string systemErrorText(int error);
+
+// The reason of a write whose content could not be made, unless the
+// caller names its own.
+inline constexpr char kCannotMakeIt[] = QUIVENTA_NOOP("FileMessage", "cannot make it");
 
 // Writes what `produce` gives to `path`. `produce` writes its bytes to the
 // sink and returns false when it cannot make them (the target then stays
@@ -84,7 +94,7 @@ std::string systemErrorText(int error);
 std::optional<WriteError> writeFileSafely(const std::string &path,
                                           const std::function<bool(WriteSink &)> &produce,
                                           const SafeWriteOptions &options = {},
-                                          const std::string &produceFailure = "cannot make it");
+                                          const std::string &produceFailure = kCannotMakeIt);
 
 // The same for content that is in memory already.
 std::optional<WriteError> writeFileSafely(const std::string &path, std::string_view bytes,

@@ -8,25 +8,31 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace quiventa {
 namespace {
 
-// The reasons why no picture can be made, or empty.
-std::string beyondPen(int width, int height) {
+// Why no picture can be made, or nothing.
+std::optional<Words> beyondPen(int width, int height) {
     if (width <= kFixMaxWidth && height <= kFixMaxHeight)
-        return {};
-    return "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels is beyond the reach of the printing product's pen (at most " +
-           std::to_string(kFixMaxWidth) + " x " + std::to_string(kFixMaxHeight) + ")";
+        return std::nullopt;
+    return Words{Message::FixBeyondPen,
+                 {std::to_string(width), std::to_string(height), std::to_string(kFixMaxWidth),
+                  std::to_string(kFixMaxHeight)},
+                 {}};
+}
+
+// A fix that failed for `why`.
+void failWith(FixedText &fixed, const Words &why) {
+    fixed.errorText = templateTextOf(why);
+    fixed.error = fixed.errorText.english();
 }
 
 FixedText checked(std::string text, const Bitmap &bitmap) {
     FixedText fixed;
     if (std::string fault = faultOfFixedText(text, bitmap); !fault.empty()) {
-        fixed.error = "the fixed text does not pass its own check (a fault of this program, "
-                      "please report it): " +
-                      fault;
+        failWith(fixed, Words{Message::FixFailsOwnCheck, {fault}, {}});
         return fixed;
     }
     fixed.text = std::move(text);
@@ -41,9 +47,11 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
     const CheckReport report = checkXbm(std::string(fallbackName), checkInputOf(bytes, storage));
     switch (report.remedy) {
     case Remedy::Impossible:
-        fixed.error = report.standard.ok
-                          ? report.noRemedy
-                          : report.standard.failure + ": there is no picture to keep";
+        failWith(fixed, report.standard.ok ? report.noRemedyWords
+                                           : Words{Message::FixNoPictureToKeep,
+                                                   {},
+                                                   {{0, refusalWords(report.standard.failureWords,
+                                                                     report.standard.failure)}}});
         return fixed;
     case Remedy::NoneNeeded:
         fixed.how = FixedText::How::Kept;
@@ -62,22 +70,22 @@ FixedText fixXbmBytes(std::string_view bytes, std::string_view fallbackName) {
     }
     const StandardReading &before = report.standard;
     if (before.xHot >= 0 && xlibReadHeader(fixed.text).xHot < 0)
-        fixed.notes.push_back("the hot spot (" + std::to_string(before.xHot) + ", " +
-                              std::to_string(before.yHot) +
-                              ") is dropped with its lines: they would push the data off line 4, "
-                              "where the printing product reads it from");
+        fixed.notes.push_back(
+            templateTextOf(Words{Message::FixHotSpotDropped,
+                                 {std::to_string(before.xHot), std::to_string(before.yHot)},
+                                 {}}));
     return fixed;
 }
 
 FixedText xbmTextForBitmap(const Bitmap &bitmap, std::string_view name) {
     if (bitmap.width <= 0 || bitmap.height <= 0) {
         FixedText fixed;
-        fixed.error = "the picture has no pixels";
+        failWith(fixed, Words{Message::FixNoPixels, {}, {}});
         return fixed;
     }
-    if (std::string beyond = beyondPen(bitmap.width, bitmap.height); !beyond.empty()) {
+    if (std::optional<Words> beyond = beyondPen(bitmap.width, bitmap.height)) {
         FixedText fixed;
-        fixed.error = std::move(beyond);
+        failWith(fixed, *beyond);
         return fixed;
     }
     return checked(xbmTextOf(bitmap, identifierFrom(name), LineEnd::Lf), bitmap);

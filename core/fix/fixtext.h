@@ -5,6 +5,7 @@
 // anew in the layout the rules read (core/check/xbmlayout.h).
 #pragma once
 
+#include "core/check/checkmessages.h"
 #include "core/check/xbmlayout.h"
 #include "core/picture/bitmap.h"
 
@@ -25,12 +26,15 @@ struct FixedText {
     std::size_t edits = 0; // made, for Edited
     // The text to write; empty when there is an error.
     std::string text;
-    // What the fix left out (a hot spot), one sentence each.
-    std::vector<std::string> notes;
+    // What the fix left out (a hot spot), one sentence each, as texts that
+    // a front end words in its language (english() gives the English).
+    std::vector<TemplateText> notes;
     // Why there is no fixed text: the standard reader refuses the file,
-    // the picture lies beyond the pen's reach, or (a fault of this
-    // program) the text made does not pass its own check.
+    // the picture lies beyond the pen's reach or cannot be read, or (a
+    // fault of this program) the text made does not pass its own check.
+    // In English, and as a text to word.
     std::string error;
+    TemplateText errorText;
     bool ok() const { return error.empty(); }
 };
 

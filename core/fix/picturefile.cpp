@@ -15,6 +15,14 @@ InputKind inputKindOf(std::string_view bytes) {
 }
 
 std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error) {
+    TemplateText why;
+    std::optional<Bitmap> bitmap = readPictureFile(bytes, why);
+    if (!bitmap)
+        error = why.english();
+    return bitmap;
+}
+
+std::optional<Bitmap> readPictureFile(std::string_view bytes, TemplateText &error) {
     switch (inputKindOf(bytes)) {
     case InputKind::Png:
         return readPngBitmap(bytes, kFixMaxWidth, kFixMaxHeight, error);
@@ -23,7 +31,7 @@ std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error
     case InputKind::Xbm:
         break;
     }
-    error = "it is neither a PNG nor a PBM, PGM or PPM picture";
+    error = {QUIVENTA_NOOP("FileMessage", "it is neither a PNG nor a PBM, PGM or PPM picture")};
     return std::nullopt;
 }
 
@@ -33,7 +41,7 @@ FileFix fixFile(std::string_view bytes, std::string_view stem) {
         fix.fixed = fixXbmBytes(bytes, stem);
         return fix;
     }
-    std::string error;
+    TemplateText error;
     fix.picture = readPictureFile(bytes, error);
     if (fix.picture) {
         fix.name = identifierFrom(stem);
@@ -48,7 +56,8 @@ FileFix fixFile(std::string_view bytes, std::string_view stem) {
             return fix;
         }
     }
-    fix.fixed.error = error;
+    fix.fixed.error = error.english();
+    fix.fixed.errorText = std::move(error);
     return fix;
 }
 

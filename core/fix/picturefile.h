@@ -16,8 +16,10 @@ enum class InputKind { Xbm, Png, Pnm };
 // "P6", else XBM text.
 InputKind inputKindOf(std::string_view bytes);
 
-// The picture of a PNG or PNM file, refused beyond the pen's reach.
+// The picture of a PNG or PNM file, refused beyond the pen's reach: on
+// failure nothing, with the reason in English, or as a text to word.
 std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error);
+std::optional<Bitmap> readPictureFile(std::string_view bytes, TemplateText &error);
 
 // The fix of a file, ready to be written as it is made: for a picture, its
 // bitmap and the name its text gives it; for an XBM text (or a text that

@@ -67,7 +67,7 @@ bool looksLikePnm(std::string_view bytes) {
 }
 
 std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
-                                    std::string &error) {
+                                    TemplateText &error) {
     const std::lock_guard lock(netpbmLock);
     static std::once_flag started;
     std::call_once(started, [] {
@@ -77,12 +77,12 @@ std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int ma
     pm_setusererrormsgfn(keepMessage);
     netpbmMessage.clear();
     if (bytes.empty()) {
-        error = "the picture file is empty";
+        error = {QUIVENTA_NOOP("FileMessage", "the picture file is empty")};
         return std::nullopt;
     }
     std::FILE *file = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
     if (!file) {
-        error = "cannot hand the picture to libnetpbm";
+        error = {QUIVENTA_NOOP("FileMessage", "cannot hand the picture to libnetpbm")};
         return std::nullopt;
     }
     Bitmap bitmap;
@@ -95,27 +95,38 @@ std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int ma
         read = readRows(file, bitmap, maxWidth, maxHeight, tooLarge, cols, rows, rowsRead, row);
     } catch (const std::bad_alloc &) {
         pm_setjmpbuf(nullptr);
-        netpbmMessage = "not enough memory";
+        netpbmMessage = QUIVENTA_NOOP("FileMessage", "not enough memory");
     }
     if (row)
         pnm_freerow(row);
     std::fclose(file);
     if (!read) {
-        error = "libnetpbm cannot read the picture";
+        // The picture's size and how far the reading came, where the header
+        // was read; libnetpbm's words (or this reader's own) after a colon.
+        error =
+            netpbmMessage.empty()
+                ? TemplateText{QUIVENTA_NOOP("FileMessage", "libnetpbm cannot read the picture{0}")}
+                : TemplateText{
+                      QUIVENTA_NOOP("FileMessage", "libnetpbm cannot read the picture{0}: {1}"),
+                      {},
+                      {{1, TemplateText{netpbmMessage}}}};
         if (rowsRead >= 0)
-            error += " of " + std::to_string(cols) + " x " + std::to_string(rows) +
-                     " pixels (after " + std::to_string(rowsRead) + " of its rows)";
-        if (!netpbmMessage.empty())
-            error += ": " + netpbmMessage;
+            error.textArgs.push_back(
+                {0,
+                 TemplateText{
+                     QUIVENTA_NOOP("FileMessage", " of {0} x {1} pixels (after {2} of its rows)"),
+                     {std::to_string(cols), std::to_string(rows), std::to_string(rowsRead)}}});
         return std::nullopt;
     }
     if (tooLarge) {
         if (cols <= 0 || rows <= 0)
-            error = "the picture has no pixels";
+            error = {QUIVENTA_NOOP("FileMessage", "the picture has no pixels")};
         else
-            error = "the picture of " + std::to_string(cols) + " x " + std::to_string(rows) +
-                    " pixels is beyond the reach of the printing product's pen (at most " +
-                    std::to_string(maxWidth) + " x " + std::to_string(maxHeight) + ")";
+            error = {QUIVENTA_NOOP("FileMessage",
+                                   "the picture of {0} x {1} pixels is beyond the reach of the "
+                                   "printing product's pen (at most {2} x {3})"),
+                     {std::to_string(cols), std::to_string(rows), std::to_string(maxWidth),
+                      std::to_string(maxHeight)}};
         return std::nullopt;
     }
     return bitmap;

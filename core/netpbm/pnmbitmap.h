@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/picture/bitmap.h"
+#include "core/text/messagetemplate.h"
 
 #include <optional>
 #include <string>
@@ -20,10 +21,12 @@ bool looksLikePnm(std::string_view bytes);
 // header. The rows are read one at a time (pnm_readpnmrow) into the
 // bitmap, which grows with them: a header that claims more rows than the
 // data holds fails where the data ends, having taken memory for the rows
-// read only. On failure, nothing, with the reason in `error`.
+// read only. On failure, nothing, with the reason in `error` (its templates
+// marked QUIVENTA_NOOP, context "FileMessage"; libnetpbm's own words as
+// they are).
 // libnetpbm keeps its error handling in globals: calls are taken one at a
 // time.
 std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
-                                    std::string &error);
+                                    TemplateText &error);
 
 } // namespace quiventa

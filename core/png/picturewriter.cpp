@@ -166,11 +166,13 @@ std::string encodePicture(const Picture &picture, PictureFormat format) {
 
 std::optional<WriteError> savePicture(const Picture &picture, const std::string &path,
                                       PictureFormat format, const SafeWriteOptions &options) {
-    if (format == PictureFormat::Png && picture.empty())
-        return WriteError{WriteError::Kind::Failed, path, "the picture is empty"};
+    if (format == PictureFormat::Png && picture.empty()) {
+        const TemplateText empty{QUIVENTA_NOOP("FileMessage", "the picture is empty")};
+        return WriteError{WriteError::Kind::Failed, path, empty.english(), empty};
+    }
     return writeFileSafely(
         path, [&](WriteSink &out) { return encodeTo(picture, format, out); }, options,
-        "the picture could not be encoded");
+        QUIVENTA_NOOP("FileMessage", "the picture could not be encoded"));
 }
 
 } // namespace quiventa

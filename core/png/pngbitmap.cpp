@@ -33,7 +33,7 @@ void onWarning(png_structp, png_const_charp) {}
 void readBytes(png_structp png, png_bytep out, png_size_t count) {
     auto *source = static_cast<Source *>(png_get_io_ptr(png));
     if (count > source->bytes.size() - source->at)
-        png_error(png, "the file ends before the picture does");
+        png_error(png, QUIVENTA_NOOP("FileMessage", "the file ends before the picture does"));
     std::memcpy(out, source->bytes.data() + source->at, count);
     source->at += count;
 }
@@ -204,14 +204,14 @@ bool looksLikePng(std::string_view bytes) {
 }
 
 std::optional<Bitmap> readPngBitmap(std::string_view bytes, int maxWidth, int maxHeight,
-                                    std::string &error) {
+                                    TemplateText &error) {
     Source source;
     source.bytes = bytes;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        error = "not enough memory for libpng";
+        error = {QUIVENTA_NOOP("FileMessage", "not enough memory for libpng")};
         return std::nullopt;
     }
     png_set_read_fn(png, &source, readBytes);
@@ -227,33 +227,46 @@ std::optional<Bitmap> readPngBitmap(std::string_view bytes, int maxWidth, int ma
     try {
         read = readRows(png, info, maxWidth, maxHeight, bitmap, row, bits, progress);
     } catch (const std::bad_alloc &) {
-        std::strcpy(source.message, "not enough memory");
+        std::strcpy(source.message, QUIVENTA_NOOP("FileMessage", "not enough memory"));
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!read) {
-        error = "libpng cannot read the PNG picture";
+        // The picture's size and how far the reading came, where the header
+        // was read; libpng's words (or this reader's own) after a colon.
+        error = source.message[0]
+                    ? TemplateText{QUIVENTA_NOOP("FileMessage",
+                                                 "libpng cannot read the PNG picture{0}: {1}"),
+                                   {},
+                                   {{1, TemplateText{source.message}}}}
+                    : TemplateText{
+                          QUIVENTA_NOOP("FileMessage", "libpng cannot read the PNG picture{0}")};
         if (progress.headerRead && progress.width > 0 && progress.height > 0) {
-            error += " of " + std::to_string(progress.width) + " x " +
-                     std::to_string(progress.height) + " pixels";
-            if (progress.passes > 1)
-                error += " (after " + std::to_string(progress.rowsRead) + " rows of pass " +
-                         std::to_string(progress.pass + 1) + " of 7)";
-            else
-                error += " (after " + std::to_string(progress.rowsRead) + " of its rows)";
+            const std::string width = std::to_string(progress.width);
+            const std::string height = std::to_string(progress.height);
+            const std::string rows = std::to_string(progress.rowsRead);
+            error.textArgs.push_back(
+                {0,
+                 progress.passes > 1
+                     ? TemplateText{QUIVENTA_NOOP("FileMessage",
+                                                  " of {0} x {1} pixels (after {2} rows of "
+                                                  "pass {3} of 7)"),
+                                    {width, height, rows, std::to_string(progress.pass + 1)}}
+                     : TemplateText{QUIVENTA_NOOP("FileMessage",
+                                                  " of {0} x {1} pixels (after {2} of its rows)"),
+                                    {width, height, rows}}});
         }
-        if (source.message[0])
-            error += std::string(": ") + source.message;
         return std::nullopt;
     }
     if (progress.width == 0 || progress.height == 0) {
-        error = "the PNG picture has no pixels";
+        error = {QUIVENTA_NOOP("FileMessage", "the PNG picture has no pixels")};
         return std::nullopt;
     }
     if (progress.beyondLimits) {
-        error = "the PNG picture of " + std::to_string(progress.width) + " x " +
-                std::to_string(progress.height) +
-                " pixels is beyond the reach of the printing product's pen (at most " +
-                std::to_string(maxWidth) + " x " + std::to_string(maxHeight) + ")";
+        error = {QUIVENTA_NOOP("FileMessage", "the PNG picture of {0} x {1} pixels is beyond the "
+                                              "reach of the printing product's pen (at most {2} x "
+                                              "{3})"),
+                 {std::to_string(progress.width), std::to_string(progress.height),
+                  std::to_string(maxWidth), std::to_string(maxHeight)}};
         return std::nullopt;
     }
     return bitmap;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/picture/bitmap.h"
+#include "core/text/messagetemplate.h"
 
 #include <optional>
 #include <string>
@@ -25,8 +26,9 @@ bool looksLikePng(std::string_view bytes);
 // its header. The rows are read one at a time into the bitmap, which grows
 // with them: a header that claims more rows than the data holds fails
 // where the data ends, having taken memory for the rows read only. On
-// failure, nothing, with the reason in `error`.
+// failure, nothing, with the reason in `error` (its templates marked
+// QUIVENTA_NOOP, context "FileMessage"; libpng's own words as they are).
 std::optional<Bitmap> readPngBitmap(std::string_view bytes, int maxWidth, int maxHeight,
-                                    std::string &error);
+                                    TemplateText &error);
 
 } // namespace quiventa

@@ -29,4 +29,17 @@ std::string fillTemplate(std::string_view text, const std::vector<std::string> &
     return out;
 }
 
+std::string wordTemplateText(const TemplateText &text,
+                             const std::function<std::string(const std::string &)> &language) {
+    std::vector<std::string> args = text.args;
+    for (const auto &[index, argument] : text.textArgs) {
+        if (index >= args.size())
+            args.resize(index + 1);
+        args[index] = wordTemplateText(argument, language);
+    }
+    return fillTemplate(language ? language(text.text) : text.text, args);
+}
+
+std::string TemplateText::english() const { return wordTemplateText(*this, {}); }
+
 } // namespace quiventa

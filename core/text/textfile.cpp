@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "core/text/pastedtext.h"
+#include "core/text/systemwords.h"
 #include "core/text/textlimit.h"
 
 #include <algorithm>
@@ -50,27 +51,30 @@ bool isFolder(const StatBuffer &st) { return S_ISDIR(st.st_mode); }
 bool isRegular(const StatBuffer &st) { return S_ISREG(st.st_mode); }
 #endif
 
-constexpr char kFolder[] = "it is a folder, not a file";
-constexpr char kNotRegular[] = "it is not a regular file (a device, a FIFO or a socket)";
+constexpr char kFolder[] = QUIVENTA_NOOP("FileMessage", "it is a folder, not a file");
+constexpr char kNotRegular[] =
+    QUIVENTA_NOOP("FileMessage", "it is not a regular file (a device, a FIFO or a socket)");
 
-FileError errorFor(FileError::Kind kind, const std::string &path, std::string reason) {
-    return FileError{kind, path, std::move(reason)};
+FileError errorFor(FileError::Kind kind, const std::string &path, TemplateText reason) {
+    return fileErrorFor(kind, path, std::move(reason));
 }
 
 FileError errorFromErrno(int error, const std::string &path) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return errorFor(FileError::Kind::Missing, path, "no such file");
+        return errorFor(FileError::Kind::Missing, path,
+                        {QUIVENTA_NOOP("FileMessage", "no such file")});
     case EACCES:
     case EPERM:
-        return errorFor(FileError::Kind::NoPermission, path, "permission denied");
+        return errorFor(FileError::Kind::NoPermission, path,
+                        {QUIVENTA_NOOP("FileMessage", "permission denied")});
     case EISDIR:
-        return errorFor(FileError::Kind::Folder, path, kFolder);
+        return errorFor(FileError::Kind::Folder, path, {kFolder});
     case ENXIO: // a socket, or a device without its driver
-        return errorFor(FileError::Kind::NotRegularFile, path, kNotRegular);
+        return errorFor(FileError::Kind::NotRegularFile, path, {kNotRegular});
     default:
-        return errorFor(FileError::Kind::ReadFailed, path, std::strerror(error));
+        return errorFor(FileError::Kind::ReadFailed, path, {systemErrorWords(error)});
     }
 }
 
@@ -84,12 +88,18 @@ std::string limitText(std::size_t limit) {
 
 FileError tooLargeError(const std::string &path, std::size_t limit) {
     return errorFor(FileError::Kind::TooLarge, path,
-                    "it is larger than " + limitText(limit) + ", the most text taken");
+                    {QUIVENTA_NOOP("FileMessage", "it is larger than {0}, the most text taken"),
+                     {limitText(limit)}});
 }
 
 } // namespace
 
 std::string FileError::message() const { return "Cannot open " + path + ": " + reason; }
+
+FileError fileErrorFor(FileError::Kind kind, const std::string &path, TemplateText reason) {
+    std::string english = reason.english();
+    return FileError{kind, path, std::move(english), std::move(reason)};
+}
 
 void FileBytes::Free::operator()(char *p) const { std::free(p); }
 
@@ -152,7 +162,7 @@ std::optional<FileError> readToEnd(int fd, const std::string &path, std::size_t 
                                    std::size_t limit, const WorkProgress &progress,
                                    FileBytes &bytes) {
     const auto noMemory = [&] {
-        return errorFor(FileError::Kind::ReadFailed, path, "not enough memory");
+        return errorFor(FileError::Kind::ReadFailed, path, {kNotEnoughMemory});
     };
     std::size_t capacity = std::min(limit + 1, std::max(sizeHint + 1, kFirstRoom));
     if (!FileBytesAccess::reserve(bytes, capacity))
@@ -226,17 +236,17 @@ OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
     // as the name may meanwhile name something else.
     StatBuffer st{};
     if (statPath(path, st) == 0 && !isRegular(st))
-        return fail(isFolder(st) ? errorFor(FileError::Kind::Folder, path, kFolder)
-                                 : errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
+        return fail(isFolder(st) ? errorFor(FileError::Kind::Folder, path, {kFolder})
+                                 : errorFor(FileError::Kind::NotRegularFile, path, {kNotRegular}));
     file.descriptor = openFile(path);
     if (file.descriptor < 0)
         return fail(errorFromErrno(errno, path));
     if (statOpened(file.descriptor, st) != 0)
         return fail(errorFromErrno(errno, path));
     if (isFolder(st))
-        return fail(errorFor(FileError::Kind::Folder, path, kFolder));
+        return fail(errorFor(FileError::Kind::Folder, path, {kFolder}));
     if (!isRegular(st))
-        return fail(errorFor(FileError::Kind::NotRegularFile, path, kNotRegular));
+        return fail(errorFor(FileError::Kind::NotRegularFile, path, {kNotRegular}));
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
         return fail(tooLargeError(path, limit));
     file.size = static_cast<std::size_t>(st.st_size);
@@ -253,7 +263,7 @@ FileRead readFileBytes(const std::string &path, std::size_t limit, const WorkPro
         return failedRead(std::move(result), std::move(*error));
     if (changedSince(opened.descriptor, opened.stamp, path))
         return failedRead(std::move(result),
-                          errorFor(FileError::Kind::Changed, path, kChangedWhileRead));
+                          errorFor(FileError::Kind::Changed, path, {kChangedWhileRead}));
     return result;
 }
 
@@ -270,7 +280,7 @@ FileRead readOpenedBytes(int descriptor, const std::string &name, std::size_t li
         return failedRead(std::move(result), std::move(*error));
     if (regular && changedSince(descriptor, stampFrom(st), {}))
         return failedRead(std::move(result),
-                          errorFor(FileError::Kind::Changed, name, kChangedWhileRead));
+                          errorFor(FileError::Kind::Changed, name, {kChangedWhileRead}));
     return result;
 }
 

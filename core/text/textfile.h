@@ -10,6 +10,7 @@
 // its bytes may be of neither version.
 #pragma once
 
+#include "core/text/messagetemplate.h"
 #include "core/text/textlimit.h"
 #include "core/work/workprogress.h"
 
@@ -38,13 +39,24 @@ struct FileError {
     // The reason in a few words, without the path, e.g. "it is a folder";
     // for ReadFailed the system's description of the error.
     std::string reason;
+    // The same as its template and arguments, for a front end that words
+    // it in the user's language (the templates are marked QUIVENTA_NOOP,
+    // context "FileMessage"; the system's words are kept as they are).
+    TemplateText reasonWording;
 
     // "Cannot open PATH: REASON", the text a message names the file with.
     std::string message() const;
 };
 
 // The reason of a FileError of Kind::Changed.
-inline constexpr char kChangedWhileRead[] = "it changed while it was read";
+inline constexpr char kChangedWhileRead[] =
+    QUIVENTA_NOOP("FileMessage", "it changed while it was read");
+// The reason of a reading stopped for want of memory.
+inline constexpr char kNotEnoughMemory[] = QUIVENTA_NOOP("FileMessage", "not enough memory");
+
+// A FileError whose reason is `reason` (a template of "FileMessage" or the
+// system's words) with its arguments.
+FileError fileErrorFor(FileError::Kind kind, const std::string &path, TemplateText reason);
 
 // Which file is open (device and inode), its size and modification time,
 // taken when it is opened; taken again after the reading, it tells whether

@@ -8,6 +8,7 @@
 #include "libx11reader.h"
 
 #include "core/files/descriptorio.h"
+#include "core/text/systemwords.h"
 #include "core/xlib/xlibheader.h"
 #include "core/xlib/xlibreading.h"
 
@@ -289,7 +290,7 @@ StandardReading readXbmWithLibX11(std::string_view bytes, const WorkProgress &pr
     }
     const MemoryFile file(bytes);
     if (!file.ok()) {
-        refuse(reading, {RefusalText::CannotHand, {std::strerror(errno)}});
+        refuse(reading, {RefusalText::CannotHand, {systemErrorWords(errno)}});
         reading.refusal = StandardRefusal::Unavailable;
         return reading;
     }

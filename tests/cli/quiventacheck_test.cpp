@@ -248,6 +248,143 @@ TEST_F(QuiventaCheckTest, ReportInGermanWhereTheLocaleAsks) {
     const Outcome english = run({name});
     EXPECT_EQ(run({name}, in("fr")).out, english.out);
     EXPECT_EQ(run({"--format", "json", name}, in("de")).out, run({"--format", "json", name}).out);
+
+    // The system's words for an error too: English in the JSON whatever
+    // the language (a loop of links cannot be opened, ELOOP).
+    fs::create_symlink("loop-b.xbm", dir / "loop-a.xbm");
+    fs::create_symlink("loop-a.xbm", dir / "loop-b.xbm");
+    const std::string loop = (dir / "loop-a.xbm").string();
+    const Outcome json = run({"--format", "json", loop});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(
+        json.out.find("\"error\":\"Cannot open " + loop + ": Too many levels of symbolic links\""),
+        std::string::npos)
+        << json.out;
+    EXPECT_EQ(run({"--format", "json", loop}, in("de")).out, json.out);
+}
+
+// quiventa-check's own texts follow the locale as its report does: the
+// help, command-line errors, file errors (reading and the safe writer's
+// refusals), the notes of --fix and a write error are German where
+// LANGUAGE asks for it, English without LANGUAGE and under the C locale
+// (where gettext ignores LANGUAGE), with the same exit status in every
+// language. "note:" and the program's name stay as they are.
+TEST_F(QuiventaCheckTest, OwnTextsInTheUsersLanguage) {
+    const std::string missing = (dir / "missing.xbm").string();
+    const std::string hotSpot = file("hot-spot.xbm");
+    const std::string refused = file("not-xbm.xbm");
+    const std::string fixed = (dir / "fixed.xbm").string();
+    const std::string folder = (dir / "folder.png").string();
+    fs::create_directories(folder);
+    // A PBM that ends after its first row: the picture reader's words, with
+    // the picture's size worded inside them.
+    const std::string cut = (dir / "cut.pbm").string();
+    { std::ofstream(cut) << "P1\n4 3\n1 0 1 0\n"; }
+    const struct {
+        std::vector<std::string> args;
+        std::string outFile; // standard output's file, when not the test
+        int status;
+        std::vector<std::string> german, english; // in standard output or error
+    } cases[] = {
+        {{"--help"},
+         "",
+         0,
+         {"Aufruf: quiventa-check [--format text|json] DATEI...\n",
+          "\n  --help              diese Hilfe zeigen\n", "\nRückgabewert: 0, wenn"},
+         {"Usage: quiventa-check [--format text|json] FILE...\n",
+          "\n  --help              show this help\n", "\nExit status: 0 when"}},
+        {{"--bogus", hotSpot},
+         "",
+         64,
+         {"quiventa-check: unbekannte Option '--bogus'\n"
+          "Mehr dazu mit 'quiventa-check --help'.\n"},
+         {"quiventa-check: unknown option '--bogus'\n"
+          "Try 'quiventa-check --help' for more information.\n"}},
+        {{"--render"},
+         "",
+         64,
+         {"quiventa-check: --render braucht eine Ausgabedatei (oder - für die Standardausgabe)\n"},
+         {"quiventa-check: --render needs an output file (or - for standard output)\n"}},
+        {{"--render", "t.png", "--type", "pbm", hotSpot},
+         "",
+         64,
+         {"quiventa-check: t.png ist wie ein PNG-Bild benannt, aber --type verlangt pbm\n"},
+         {"quiventa-check: t.png is named as a PNG picture, but --type asks for pbm\n"}},
+        {{missing},
+         "",
+         2,
+         {"quiventa-check: " + missing +
+              " kann nicht geöffnet werden: es gibt keine solche Datei\n",
+          missing + ": Urteil: kann nicht gelesen werden (es gibt keine solche Datei)\n"},
+         {"quiventa-check: Cannot open " + missing + ": no such file\n",
+          missing + ": verdict: cannot be read (no such file)\n"}},
+        {{"--render", folder, hotSpot},
+         "",
+         73,
+         {"quiventa-check: " + folder +
+          " kann nicht geschrieben werden: sie ist ein Ordner, keine Datei\n"},
+         {"quiventa-check: Cannot write " + folder + ": it is a folder, not a file\n"}},
+        {{"--fix", fixed, hotSpot},
+         "",
+         0,
+         {"quiventa-check: " + hotSpot + ": note: der Hotspot (3, 1) entfällt mit seinen Zeilen",
+          "quiventa-check: " + hotSpot +
+              ": note: 1 Änderung der Prüfung vorgenommen, jedes andere Byte erhalten\n"},
+         {"quiventa-check: " + hotSpot + ": note: the hot spot (3, 1) is dropped with its lines",
+          "quiventa-check: " + hotSpot +
+              ": note: 1 edit of the check made, every other byte kept\n"}},
+        {{"--fix", fixed, refused},
+         "",
+         2,
+         {"quiventa-check: " + refused + ": der Standard-XBM-Leser erwartet",
+          ": Es gibt kein Bild, das zu erhalten wäre; " + fixed + " nicht geschrieben\n"},
+         {"quiventa-check: " + refused + ": the standard XBM reader expects",
+          ": there is no picture to keep; " + fixed + " not written\n"}},
+        {{"--fix", fixed, cut},
+         "",
+         2,
+         {"quiventa-check: " + cut +
+          ": libnetpbm kann das Bild von 4 x 3 Pixeln (nach 1 seiner Reihen) nicht lesen: "},
+         {"quiventa-check: " + cut +
+          ": libnetpbm cannot read the picture of 4 x 3 pixels (after 1 of its rows): "}},
+        {{"--help"},
+         "/dev/full",
+         73,
+         {"quiventa-check: Schreibfehler: "},
+         {"quiventa-check: write error: No space left on device\n"}},
+    };
+    const auto environment = [](std::vector<std::string> variables) {
+        Output o;
+        o.environment = std::move(variables);
+        return o;
+    };
+    const struct {
+        const char *name;
+        Output output;
+        bool german;
+    } languages[] = {
+        {"LANGUAGE=de", environment({"LANGUAGE=de", "LANG=C.UTF-8"}), true},
+        {"LANGUAGE unset", environment({"LANG=C.UTF-8"}), false},
+        {"the C locale", environment({"LANGUAGE=de", "LC_ALL=C"}), false},
+    };
+    for (const auto &language : languages)
+        for (const auto &c : cases) {
+            Output output = language.output;
+            output.file = c.outFile;
+            fs::remove(fixed);
+            const Outcome r = run(c.args, output);
+            const std::string what = std::string(language.name) + ": " + c.args.front();
+            EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
+            for (const std::string &expected : language.german ? c.german : c.english)
+                EXPECT_NE((r.out + r.err).find(expected), std::string::npos)
+                    << what << ": " << expected << "\n"
+                    << r.out << r.err;
+            // Nothing of the other language.
+            for (const std::string &other : language.german ? c.english : c.german)
+                EXPECT_EQ((r.out + r.err).find(other), std::string::npos)
+                    << what << ": " << other << "\n"
+                    << r.out << r.err;
+        }
 }
 
 // One JSON object a line, in the order given, whatever the file.

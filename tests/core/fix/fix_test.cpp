@@ -117,7 +117,8 @@ TEST(FixTest, LayoutKeepsNameSizeAndLineEnds) {
                           "static unsigned char t_bits[] = {\r\n"
                           "   0x01, 0x08, 0xab, 0x0f };\r\n");
     ASSERT_EQ(fixed.notes.size(), 1u);
-    EXPECT_NE(fixed.notes[0].find("hot spot (1, 0)"), std::string::npos) << fixed.notes[0];
+    EXPECT_NE(fixed.notes[0].english().find("hot spot (1, 0)"), std::string::npos)
+        << fixed.notes[0].english();
 
     // Twelve entries a line, LF as the input had; the name from the file
     // stem when the file has none of its own.
