@@ -72,6 +72,15 @@ public:
             lastEnd_ = end;
         return true;
     }
+    // How many usual entries in a row takeUsualRun() can take: all but the
+    // last value, whose end the reading keeps.
+    std::uint64_t usualRoom() const { return nextEnd_ != kUnread || left_ == 0 ? 0 : left_ - 1; }
+    // takeUsual() for `count` usual entries in a row (at most usualRoom()),
+    // the last of them ending at `end`.
+    void takeUsualRun(std::size_t end, std::uint64_t count) {
+        at_ = identity_ ? end : map_.byteOffset(end);
+        left_ -= count;
+    }
 
 private:
     static constexpr std::size_t kUnread = static_cast<std::size_t>(-2);
@@ -192,16 +201,41 @@ bool firstEntryChanged(std::string_view text, std::size_t firstEntryEnd);
 // `read` with the index of its first standard value and where each of its
 // standard values ends (the first entry's part after the lines before the
 // declaration in its place), and indexes them; returns the bytes they
-// give.
+// give. A usual entry is handed only where its standard value ends a row
+// of `rowBytes` values (never for 0): elsewhere it holds exactly its value
+// and no finding. Runs of such entries are passed by the scanner in one go
+// (see Scanner::passUsualEntries) unless `entryByEntry` is set, which the
+// tests use to hold the runs to the walk of one entry at a time.
 template <typename Read>
-std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
-                          std::size_t *lastValueEnd = nullptr) {
+std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, std::uint64_t rowBytes,
+                          Read &&read, std::size_t *lastValueEnd = nullptr,
+                          bool entryByEntry = false) {
     std::uint64_t bytes = 0, standardIndex = 0;
     StandardValues standard(c.bytes, c.text, c.standardHeader);
     std::vector<std::size_t> ends;
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
-    for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
+    for (xbm::ScanPlace place = scanner.place();; place = scanner.place()) {
+        if (!entryByEntry && place.offset >= c.firstEntryEnd) {
+            // The usual entries up to the next one that is handed, the
+            // standard reader's last value and the next place the index
+            // keeps, each giving a byte and taking one value.
+            std::uint64_t most = standard.usualRoom();
+            if (rowBytes)
+                most = std::min(most, rowBytes - 1 - standardIndex % rowBytes);
+            if (index)
+                most = std::min(most, index->runRoom());
+            if (const std::uint64_t run = most ? scanner.passUsualEntries(most) : 0) {
+                standard.takeUsualRun(scanner.place().offset - 1, run);
+                if (index)
+                    index->addRun(place, run);
+                standardIndex += run;
+                bytes += run;
+                continue;
+            }
+        }
+        if (!scanner.next(entry))
+            break;
         const std::size_t end = entry.offset + entry.raw.size();
         ends.clear();
         // A usual entry's one value ends at or before its comma.
@@ -213,11 +247,17 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
         const bool gives = entry.usual || xbm::entryByte(entry.ends) >= 0;
         if (index)
             index->add(place, gives);
+        const auto handed = [&](const xbm::Entry &e) {
+            return !e.usual || (rowBytes && standardIndex % rowBytes == rowBytes - 1);
+        };
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
-        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
-            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, ends);
-        if (entry.offset >= c.firstEntryEnd)
+        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd) {
+            const xbm::Entry tail = firstEntryTail(entry, c.text, c.firstEntryEnd);
+            if (handed(tail))
+                read(tail, standardIndex, ends);
+        }
+        if (entry.offset >= c.firstEntryEnd && handed(entry))
             read(entry, standardIndex, ends);
         standardIndex += ends.size();
         if (gives)

@@ -181,8 +181,12 @@ CheckReport TextCheck::finish(StandardReading standard) {
         for (const WalkedEntry &w : r.walk.kept)
             readUpToDataEnd(w);
     } else {
+        // Only a usual entry at a row's end can set padding bits.
+        const int width = report.standard.width;
+        const std::uint64_t paddedRowBytes =
+            entries.valueEdits && width % 8 != 0 ? (static_cast<std::uint64_t>(width) + 7) / 8 : 0;
         walkEntries(
-            r.walkContext(), nullptr,
+            r.walkContext(), nullptr, paddedRowBytes,
             [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
                 readUpToDataEnd(walkedEntry(entry, at, values));
             });
