@@ -6,6 +6,7 @@
 #include "core/check/checkrecords.h"
 #include "core/check/entryindex.h"
 #include "core/check/textlayout.h"
+#include "core/memory/readpages.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/xbmscanner.h"
 #include "core/xlib/standardreading.h"
@@ -155,6 +156,8 @@ struct WalkContext {
     std::string_view bytes;
     const XlibHeader &standardHeader;
     std::size_t firstEntryEnd = 0;
+    // Hears of the text's pages that the walk has passed.
+    const memory::ReadPages *pages = nullptr;
 };
 
 // Where an entry's characters start: after the blanks and line breaks
@@ -215,7 +218,12 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, std::uint64_t
     std::vector<std::size_t> ends;
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
+    std::size_t nextPassed = memory::kReadPagesStep;
     for (xbm::ScanPlace place = scanner.place();; place = scanner.place()) {
+        if (c.pages && place.offset >= nextPassed) {
+            memory::passedPages(c.pages, c.text, place.offset);
+            nextPassed = place.offset + memory::kReadPagesStep;
+        }
         if (!entryByEntry && place.offset >= c.firstEntryEnd) {
             // The usual entries up to the next one that is handed, the
             // standard reader's last value and the next place the index
