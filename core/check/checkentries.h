@@ -75,12 +75,21 @@ public:
     }
     // How many usual entries in a row takeUsualRun() can take: all but the
     // last value, whose end the reading keeps.
-    std::uint64_t usualRoom() const { return nextEnd_ != kUnread || left_ == 0 ? 0 : left_ - 1; }
+    std::uint64_t usualRoom() const { return left_ == 0 ? 0 : left_ - 1; }
     // takeUsual() for `count` usual entries in a row (at most usualRoom()),
-    // the last of them ending at `end`.
+    // the last of them ending at `end`. A value read ahead (after an entry
+    // of another shape) is the first of them: every value that ends within
+    // the entries before was taken with them, so it starts after their last
+    // comma. Then the value after the run is read ahead, as the walk of one
+    // entry at a time leaves it, which takes the values of the entries
+    // that follow at their own ends.
     void takeUsualRun(std::size_t end, std::uint64_t count) {
+        const bool readAhead = nextEnd_ != kUnread;
         at_ = identity_ ? end : map_.byteOffset(end);
         left_ -= count;
+        nextEnd_ = kUnread;
+        if (readAhead)
+            nextEnd();
     }
 
 private:
