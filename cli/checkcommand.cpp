@@ -306,6 +306,21 @@ int runCommand(int argc, char **argv) {
     return check(o.files, o.json);
 }
 
+// Gives back the pages of a mapped file that a pass of its check has read
+// (see memory::ReadPages): a pass over other memory (the file's text made
+// anew) leaves them.
+class MappedPages final : public memory::ReadPages {
+public:
+    explicit MappedPages(MappedFile &file) : file_(file) {}
+    void passed(std::string_view input, std::size_t end) const override {
+        if (input.data() == file_.bytes().data())
+            file_.releaseReadPages(std::min(end, input.size()));
+    }
+
+private:
+    MappedFile &file_;
+};
+
 } // namespace
 
 CheckReport checkMappedFile(const std::string &path, const std::function<void()> &afterRead) {
@@ -325,7 +340,13 @@ CheckReport checkMappedFile(const std::string &path, const std::function<void()>
     // beside the rules' reading (on a thread, or libX11 in a helper process
     // reading the open file itself; see StandardReader).
     std::string storage;
-    const CheckInput input{mapped.bytes(), mapped.text(storage), mapped.descriptor()};
+    const std::string_view text = mapped.text(storage);
+    // The text is made, or the bytes were found to be their own text: every
+    // page has been read once, and each pass of the check maps again only
+    // what it is reading.
+    mapped.releaseReadPages();
+    const MappedPages pages(mapped);
+    const CheckInput input{mapped.bytes(), text, mapped.descriptor(), &pages};
     CheckReport report = checkXbm(path, input);
     mapped.unmap();
     if (afterRead)

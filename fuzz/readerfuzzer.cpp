@@ -7,6 +7,7 @@
 // mode left set must be those of a full painting.
 #include "core/xbm/bitmappainter.h"
 #include "core/xbm/xbmreader.h"
+#include "core/xbm/xbmscanner.h"
 #include "fuzzcheck.h"
 #include "tests/support/literalreader.h"
 
@@ -148,6 +149,35 @@ private:
     bool asks_;
 };
 
+// The scanner passing runs of usual entries, a few at a time, passes what
+// next() gives as usual entries with a comma after them, as many as it
+// may, and stops where next() stands.
+void checkUsualRuns(std::string_view text) {
+    namespace xbm = quiventa::xbm;
+    xbm::Scanner passing(text), stepping(text);
+    xbm::Entry mine, theirs;
+    for (std::uint64_t most = 1;; most = most % 19 + 1) {
+        const std::uint64_t passed = passing.passUsualEntries(most);
+        require(passed <= most, "no more entries passed than asked");
+        for (std::uint64_t i = 0; i < passed; ++i)
+            require(stepping.next(theirs) && theirs.usual && !theirs.lastInData,
+                    "each entry passed is a usual one with a comma after it");
+        const xbm::ScanPlace a = passing.place(), b = stepping.place();
+        require(a.offset == b.offset && a.line == b.line && a.lineStart == b.lineStart,
+                "the scanner stands where next() leaves it");
+        const bool more = stepping.next(theirs);
+        require(passing.next(mine) == more, "and gives an entry after them when next() does");
+        if (!more)
+            return;
+        require(passed == most || !(theirs.usual && !theirs.lastInData),
+                "it passes every usual entry it may");
+        require(mine.offset == theirs.offset && mine.raw == theirs.raw && mine.line == theirs.line,
+                "the same entry after them");
+        if (theirs.lastInData)
+            return;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -163,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'), "digits are 0-9 and A-F");
     require(image.width == quiventa::testing::literal::width(text), "width as the rules say");
     require(image.digits == quiventa::testing::literal::digits(text), "digits as the rules say");
+    checkUsualRuns(text);
 
     CheckingSurface surface(image);
     std::int16_t penX = 0, penY = 0;

@@ -293,11 +293,8 @@ EntryWalk walkBeforeStandard(const WalkContext &c, const XlibHeader &standardHea
                                        : 0;
     const std::size_t mostKept = mostKeptEntries(c.text);
     walk.bytes = walkEntries(
-        c, index,
+        c, index, rowBytes,
         [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
-            // Most entries are usual ones away from a row's end.
-            if (entry.usual && (rowBytes == 0 || at % rowBytes != rowBytes - 1))
-                return;
             const WalkedEntry w = walkedEntry(entry, at, values);
             if (w.shape.reading == EntryReading::Otherwise) {
                 // Kept, listed or not: each names its edit.

@@ -6,6 +6,7 @@
 #include "core/check/checkrecords.h"
 #include "core/check/entryindex.h"
 #include "core/check/textlayout.h"
+#include "core/memory/readpages.h"
 #include "core/text/pastedtext.h"
 #include "core/xbm/xbmscanner.h"
 #include "core/xlib/standardreading.h"
@@ -71,6 +72,24 @@ public:
         if (--left_ == 0)
             lastEnd_ = end;
         return true;
+    }
+    // How many usual entries in a row takeUsualRun() can take: all but the
+    // last value, whose end the reading keeps.
+    std::uint64_t usualRoom() const { return left_ == 0 ? 0 : left_ - 1; }
+    // takeUsual() for `count` usual entries in a row (at most usualRoom()),
+    // the last of them ending at `end`. A value read ahead (after an entry
+    // of another shape) is the first of them: every value that ends within
+    // the entries before was taken with them, so it starts after their last
+    // comma. Then the value after the run is read ahead, as the walk of one
+    // entry at a time leaves it, which takes the values of the entries
+    // that follow at their own ends.
+    void takeUsualRun(std::size_t end, std::uint64_t count) {
+        const bool readAhead = nextEnd_ != kUnread;
+        at_ = identity_ ? end : map_.byteOffset(end);
+        left_ -= count;
+        nextEnd_ = kUnread;
+        if (readAhead)
+            nextEnd();
     }
 
 private:
@@ -146,6 +165,8 @@ struct WalkContext {
     std::string_view bytes;
     const XlibHeader &standardHeader;
     std::size_t firstEntryEnd = 0;
+    // Hears of the text's pages that the walk has passed.
+    const memory::ReadPages *pages = nullptr;
 };
 
 // Where an entry's characters start: after the blanks and line breaks
@@ -192,16 +213,46 @@ bool firstEntryChanged(std::string_view text, std::size_t firstEntryEnd);
 // `read` with the index of its first standard value and where each of its
 // standard values ends (the first entry's part after the lines before the
 // declaration in its place), and indexes them; returns the bytes they
-// give.
+// give. A usual entry is handed only where its standard value ends a row
+// of `rowBytes` values (never for 0): elsewhere it holds exactly its value
+// and no finding. Runs of such entries are passed by the scanner in one go
+// (see Scanner::passUsualEntries) unless `entryByEntry` is set, which the
+// tests use to hold the runs to the walk of one entry at a time.
 template <typename Read>
-std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
-                          std::size_t *lastValueEnd = nullptr) {
+std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, std::uint64_t rowBytes,
+                          Read &&read, std::size_t *lastValueEnd = nullptr,
+                          bool entryByEntry = false) {
     std::uint64_t bytes = 0, standardIndex = 0;
     StandardValues standard(c.bytes, c.text, c.standardHeader);
     std::vector<std::size_t> ends;
     xbm::Scanner scanner(c.text);
     xbm::Entry entry;
-    for (xbm::ScanPlace place = scanner.place(); scanner.next(entry); place = scanner.place()) {
+    std::size_t nextPassed = memory::kReadPagesStep;
+    for (xbm::ScanPlace place = scanner.place();; place = scanner.place()) {
+        if (c.pages && place.offset >= nextPassed) {
+            memory::passedPages(c.pages, c.text, place.offset);
+            nextPassed = place.offset + memory::kReadPagesStep;
+        }
+        if (!entryByEntry && place.offset >= c.firstEntryEnd) {
+            // The usual entries up to the next one that is handed, the
+            // standard reader's last value and the next place the index
+            // keeps, each giving a byte and taking one value.
+            std::uint64_t most = standard.usualRoom();
+            if (rowBytes)
+                most = std::min(most, rowBytes - 1 - standardIndex % rowBytes);
+            if (index)
+                most = std::min(most, index->runRoom());
+            if (const std::uint64_t run = most ? scanner.passUsualEntries(most) : 0) {
+                standard.takeUsualRun(scanner.place().offset - 1, run);
+                if (index)
+                    index->addRun(place, run);
+                standardIndex += run;
+                bytes += run;
+                continue;
+            }
+        }
+        if (!scanner.next(entry))
+            break;
         const std::size_t end = entry.offset + entry.raw.size();
         ends.clear();
         // A usual entry's one value ends at or before its comma.
@@ -213,11 +264,17 @@ std::uint64_t walkEntries(const WalkContext &c, EntryIndex *index, Read &&read,
         const bool gives = entry.usual || xbm::entryByte(entry.ends) >= 0;
         if (index)
             index->add(place, gives);
+        const auto handed = [&](const xbm::Entry &e) {
+            return !e.usual || (rowBytes && standardIndex % rowBytes == rowBytes - 1);
+        };
         // The first entry of a text with lines before its declaration holds
         // those lines; they are reported on their own.
-        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd)
-            read(firstEntryTail(entry, c.text, c.firstEntryEnd), standardIndex, ends);
-        if (entry.offset >= c.firstEntryEnd)
+        if (entry.offset < c.firstEntryEnd && end > c.firstEntryEnd) {
+            const xbm::Entry tail = firstEntryTail(entry, c.text, c.firstEntryEnd);
+            if (handed(tail))
+                read(tail, standardIndex, ends);
+        }
+        if (entry.offset >= c.firstEntryEnd && handed(entry))
             read(entry, standardIndex, ends);
         standardIndex += ends.size();
         if (gives)

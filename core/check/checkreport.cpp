@@ -37,12 +37,13 @@ using namespace checking;
 // What the rules read of the text, before the standard reading is there.
 struct TextCheck::Reading {
     Reading(std::string_view t, const WorkProgress &p, std::optional<std::string_view> f,
-            const CheckKeeps &k)
-        : text(t), fileBytes(f), keep(k), progress(p), layout(text) {}
+            const CheckKeeps &k, const memory::ReadPages *g)
+        : text(t), fileBytes(f), keep(k), progress(p), pages(g), layout(text, pages) {}
     std::string_view text;
     std::optional<std::string_view> fileBytes;
     CheckKeeps keep;
     const WorkProgress &progress;
+    const memory::ReadPages *pages;
     TextLayout layout;
     Declarations declared;
     xbm::Header header;
@@ -58,17 +59,20 @@ struct TextCheck::Reading {
     EntryIndex &entries() { return keep.entries ? *keep.entries : ownEntries; }
     // The bytes the standard reader reads: the file's, else the text.
     std::string_view bytes() const { return fileBytes ? *fileBytes : text; }
-    WalkContext walkContext() const { return {text, bytes(), standardHeader, firstEntryEnd}; }
+    WalkContext walkContext() const {
+        return {text, bytes(), standardHeader, firstEntryEnd, pages};
+    }
 };
 
 // The stages, each about as long as the others on a large text.
 constexpr int kStages = 4;
 
 TextCheck::TextCheck(std::string name, std::string_view text, const WorkProgress &progress,
-                     std::optional<std::string_view> fileBytes, const CheckKeeps &keep)
+                     std::optional<std::string_view> fileBytes, const CheckKeeps &keep,
+                     const memory::ReadPages *pages)
     : name_(std::move(name)) {
     progress.checkpoint(0, kStages);
-    reading_ = std::make_unique<Reading>(text, progress, fileBytes, keep);
+    reading_ = std::make_unique<Reading>(text, progress, fileBytes, keep, pages);
     Reading &r = *reading_;
     progress.checkpoint(1, kStages);
     r.declared = findDeclarations(text, r.layout);
@@ -83,10 +87,11 @@ TextCheck::TextCheck(std::string name, std::string_view text, const WorkProgress
         r.firstEntryEnd =
             r.layout.lineStart(r.declared.braceLine) + r.layout.line(r.declared.braceLine).size();
     r.firstEntryChanged = firstEntryChanged(text, r.firstEntryEnd);
-    r.picture = renderXbmText(text);
+    r.picture = renderXbmText(text, pages);
     progress.checkpoint(2, kStages);
     r.entries() = EntryIndex(text, r.header.width);
     r.walk = walkBeforeStandard(r.walkContext(), r.standardHeader, &r.entries());
+    memory::passedPages(pages, text, text.size());
     progress.checkpoint(3, kStages);
 }
 
@@ -181,8 +186,13 @@ CheckReport TextCheck::finish(StandardReading standard) {
         for (const WalkedEntry &w : r.walk.kept)
             readUpToDataEnd(w);
     } else {
+        // Only a usual entry at a row's end can set padding bits.
+        const int width = report.standard.width;
+        const std::uint64_t paddedRowBytes =
+            entries.valueEdits && width % 8 != 0 ? (static_cast<std::uint64_t>(width) + 7) / 8 : 0;
         walkEntries(
-            r.walkContext(), nullptr,
+            WalkContext{text, r.bytes(), r.standardHeader, r.firstEntryEnd}, nullptr,
+            paddedRowBytes,
             [&](const xbm::Entry &entry, std::uint64_t at, const std::vector<std::size_t> &values) {
                 readUpToDataEnd(walkedEntry(entry, at, values));
             });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/check/checkmessages.h"
+#include "core/memory/readpages.h"
 #include "core/picture/picture.h"
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
@@ -176,8 +177,8 @@ class TextCheck {
 public:
     TextCheck(std::string name, std::string_view text,
               const WorkProgress &progress = WorkProgress::none(),
-              std::optional<std::string_view> fileBytes = std::nullopt,
-              const CheckKeeps &keep = {});
+              std::optional<std::string_view> fileBytes = std::nullopt, const CheckKeeps &keep = {},
+              const memory::ReadPages *pages = nullptr);
     ~TextCheck();
     TextCheck(const TextCheck &) = delete;
     TextCheck &operator=(const TextCheck &) = delete;

@@ -56,6 +56,15 @@ public:
             places_.push_back(before);
         ++bytes_;
     }
+    // add() for `count` entries in a row that each give a byte, the first
+    // at `first`: at most runRoom() of them, so that no place but the
+    // first's is kept.
+    void addRun(const xbm::ScanPlace &first, std::uint64_t count) {
+        if (count > 0 && bytes_ % kStride == 0)
+            places_.push_back(first);
+        bytes_ += count;
+    }
+    std::uint64_t runRoom() const { return kStride - bytes_ % kStride; }
 
     std::int32_t rulesWidth() const { return width_; }
     // How many entries give a byte.

@@ -8,16 +8,22 @@
 
 namespace quiventa {
 
-TextLayout::TextLayout(std::string_view text) : text_(text) {
+TextLayout::TextLayout(std::string_view text, const memory::ReadPages *pages) : text_(text) {
     // The lines as the reader cuts them; every kStride-th line's start kept.
     starts_.push_back(0);
     int count = 1;
+    std::size_t nextPassed = memory::kReadPagesStep;
     for (std::size_t p = xbm::findLineBreak(text, 0); p != std::string_view::npos;
          p = xbm::findLineBreak(text, p + xbm::kLineBreakLength)) {
         if (count % kStride == 0)
             starts_.push_back(p + xbm::kLineBreakLength);
         ++count;
+        if (pages && p >= nextPassed) {
+            memory::passedPages(pages, text, p);
+            nextPassed = p + memory::kReadPagesStep;
+        }
     }
+    memory::passedPages(pages, text, text.size());
     lineCount_ = count;
 }
 

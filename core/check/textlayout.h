@@ -2,6 +2,8 @@
 // only), and the declarations a standard reader looks for.
 #pragma once
 
+#include "core/memory/readpages.h"
+
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -14,7 +16,8 @@ namespace quiventa {
 // asked for after the one before it is found from that one.
 class TextLayout {
 public:
-    explicit TextLayout(std::string_view text);
+    // `pages` hears of the text's pages as the lines are counted.
+    explicit TextLayout(std::string_view text, const memory::ReadPages *pages = nullptr);
 
     int lineCount() const { return lineCount_; }
     // Line n (from 1) without its CR LF; empty past the last line.

@@ -26,8 +26,8 @@ CheckReport checkOnce(std::string name, const CheckInput &input, const WorkProgr
     if (&progress == &WorkProgress::none()) {
         // Xlib reads in a helper process while the rules read the text.
         StandardReader standard;
-        standard.begin(input.bytes, input.descriptor);
-        TextCheck rules(std::move(name), input.text, progress, input.bytes, keep);
+        standard.begin(input.bytes, input.descriptor, input.pages);
+        TextCheck rules(std::move(name), input.text, progress, input.bytes, keep, input.pages);
         return rules.finish(standard.finish());
     }
     // Watched work reads in this thread, where a stop reaches the reader.

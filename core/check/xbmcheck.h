@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/check/checkreport.h"
+#include "core/memory/readpages.h"
 #include "core/work/workprogress.h"
 
 #include <string>
@@ -22,6 +23,9 @@ struct CheckInput {
     // The open regular file whose whole content the bytes are, or -1: the
     // standard reader may read the file itself (see StandardReader).
     int descriptor = -1;
+    // Told of the pages each pass has read, when the bytes are a mapped
+    // file's (see memory::ReadPages).
+    const memory::ReadPages *pages = nullptr;
 };
 
 // The input for `bytes`; the text is made into `storage` when the bytes

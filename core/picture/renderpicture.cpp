@@ -38,9 +38,33 @@ constexpr std::size_t kMaxRows = static_cast<std::size_t>(kPenLimit) + 1;
 
 namespace {
 
+// decodeXbmBytes of the data, which is a part of `input`; with `pages`, a
+// few megabytes at a time, cut after a comma (entries end at commas, so the
+// pieces read alone give the same bytes), each piece's pages passed on.
+std::size_t decodeData(std::string_view data, xbm::DataSource source, std::uint8_t *out,
+                       std::size_t most, std::string_view input, const memory::ReadPages *pages) {
+    if (!pages)
+        return xbm::decodeXbmBytes(data, source, out, most);
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < data.size() && n < most;) {
+        std::size_t cut = data.size();
+        if (data.size() - at > memory::kReadPagesStep) {
+            const std::size_t comma = data.find(xbm::kEntryEnd, at + memory::kReadPagesStep);
+            if (comma != std::string_view::npos)
+                cut = comma + 1;
+        }
+        n += xbm::decodeXbmBytes(data.substr(at, cut - at), source, out + n, most - n);
+        at = cut;
+        memory::passedPages(pages, input,
+                            static_cast<std::size_t>(data.data() - input.data()) + at);
+    }
+    return n;
+}
+
 // The picture of the data (the text from line 4 on, or the bytes whose
 // text that is) for a width of 0 to kPenLimit - 7.
-Picture renderData(std::int32_t width, std::string_view data, xbm::DataSource source) {
+Picture renderData(std::int32_t width, std::string_view data, xbm::DataSource source,
+                   std::string_view input = {}, const memory::ReadPages *pages = nullptr) {
     // A width of 0 makes every digit a row of its own: two rows a byte.
     const std::size_t rowBytes = width == 0 ? 0 : static_cast<std::size_t>(width + 7) / 8;
     const std::size_t paintable = width == 0 ? kMaxRows / 2 : kMaxRows * rowBytes;
@@ -54,7 +78,7 @@ Picture renderData(std::int32_t width, std::string_view data, xbm::DataSource so
             static_cast<std::uint8_t *>(std::malloc(most ? most : 1)));
         if (!bytes)
             throw std::bad_alloc();
-        const std::size_t n = xbm::decodeXbmBytes(data, source, bytes.get(), most);
+        const std::size_t n = decodeData(data, source, bytes.get(), most, input, pages);
         // A column four pixels wide, a digit a row: the byte's top four
         // bits, then its bottom four, each in the top half of a row.
         builder.reserveRows(1, 2 * n);
@@ -70,7 +94,7 @@ Picture renderData(std::int32_t width, std::string_view data, xbm::DataSource so
     // The bytes are decoded straight into the rows of the black plane.
     // The usual entry, " 0xHH,", is six characters a byte.
     builder.reserveRows(rowBytes, (most + rowBytes - 1) / rowBytes, data.size() / 6 + 4096);
-    const std::size_t n = xbm::decodeXbmBytes(data, source, builder.rowForWriting(0), most);
+    const std::size_t n = decodeData(data, source, builder.rowForWriting(0), most, input, pages);
     if (n == 0)
         return Picture();
     const std::size_t rows = (n + rowBytes - 1) / rowBytes;
@@ -90,13 +114,14 @@ constexpr std::int32_t kWidestDirectRow = kPenLimit - 7;
 
 } // namespace
 
-Picture renderXbmText(std::string_view text) {
+Picture renderXbmText(std::string_view text, const memory::ReadPages *pages) {
     const xbm::Header header = xbm::readHeader(text);
     if (header.width > kWidestDirectRow)
         return paintPicture(parseXbmText(text));
     if (!header.hasData())
         return Picture();
-    return renderData(header.width, text.substr(header.dataStart), xbm::DataSource::Text);
+    return renderData(header.width, text.substr(header.dataStart), xbm::DataSource::Text, text,
+                      pages);
 }
 
 Picture renderXbmFile(std::string_view bytes) {

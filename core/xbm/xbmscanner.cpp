@@ -1,5 +1,6 @@
 #include "xbmscanner.h"
 
+#include "core/xbm/usualblock.h"
 #include "core/xbm/xbmtextrules.h"
 
 #include <algorithm>
@@ -27,6 +28,17 @@ void removePairs(std::string &s, char first, char second) {
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 
 using xbmtext::hexValue;
+
+#ifdef QUIVENTA_X86
+// How many entries " 0xHH," follow one another from p (kBlockBytes
+// readable), up to kBlockEntries.
+QUIVENTA_TARGET_SSSE3 int usualEntriesAt(const char *p) {
+    std::uint64_t held = 0;
+    unsigned hexadecimal = 0;
+    (void)reading::usualDigitValues(p, held, hexadecimal);
+    return reading::leadingEntries(held, hexadecimal);
+}
+#endif
 
 } // namespace
 
@@ -148,12 +160,7 @@ Scanner::Scanner(std::string_view text, const ScanPlace &at)
     : text_(text), header_(readHeader(text)), pos_(at.offset), line_(at.line),
       lineStart_(at.lineStart), done_(at.offset > text.size()) {}
 
-bool Scanner::next(Entry &entry) {
-    if (done_)
-        return false;
-    entry.offset = pos_;
-    entry.line = line_;
-    entry.column = static_cast<int>(pos_ - lineStart_) + 1;
+std::size_t Scanner::entryEnd(int &line, std::size_t &lineStart) const {
     // The entry runs to the next comma; the lines that it passes are
     // counted on the way (a line break never holds a comma). Entries are
     // short, so one loop does both faster than a search for each.
@@ -162,13 +169,23 @@ bool Scanner::next(Entry &entry) {
     std::size_t end = pos_;
     for (; end < n && p[end] != kEntryEnd; ++end) {
         if (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') {
-            ++line_;
-            lineStart_ = end + kLineBreakLength;
+            ++line;
+            lineStart = end + kLineBreakLength;
             ++end;
         }
     }
+    return end;
+}
+
+bool Scanner::next(Entry &entry) {
+    if (done_)
+        return false;
+    entry.offset = pos_;
+    entry.line = line_;
+    entry.column = static_cast<int>(pos_ - lineStart_) + 1;
+    const std::size_t end = entryEnd(line_, lineStart_);
     entry.raw = text_.substr(pos_, end - pos_);
-    entry.lastInData = end == n;
+    entry.lastInData = end == text_.size();
     // The removals leave a usual entry's two digits, and nothing else: the
     // joined line breaks form no new pair, and the digits after "0x" (a
     // letter x is no digit) form no prefix.
@@ -186,6 +203,44 @@ bool Scanner::next(Entry &entry) {
     else
         pos_ = end + 1;
     return true;
+}
+
+std::uint64_t Scanner::passUsualEntries(std::uint64_t most) {
+    std::uint64_t passed = 0;
+    if (done_)
+        return 0;
+    const std::size_t n = text_.size();
+    while (passed < most) {
+#ifdef QUIVENTA_X86
+        // Eight entries " 0xHH," at a time, as the block decoder reads
+        // them: the same shape is a usual entry with its comma.
+        if (reading::vectorPath() == reading::VectorPath::Ssse3) {
+            while (passed < most && n - pos_ >= reading::kBlockBytes) {
+                const auto entries =
+                    static_cast<std::uint64_t>(usualEntriesAt(text_.data() + pos_));
+                const std::uint64_t taken = std::min(entries, most - passed);
+                pos_ += 6 * taken;
+                passed += taken;
+                if (entries < reading::kBlockEntries)
+                    break;
+            }
+            if (passed == most)
+                break;
+        }
+#endif
+        // Any other usual entry (one that starts a line, or has more
+        // blanks, or the text's last few) by next()'s own rule.
+        int line = line_;
+        std::size_t lineStart = lineStart_;
+        const std::size_t end = entryEnd(line, lineStart);
+        if (end == n || usualEntryDigits(text_.substr(pos_, end - pos_)) == std::string_view::npos)
+            break;
+        pos_ = end + 1;
+        line_ = line;
+        lineStart_ = lineStart;
+        ++passed;
+    }
+    return passed;
 }
 
 } // namespace quiventa::xbm

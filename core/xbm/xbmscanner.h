@@ -167,7 +167,19 @@ public:
     // Where the next entry starts (meaningless after the last).
     ScanPlace place() const { return ScanPlace{pos_, line_, lineStart_}; }
 
+    // Passes over the usual entries (see Entry::usual) that follow one
+    // another from here, each with a comma after it, at most `most` of
+    // them, and returns how many it passed: next() would have given each
+    // of them, and gives the entry after them next. Runs of " 0xHH," are
+    // checked eight at a time, so that a walk that only counts usual
+    // entries need not take them one by one.
+    std::uint64_t passUsualEntries(std::uint64_t most);
+
 private:
+    // Where the comma that ends the entry at pos_ stands (the text's size
+    // when none does), counting the lines that the entry passes into
+    // `line` and `lineStart`.
+    std::size_t entryEnd(int &line, std::size_t &lineStart) const;
     std::string_view text_;
     Header header_;
     std::size_t pos_ = 0;

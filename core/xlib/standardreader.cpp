@@ -43,6 +43,7 @@ StandardReading readStandardXbm(std::string_view bytes, const WorkProgress &prog
 
 struct StandardReader::State {
     std::string_view bytes;
+    const memory::ReadPages *pages = nullptr;
     std::optional<StandardReading> reading;
     std::exception_ptr failure;
     std::thread thread;
@@ -58,9 +59,10 @@ StandardReader::~StandardReader() {
         state_->thread.join();
 }
 
-bool StandardReader::begin(std::string_view bytes, int file) {
+bool StandardReader::begin(std::string_view bytes, int file, const memory::ReadPages *pages) {
     State &s = *state_;
     s.bytes = bytes;
+    s.pages = pages;
 #if QUIVENTA_HAVE_LIBX11
     if (standardReaderKind() == StandardReaderKind::Xlib)
         return s.libX11.emplace().begin(bytes, file);
@@ -71,7 +73,15 @@ bool StandardReader::begin(std::string_view bytes, int file) {
     try {
         s.thread = std::thread([&s] {
             try {
-                s.reading = readXbmAsXlib(s.bytes);
+                // The reading's progress is the share of the bytes it has
+                // passed, which it reports every few megabytes.
+                const WorkProgress passing(std::stop_token(), [&s](double done) {
+                    memory::passedPages(
+                        s.pages, s.bytes,
+                        static_cast<std::size_t>(done * static_cast<double>(s.bytes.size())));
+                });
+                s.reading =
+                    readXbmAsXlib(s.bytes, nullptr, s.pages ? passing : WorkProgress::none());
             } catch (...) {
                 s.failure = std::current_exception();
             }

@@ -6,6 +6,7 @@
 // built in, for a user who compares the two.
 #pragma once
 
+#include "core/memory/readpages.h"
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreading.h"
 
@@ -46,9 +47,10 @@ public:
 
     // Hands `bytes` to the reader; they must stay valid until finish().
     // `file`, a descriptor of the regular file whose whole content `bytes`
-    // are, lets libX11's helper read that file itself. Returns whether the
+    // are, lets libX11's helper read that file itself; `pages` hears of the
+    // pages the reading on a thread has read. Returns whether the
     // reading goes on beside the caller (a thread or a helper process).
-    bool begin(std::string_view bytes, int file = -1);
+    bool begin(std::string_view bytes, int file = -1, const memory::ReadPages *pages = nullptr);
     // The reading, the same as readStandardXbm(bytes) gives; waits for it.
     StandardReading finish();
 

@@ -212,8 +212,10 @@ QUIVENTA_XLIB_INLINE ValuesOutcome readValues(std::string_view bytes, std::size_
                     // Runs of usual values from here, one after another
                     // while the next value's digit comes within a few
                     // bytes; then the masks are made again after them.
+                    // They stop at the next checkpoint's place, which the
+                    // loop over the blocks then passes.
                     bool ran = false;
-                    while (begin != noRunAt && begin > 0 &&
+                    while (begin != noRunAt && begin > 0 && begin < nextCheck &&
                            size - (begin - 1) >= reading::kBlockBytes &&
                            needed - got >= reading::kBlockEntries) {
                         alignas(8) std::uint8_t values[8];

@@ -5,6 +5,7 @@
 #include "core/text/textfile.h"
 #include "core/work/workprogress.h"
 #include "core/xlib/standardreader.h"
+#include "core/xlib/xlibreading.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ private:
 struct WorkCase {
     const char *name;
     std::function<void(const WorkProgress &)> run;
+    // Reports, every few megabytes, that a long run of its input gives.
+    std::size_t leastReports = 2;
 };
 
 const std::string &largeText() {
@@ -66,7 +69,7 @@ TEST_P(StoppedWork, ReportsItsProgressAndStopsWhenAsked) {
     std::vector<double> reports;
     std::stop_source running;
     GetParam().run(WorkProgress(running.get_token(), [&](double f) { reports.push_back(f); }));
-    ASSERT_GE(reports.size(), 2u);
+    ASSERT_GE(reports.size(), GetParam().leastReports);
     for (std::size_t i = 1; i < reports.size(); ++i)
         EXPECT_LE(reports[i - 1], reports[i]) << "report " << i;
     EXPECT_DOUBLE_EQ(reports.back(), 1.0);
@@ -94,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  ASSERT_FALSE(read.error);
                                  EXPECT_EQ(read.text, largeText());
                              }},
+                    // Its runs of usual values, eight at a time, still
+                    // reach a report every 4 MB: about twelve here.
+                    WorkCase{"ReadXbmAsXlib",
+                             [](const WorkProgress &progress) {
+                                 const quiventa::StandardReading reading =
+                                     quiventa::readXbmAsXlib(largeText(), nullptr, progress);
+                                 EXPECT_TRUE(reading.ok);
+                             },
+                             10},
                     WorkCase{"CheckXbmText",
                              [](const WorkProgress &progress) {
                                  const std::string text = xbmText(2'000);

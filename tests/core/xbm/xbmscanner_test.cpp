@@ -166,3 +166,68 @@ TEST(ScannerAgreesWithLiteralRules, AndParseXbmTextAgreesWithTheScanner) {
 }
 
 } // namespace
+
+// Random data that is mostly runs of usual entries, broken by entries of
+// other shapes: passUsualEntries passes exactly the entries that next()
+// gives as usual ones with a comma after them, as many as it may, and
+// leaves the scanner where next() leaves it. (Run with the vector path and
+// without it.)
+TEST(ScannerPassesUsualEntries, AsNextGivesThem) {
+    const std::string pieces[] = {" 0xab,",  " 0x3F,", " 0x00,",   " 0x9e,",  "\r\n   0x01,",
+                                  "  0xab,", " 0Xab,", " 0xag,",   " 0xab ,", "\r\n",
+                                  " 0xab",   ",",      " 0x1,",    "0xab,",   " 0xAB};",
+                                  "\t0xab,", " 0xg0,", " 0x\xab,", "\r 0xab,"};
+    std::mt19937 random(78);
+    std::uint64_t passedInAll = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = kHead;
+        const int length = static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            // Runs of one usual piece, long enough for whole blocks.
+            const std::size_t piece = random() % 3 ? random() % 4 : random() % std::size(pieces);
+            for (int n = static_cast<int>(random() % 12) + 1; n > 0; --n)
+                text += pieces[piece];
+        }
+        // From the data's start and from a few later places.
+        xbm::Scanner walker(text);
+        xbm::Entry skipped;
+        bool walkerDone = false;
+        for (int start = 0; start < 4 && !walkerDone; ++start) {
+            xbm::Scanner passing(text), stepping(text);
+            if (start > 0)
+                passing = stepping = xbm::Scanner(text, walker.place());
+            const auto most = static_cast<std::uint64_t>(random() % 80);
+            const std::uint64_t passed = passing.passUsualEntries(most);
+            ASSERT_LE(passed, most);
+            passedInAll += passed;
+            xbm::Entry entry;
+            for (std::uint64_t i = 0; i < passed; ++i) {
+                ASSERT_TRUE(stepping.next(entry)) << text;
+                ASSERT_TRUE(entry.usual && !entry.lastInData)
+                    << "entry " << i << " at " << entry.offset << ": " << text;
+            }
+            const xbm::ScanPlace a = passing.place(), b = stepping.place();
+            ASSERT_EQ(a.offset, b.offset) << text;
+            ASSERT_EQ(a.line, b.line) << text;
+            ASSERT_EQ(a.lineStart, b.lineStart) << text;
+            // Stopped short only before an entry it may not pass; then both
+            // give the same entry next.
+            xbm::Entry fromPassing, fromStepping;
+            const bool more = stepping.next(fromStepping);
+            ASSERT_EQ(passing.next(fromPassing), more);
+            if (more) {
+                if (passed < most) {
+                    EXPECT_FALSE(fromStepping.usual && !fromStepping.lastInData) << text;
+                }
+                EXPECT_EQ(fromPassing.offset, fromStepping.offset);
+                EXPECT_EQ(fromPassing.line, fromStepping.line);
+                EXPECT_EQ(fromPassing.column, fromStepping.column);
+                EXPECT_EQ(fromPassing.raw, fromStepping.raw);
+            }
+            for (int n = static_cast<int>(random() % 30) + 1; n > 0 && !walkerDone; --n)
+                walkerDone = !walker.next(skipped) || skipped.lastInData;
+        }
+    }
+    // The runs were long enough to pass many entries at once.
+    EXPECT_GT(passedInAll, 100000u);
+}
