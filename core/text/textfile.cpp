@@ -153,8 +153,19 @@ std::optional<FileStamp> stampOfHandle(HANDLE handle) {
     stamp.modifiedNanoseconds = static_cast<long long>(written % 10000000 * 100);
     return stamp;
 }
-std::optional<FileStamp> stampOfOpened(int fd, const StatBuffer &) {
-    return stampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+// What stat tells, where the handle tells nothing: Wine's standard input
+// redirected from a file gives no information by its handle.
+FileStamp stampFrom(const StatBuffer &st) {
+    FileStamp stamp;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modifiedSeconds = static_cast<long long>(st.st_mtime);
+    return stamp;
+}
+std::optional<FileStamp> stampOfOpened(int fd, const StatBuffer &st) {
+    if (auto stamp = stampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))))
+        return stamp;
+    return stampFrom(st);
 }
 // The identity of the file `path` names now, with no access to its content
 // and sharing everything, so that nobody else's use of it is disturbed.
