@@ -13,7 +13,9 @@
 #include "core/check/xbmcheck.h"
 #include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
+#if QUIVENTA_HAVE_PICTURES
 #include "core/png/picturewriter.h"
+#endif
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
@@ -38,12 +40,23 @@ constexpr int kUsageError = exitCode(ExitStatus::Usage);
 constexpr int kCannotWrite = exitCode(ExitStatus::CannotWrite);
 constexpr char kNotEnoughMemory[] = "not enough memory";
 
+// The lines of the usage text that a build without the picture libraries
+// (libpng, libnetpbm) leaves out, and the lines only it has.
+#if QUIVENTA_HAVE_PICTURES
+#define QUIVENTA_PICTURES_ONLY(text) text
+#define QUIVENTA_NO_PICTURES_ONLY(text)
+#else
+#define QUIVENTA_PICTURES_ONLY(text)
+#define QUIVENTA_NO_PICTURES_ONLY(text) text
+#endif
+
+// clang-format off
 constexpr char kUsage[] =
     "Usage: quiventa-check [--format text|json] FILE...\n"
-    "       quiventa-check --render OUT.png|OUT.pbm FILE\n"
+    QUIVENTA_PICTURES_ONLY("       quiventa-check --render OUT.png|OUT.pbm FILE\n")
     "       quiventa-check --fix OUT FILE\n"
     "       quiventa-check --fix --in-place FILE...\n"
-    "       quiventa-check --diff OUT.png FILE\n"
+    QUIVENTA_PICTURES_ONLY("       quiventa-check --diff OUT.png FILE\n")
     "       quiventa-check --lsp\n"
     "\n"
     "Reports, for each XBM file, what the printing product will print and where its\n"
@@ -51,22 +64,29 @@ constexpr char kUsage[] =
     "\n"
     "  --format text|json  the report as text (the default) or as JSON, one object a\n"
     "                      line for each file\n"
+    QUIVENTA_PICTURES_ONLY(
     "  --render OUT        write the picture the printing product prints to OUT, as PNG\n"
     "                      (unpainted pixels transparent) or PBM (unpainted pixels\n"
-    "                      white) by OUT's extension\n"
+    "                      white) by OUT's extension\n")
     "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
     "                      XBM reader shows FILE: FILE with the report's edits made,\n"
     "                      every other byte kept (FILE itself when it prints right),\n"
+    QUIVENTA_PICTURES_ONLY(
     "                      or, where no edits can, the picture written anew; FILE may\n"
-    "                      also be a PNG, PBM, PGM or PPM picture\n"
+    "                      also be a PNG, PBM, PGM or PPM picture\n")
+    QUIVENTA_NO_PICTURES_ONLY(
+    "                      or, where no edits can, the picture written anew\n")
     "  --in-place          with --fix, replace each XBM FILE that does not print right\n"
     "                      by its fixed text, and leave the others as they are\n"
+    QUIVENTA_PICTURES_ONLY(
     "  --diff OUT          write to OUT, as PNG, where the printed picture differs from\n"
     "                      the standard reader's (black and white where they agree;\n"
     "                      red: printed black, white in the standard picture or outside\n"
     "                      it; blue: printed white, black in it; magenta and grey: not\n"
     "                      printed, black or white in it)\n"
-    "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n"
+    "  --type png|pbm|xbm  the format of OUT when its name does not tell it\n")
+    QUIVENTA_NO_PICTURES_ONLY(
+    "  --type xbm          the format of OUT, the only one this build writes\n")
     "  --lsp               serve the Language Server Protocol on standard input and\n"
     "                      output: editors check XBM files as they are typed\n"
     "  --standard-reader own|xlib\n"
@@ -76,12 +96,23 @@ constexpr char kUsage[] =
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
+    QUIVENTA_PICTURES_ONLY(
     "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
     "one prints differently (or --render paints nothing, or --diff finds pixels that\n"
     "differ), 2 when a file cannot be read (or changed while it was read) or --fix\n"
     "or --diff has no picture to keep (the standard reader refuses FILE, or it is\n"
     "beyond the pen's reach), 64 for a wrong command line, 73 when the picture,\n"
-    "the fixed text or the report could not be written.\n";
+    "the fixed text or the report could not be written.\n")
+    QUIVENTA_NO_PICTURES_ONLY(
+    "This build has no picture libraries: --render, --diff and --fix of a PNG, PBM,\n"
+    "PGM or PPM picture end with status 69.\n"
+    "\n"
+    "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
+    "one prints differently, 2 when a file cannot be read (or changed while it was\n"
+    "read) or --fix has no picture to keep (the standard reader refuses FILE, or it\n"
+    "is beyond the pen's reach), 64 for a wrong command line, 69 for what this build\n"
+    "cannot do, 73 when the fixed text or the report could not be written.\n");
+// clang-format on
 
 // Standard output, whose first failure is kept: a report that did not
 // reach it is an error, not a success (as coreutils' tools do).
@@ -117,6 +148,7 @@ int usageError(const std::string &message) {
     return kUsageError;
 }
 
+#if QUIVENTA_HAVE_PICTURES
 // --render with standard input or standard output: the picture is made in
 // memory and written in one piece.
 int renderStreams(const std::string &out, const std::string &file, PictureFormat format) {
@@ -178,6 +210,8 @@ int render(const std::string &out, const std::string &file, PictureFormat format
     }
     return 0;
 }
+
+#endif
 
 // Writes one file's report; returns its exit status.
 int writeReport(const CheckReport &r, bool json) {
@@ -270,11 +304,15 @@ int runCommand(int argc, char **argv) {
     case Action::Lsp:
         return runLanguageServer();
     case Action::Render: {
+#if QUIVENTA_HAVE_PICTURES
         std::string why;
         const std::optional<PictureFormat> format = renderFormat(o, why);
         if (!format)
             return usageError(why);
         return render(o.out, o.files.front(), *format);
+#else
+        return pictureOptionUnavailable("--render");
+#endif
     }
     case Action::Fix:
         return o.inPlace ? runFixInPlace(o.files) : runFix(o.out, o.files.front());

@@ -1,17 +1,27 @@
 #include "language.h"
 
+#include <string>
+
+#if QUIVENTA_HAVE_GETTEXT
 #include <libintl.h>
 
 #include <climits>
 #include <clocale>
-#include <string>
 #include <unistd.h>
+#else
+// Without GNU gettext (there is none for mingw-w64) the report is
+// English: each message as it is written.
+namespace {
+const char *dgettext(const char *, const char *message) { return message; }
+} // namespace
+#endif
 
 namespace quiventa {
 namespace {
 
 constexpr const char *kDomain = "quiventa-check";
 
+#if QUIVENTA_HAVE_GETTEXT
 // The folder of the running program, from /proc; empty when unknown.
 std::string programFolder() {
     char path[PATH_MAX];
@@ -22,11 +32,14 @@ std::string programFolder() {
     return exe.substr(0, exe.find_last_of('/'));
 }
 
+#endif
+
 std::string translated(Message message) { return ::dgettext(kDomain, messageTemplate(message)); }
 
 } // namespace
 
 void setUpLanguage() {
+#if QUIVENTA_HAVE_GETTEXT
     // The messages' category alone: the character classes and numbers the
     // program reads stay C's.
     std::setlocale(LC_MESSAGES, "");
@@ -35,6 +48,7 @@ void setUpLanguage() {
         ::bindtextdomain(kDomain, (folder + "/" QUIVENTA_LOCALE_FROM_PROGRAM).c_str());
     // The program writes UTF-8 whatever the locale's character set.
     ::bind_textdomain_codeset(kDomain, "UTF-8");
+#endif
 }
 
 const ReportLanguage &reportLanguage() {

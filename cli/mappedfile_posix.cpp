@@ -1,7 +1,7 @@
+// Files mapped on POSIX: mmap, madvise, and SIGBUS for a file cut short.
 #include "mappedfile.h"
 
 #include "core/files/descriptorio.h"
-#include "core/text/pastedtext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,35 +55,6 @@ void MappedFile::releaseReadPages(std::size_t end) {
     const std::size_t length = std::min(end, size_) / page * page;
     if (length > 0)
         ::madvise(const_cast<char *>(data_), length, MADV_DONTNEED);
-}
-
-std::string_view MappedFile::text(std::string &storage) {
-    const std::string_view all = bytes();
-    if (isOwnText(all))
-        return all;
-    // Pieces cut after a line feed, where the text of the rest continues
-    // that of the bytes before (see textAsPastedContinued).
-    constexpr std::size_t kPiece = 1 << 20;
-    storage.clear();
-    storage.reserve(all.size() + all.size() / 8);
-    std::string piece;
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t cut = all.size();
-        if (all.size() - at > kPiece) {
-            const std::size_t feed = all.find('\n', at + kPiece);
-            if (feed != std::string_view::npos)
-                cut = feed + 1;
-        }
-        const std::string_view part = all.substr(at, cut - at);
-        if (at == 0)
-            textAsPasted(part, piece);
-        else
-            textAsPastedContinued(part, piece);
-        storage += piece;
-        at = cut;
-        releaseReadPages(at);
-    }
-    return storage;
 }
 
 void MappedFile::close() {
