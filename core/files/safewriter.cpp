@@ -122,6 +122,20 @@ std::wstring wide(const std::string &path) {
     return std::wstring(name.begin(), name.end());
 }
 
+// The full path of a name: ReplaceFileW wants one (Wine's refuses a
+// relative name with ERROR_DIRECTORY).
+std::wstring fullPath(const std::wstring &name) {
+    const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return name;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return name;
+    full.resize(length);
+    return full;
+}
+
 // The errno that a Win32 error stands for, so that a failure gives the
 // words it gives on Linux.
 int errnoOf(DWORD error) {
@@ -275,9 +289,17 @@ std::optional<WriteError> writeOnWindows(const std::string &path,
         return systemFailure(path, error);
     }
     const std::wstring target = wide(path);
+    // The attributes a user sets (hidden, system, not indexed) go onto the
+    // new file first: ReplaceFileW keeps them on Windows, but not every
+    // implementation of it does (Wine's does not), nor does MoveFileExW.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (existing && (existing->attributes & kKept))
+        ::SetFileAttributesW(temporaryName.c_str(),
+                             existing->attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE));
     const bool replaced =
-        (existing && ::ReplaceFileW(target.c_str(), temporaryName.c_str(), nullptr,
-                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+        (existing && ::ReplaceFileW(fullPath(target).c_str(), fullPath(temporaryName).c_str(),
+                                    nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
         ::MoveFileExW(temporaryName.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!replaced) {
