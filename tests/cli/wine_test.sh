@@ -58,8 +58,27 @@ for side in linux windows; do
   mkdir -p "$work/$side"
   ln -s ../in "$work/$side/in"
 done
-linuxRun() { "$linux" "$@"; }
-windowsRun() { wine "$windows" "$@"; }
+# side SIDE INPUT ARGS...: one program run in the current folder, its
+# standard output, error and status left in stdout, stderr and status.
+# Wine now and then ends a run with status 1 and no output at all, a
+# trivial program's too that prints a line and returns 1 (about one run in
+# a thousand or two here): such a Windows run is made once more, and
+# counted; a program that really prints nothing does so again.
+side() {
+  local which=$1 input=$2 status=0
+  shift 2
+  if [[ $which == linux ]]; then
+    "$linux" "$@" <"$input" >stdout 2>stderr || status=$?
+  else
+    wine "$windows" "$@" <"$input" >stdout 2>stderr || status=$?
+    if [[ $status == 1 && ! -s stdout && ! -s stderr ]]; then
+      echo "$*" >>"$work/retried"
+      status=0
+      wine "$windows" "$@" <"$input" >stdout 2>stderr || status=$?
+    fi
+  fi
+  echo "$status" >status
+}
 
 # run NAME STDIN ARGS...: both programs with the same arguments and
 # standard input, each in a folder of its own (in/ the inputs, out/ for
@@ -71,8 +90,7 @@ run() {
   cases=$((cases + 1))
   for side in linux windows; do
     rm -rf "$work/$side/out" && mkdir "$work/$side/out"
-    (cd "$work/$side" && "${side}Run" "$@" <"$input" >stdout 2>stderr && echo 0 >status ||
-      echo $? >status)
+    (cd "$work/$side" && side "$side" "$input" "$@")
   done
   for part in status stdout stderr; do
     if ! cmp -s "$work/linux/$part" "$work/windows/$part"; then
@@ -94,8 +112,8 @@ refused() {
   shift
   cases=$((cases + 1))
   rm -rf "$work/windows/out" && mkdir "$work/windows/out"
-  status=0
-  (cd "$work/windows" && wine "$windows" "$@" </dev/null >stdout 2>stderr) || status=$?
+  (cd "$work/windows" && side windows /dev/null "$@")
+  status=$(<"$work/windows/status")
   if [[ $status != 69 ]]; then
     fail "$name: status $status, not 69 (a picture option this build cannot do)"
   elif ! grep -q "built without libpng and libnetpbm" "$work/windows/stderr"; then
@@ -135,6 +153,10 @@ run "--fix into a folder" /dev/null --fix out in/cli/hot-spot.xbm
 run "unknown option" /dev/null --no-such-option
 run "no FILE" /dev/null
 run "--version" /dev/null --version
+# The picture options are parsed in both builds: their usage errors alike.
+run "--render without OUT" /dev/null --render
+run "--diff with two files" /dev/null --diff out/difference.png in/cli/hot-spot.xbm in/cli/standard.xbm
+run "--render and --fix together" /dev/null --render out/a.png --fix out/b.xbm in/cli/hot-spot.xbm
 
 # --fix --in-place on a copy of tests/cli/files each: the files replaced,
 # and those left as they were, alike.
@@ -152,10 +174,13 @@ fi
 
 # The language server on standard input and output: the same messages.
 cases=$((cases + 1))
-python3 "$top/tests/cli/lsp_session.py" in/cli/hot-spot.xbm "$linux" --lsp >"$work/linux/lsp" 2>&1 ||
-  true
-python3 "$top/tests/cli/lsp_session.py" in/cli/hot-spot.xbm wine "$windows" --lsp \
-  >"$work/windows/lsp" 2>&1 || true
+session() { python3 "$top/tests/cli/lsp_session.py" in/cli/hot-spot.xbm "$@" 2>&1 || true; }
+session "$linux" --lsp >"$work/linux/lsp"
+session wine "$windows" --lsp >"$work/windows/lsp"
+if grep -q "ended its output early" "$work/windows/lsp"; then
+  echo "--lsp" >>"$work/retried"
+  session wine "$windows" --lsp >"$work/windows/lsp"
+fi
 if ! grep -q '"textDocument/publishDiagnostics"' "$work/linux/lsp"; then
   fail "--lsp: the Linux session published no diagnostics:"; head -5 "$work/linux/lsp"
 elif ! cmp -s "$work/linux/lsp" "$work/windows/lsp"; then
@@ -171,11 +196,15 @@ refused "--render to standard output" --render - --type pbm in/cli/hot-spot.xbm
 refused "--diff" --diff out/difference.png in/cli/hot-spot.xbm
 refused "--fix of a PNG picture" --fix out/fixed.xbm in/hot-spot.png
 cases=$((cases + 1))
-help=$(cd "$work/windows" && wine "$windows" --help)
+(cd "$work/windows" && side windows /dev/null --help)
+help=$(<"$work/windows/stdout")
 if grep -q -e 'quiventa-check --render' -e 'quiventa-check --diff' -e '--render OUT' \
     -e '--diff OUT' -e 'also be a PNG' <<<"$help"; then
   fail "--help offers the picture options: $help"
 fi
 
-echo "$((cases - failures)) of $cases cases on ${#inputs[@]} files as the Linux build has them (Wine)"
+retried=0
+[[ -f "$work/retried" ]] && retried=$(wc -l <"$work/retried")
+echo "$((cases - failures)) of $cases cases on ${#inputs[@]} files as the Linux build has them" \
+  "(Wine; $retried Windows runs made again after Wine lost one)"
 exit $((failures > 0))
