@@ -11,7 +11,9 @@
   diagnostics within the check's time plus the change's.
 - With HUGE=1 also a text of four times the side (212 MB): while its
   check runs, a change and a request behind it; the time to the answer
-  ("at once"), and that the newest text's diagnostics come.
+  (target "at once": within 10 ms, well under the time between two keys
+  and a frame of the screen), that the newest text's diagnostics come,
+  and the server's peak resident memory.
 Prints one line a figure, "name value unit".
 """
 import json
@@ -73,6 +75,14 @@ class Server:
     def diagnostics(self, version):
         return self.wait(lambda m: m.get("method") == "textDocument/publishDiagnostics"
                          and m["params"]["version"] == version)
+
+    def peak_mb(self):
+        """The server's peak resident memory so far (VmHWM)."""
+        with open(f"/proc/{self.p.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        return float("nan")
 
     def close(self):
         self.send({"jsonrpc": "2.0", "id": 999, "method": "shutdown"})
@@ -168,10 +178,13 @@ def main():
         t = time.perf_counter()
         s.diagnostics(4)
         last = time.perf_counter() - t
+        peak = s.peak_mb()
         s.close()
         print(f"huge_text_mb {len(huge) / 1e6:.1f} MB")
         print(f"huge_edit_answered_ms {max(answers) * 1000:.1f} ms (slowest of 3)")
+        print(f"huge_edit_answered_at_once {'yes' if max(answers) <= 0.010 else 'no'}")
         print(f"huge_newest_diagnostics_after_ms {last * 1000:.1f} ms")
+        print(f"huge_peak_resident_mb {peak:.0f} MB")
 
 
 if __name__ == "__main__":

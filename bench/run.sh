@@ -16,7 +16,8 @@
 # Environment: REPS (repetitions of each benchmark, default 5), RUNS (whole
 # process runs of each decoder, default 21), SKIP_SLOW=1 (leaves out the
 # parts on the 212 MB text and the Check window's benchmarks, whose targets
-# then print "not measured here").
+# then print "not measured here"), ROUNDS (how many times the measurements
+# behind the table of targets are made, default 3; 1 for a single round).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
@@ -332,6 +333,33 @@ fi
 echo
 "$top/bench/startratio.sh" "$build" "$runs" | tee "$data/startratio.txt" || true
 
+# ------------------------------------------ the targets' further rounds
+# A target is met only when it is met in every round at this load: the
+# measurements behind the table of targets are made again, each round in
+# a folder of its own, and the table says in how many rounds one missed.
+target_round() {
+    local dir=$1
+    mkdir -p "$dir"
+    rm -f "$dir"/*.json "$dir"/*.txt
+    [[ $skip_slow == 1 ]] || "$bin/quiventa_bench" --benchmark_filter=BM_ParseHugeTextSideBySide \
+        --benchmark_out="$dir/benchmarks.json" --benchmark_out_format=json >/dev/null 2>&1 || true
+    QT_QPA_PLATFORM=xcb "$top/scripts/with-xvfb.sh" "$bin/quiventa_bench" \
+        --benchmark_filter="$gestures_filter" --benchmark_out="$dir/gestures.json" \
+        --benchmark_out_format=json >/dev/null 2>&1 || true
+    if [[ $skip_slow != 1 ]]; then
+        "$top/bench/cliratios.sh" "$build" "$runs" 3 >"$dir/cliratios.txt" 2>/dev/null || true
+        "$top/bench/picturefix.sh" "$build" "$runs" 5 >"$dir/picturefix.txt" 2>/dev/null || true
+    fi
+    "$top/bench/startratio.sh" "$build" "$runs" >"$dir/startratio.txt" 2>/dev/null || true
+}
+rounds=("$data")
+for ((round = 2; round <= ${ROUNDS:-3}; round++)); do
+    echo
+    echo "Round $round of the targets' measurements (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    target_round "$data/round-$round"
+    rounds+=("$data/round-$round")
+done
+
 # ------------------------------------------------- every target, one table
 echo
-"$top/bench/targets.py" "$data" build-bench/bench/quiventa_bench | tee "$data/targets.txt" || true
+"$top/bench/targets.py" "${rounds[@]}" build-bench/bench/quiventa_bench | tee "$data/targets.txt" || true

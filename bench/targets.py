@@ -2,7 +2,7 @@
 """The last table of bench/run.sh: every speed target with its figure from
 the run, whether it is met, and the command that measured it.
 
-    bench/targets.py DATA_DIR [BENCH_PROGRAM]
+    bench/targets.py DATA_DIR [MORE_DATA_DIRS...] [BENCH_PROGRAM]
 
 reads what the run left in DATA_DIR: benchmarks.json (quiventa_bench),
 gestures.json (BM_GesturesAfterDrawImage under Xvfb), and the tables of
@@ -10,6 +10,10 @@ bench/cliratios.sh and bench/startratio.sh and bench/picturefix.sh (cliratios.tx
 picturefix.txt).
 A target whose figure is missing prints "not measured here". Exits 1 when
 a measured target is not met.
+
+With several data folders (the rounds of one `bench/run.sh`, ROUNDS=3),
+each target shows the first folder's figure and says in how many rounds
+it was missed: a target met once and missed once is not met, and says so.
 """
 import json
 import os
@@ -77,18 +81,21 @@ def table_rows(path):
 
 
 class Table:
+    """Collects every target's figure over the rounds, then prints them."""
+
     def __init__(self):
         self.failed = False
+        self.order = []
+        self.figures = {}  # what -> (unit, cmp, limit, how, [figure of each round])
+        self.round = 0
 
     def row(self, what, value, unit, cmp, limit, how):
-        target = f"{cmp} {limit:g}"
-        if value is None:
-            print(f"{what:<58} {'-':>10} {'':<3} {target:<7} not measured here")
-        else:
-            met = value <= limit if cmp == "<=" else value >= limit
-            self.failed = self.failed or not met
-            print(f"{what:<58} {value:>10.2f} {unit:<3} {target:<7} {'met' if met else 'NOT MET'}")
-        print(f"    measured by: {how}")
+        if what not in self.figures:
+            self.order.append(what)
+            self.figures[what] = (unit, cmp, limit, how, [])
+        figures = self.figures[what][4]
+        figures.extend([None] * (self.round - len(figures)))
+        figures.append(value)
 
     def rows(self, measured, expected):
         """The rows another script's table gave, or, where it gave none,
@@ -99,19 +106,53 @@ class Table:
             for what, cmp, limit, how in expected:
                 self.row(what, None, "x", cmp, limit, how)
 
+    def print(self, rounds):
+        for what in self.order:
+            unit, cmp, limit, how, figures = self.figures[what]
+            target = f"{cmp} {limit:g}"
+            known = [v for v in figures if v is not None]
+            if not known:
+                print(f"{what:<58} {'-':>10} {'':<3} {target:<7} not measured here")
+            else:
+                missed = sum(1 for v in known if not (v <= limit if cmp == "<=" else v >= limit))
+                self.failed = self.failed or missed > 0
+                if missed == 0:
+                    verdict = "met" if len(known) == 1 else f"met in {len(known)} of {rounds}"
+                else:
+                    verdict = "NOT MET" if len(known) == 1 else \
+                        f"NOT MET: missed in {missed} of {len(known)}"
+                shown = known[0]
+                spread = ""
+                if len(known) > 1:
+                    spread = f"  ({', '.join(f'{v:.2f}' for v in known)})"
+                print(f"{what:<58} {shown:>10.2f} {unit:<3} {target:<7} {verdict}{spread}")
+            print(f"    measured by: {how}")
+
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        print(f"usage: {sys.argv[0]} DATA_DIR [BENCH_PROGRAM]", file=sys.stderr)
+    args = sys.argv[1:]
+    bench = "build-bench/bench/quiventa_bench"
+    if len(args) > 1 and not os.path.isdir(args[-1]):
+        bench = args.pop()
+    if not args or not all(os.path.isdir(a) for a in args):
+        print(f"usage: {sys.argv[0]} DATA_DIR [MORE_DATA_DIRS...] [BENCH_PROGRAM]",
+              file=sys.stderr)
         return 2
-    data = sys.argv[1]
-    bench = sys.argv[2] if len(sys.argv) == 3 else "build-bench/bench/quiventa_bench"
+    table = Table()
+    for table.round, data in enumerate(args):
+        collect(table, data, bench)
+    load = open("/proc/loadavg").read().split()[0]
+    rounds = f"{len(args)} rounds" if len(args) > 1 else "this run"
+    print(f"Every speed target, figures of {rounds} (medians; load average now {load}):")
+    print(f"{'':<58} {'figure':>10} {'':<3} {'target':<7}")
+    table.print(len(args))
+    return 1 if table.failed else 0
+
+
+def collect(table, data, bench):
+    """Every target's figure from one data folder."""
     benchmarks = load_json(os.path.join(data, "benchmarks.json"))
     gestures = load_json(os.path.join(data, "gestures.json"))
-    table = Table()
-    load = open("/proc/loadavg").read().split()[0]
-    print(f"Every speed target, figures of this run (medians; load average now {load}):")
-    print(f"{'':<58} {'figure':>10} {'':<3} {'target':<7}")
 
     gestures_how = ("QT_QPA_PLATFORM=xcb scripts/with-xvfb.sh " + bench +
                     " --benchmark_filter=BM_GesturesAfterDrawImage")
@@ -155,7 +196,6 @@ def main():
     table.rows(table_rows(os.path.join(data, "startratio.txt")), [
         (f"quiventa FILE until its picture shows / minimal Qt, {mb} MB", "<=", 1.4,
          "bench/startratio.sh BUILD_DIR") for mb in (1, 13)])
-    return 1 if table.failed else 0
 
 
 if __name__ == "__main__":

@@ -20,8 +20,8 @@ CheckWorker::~CheckWorker() {
     wake_.notify_all();
 }
 
-void CheckWorker::schedule(const std::string &uri, std::int64_t version,
-                           std::shared_ptr<const std::string> bytes) {
+void CheckWorker::schedule(const std::string &uri, std::int64_t version, DocumentText text) {
+    Waiting replaced; // let go of outside the lock
     {
         std::lock_guard lock(mutex_);
         const Clock::time_point now = Clock::now();
@@ -29,7 +29,9 @@ void CheckWorker::schedule(const std::string &uri, std::int64_t version,
         const bool burst = last != lastChange_.end() && now - last->second < debounce_;
         lastChange_[uri] = now;
         ++changes_;
-        waiting_[uri] = Waiting{version, std::move(bytes), burst ? now + debounce_ : now};
+        Waiting &slot = waiting_[uri];
+        replaced =
+            std::exchange(slot, Waiting{version, std::move(text), burst ? now + debounce_ : now});
         if (running_ == uri)
             runningStop_.request_stop();
     }
@@ -75,25 +77,35 @@ void CheckWorker::run(std::stop_token stop) {
         runningStop_ = std::stop_source();
         const std::stop_token token = runningStop_.get_token();
         lock.unlock();
-        if (started_)
-            started_(job.version);
 
+        std::shared_ptr<const FlatText> flat;
         std::shared_ptr<const DocumentCheck> check;
         try {
-            check = std::make_shared<const DocumentCheck>(
-                checkDocument(uri, std::move(job.bytes), WorkProgress(token)));
+            flat = job.text.flattened(token);
+            job.text = DocumentText(); // its pieces are let go of here, not under the lock
+            if (flat) {
+                if (started_)
+                    started_(job.version);
+                check = std::make_shared<const DocumentCheck>(
+                    checkDocument(uri, std::shared_ptr<const std::string>(flat, &flat->bytes),
+                                  WorkProgress(token)));
+            }
         } catch (const WorkCancelled &) {
         } catch (const std::exception &) {
             // Out of memory for a huge text: no diagnostics for this one.
         }
-        lock.lock();
-        running_.reset();
         if (!check || token.stop_requested()) {
+            check.reset();
+            flat.reset();
+            lock.lock();
+            running_.reset();
             ++stopped_;
             continue;
         }
+        lock.lock();
+        running_.reset();
         lock.unlock();
-        done_(uri, job.version, std::move(check));
+        done_(uri, job.version, std::move(check), std::move(flat));
         lock.lock();
     }
 }

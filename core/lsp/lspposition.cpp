@@ -20,21 +20,36 @@ std::size_t sequenceLength(char lead) {
     return 1;
 }
 
-// The code units of `encoding` that the bytes [from, to) of a line take.
-std::int64_t unitsBetween(std::string_view text, std::size_t from, std::size_t to,
-                          PositionEncoding encoding) {
+} // namespace
+
+std::int64_t codeUnits(std::string_view text, PositionEncoding encoding) {
     if (encoding == PositionEncoding::Utf8)
-        return static_cast<std::int64_t>(to - from);
+        return static_cast<std::int64_t>(text.size());
     std::int64_t units = 0;
-    for (std::size_t i = from; i < to;) {
-        const std::size_t length = std::min(sequenceLength(text[i]), to - i);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::min(sequenceLength(text[i]), text.size() - i);
         units += length == 4 ? 2 : 1;
         i += length;
     }
     return units;
 }
 
-} // namespace
+std::size_t offsetOfCharacter(std::string_view text, std::int64_t character,
+                              PositionEncoding encoding) {
+    std::int64_t left = std::max<std::int64_t>(character, 0);
+    std::size_t at = 0;
+    while (at < text.size() && left > 0) {
+        const std::size_t length = std::min(sequenceLength(text[at]), text.size() - at);
+        const std::int64_t units = encoding == PositionEncoding::Utf8
+                                       ? static_cast<std::int64_t>(length)
+                                       : (length == 4 ? 2 : 1);
+        if (units > left)
+            break; // inside the character: its start
+        left -= units;
+        at += length;
+    }
+    return at;
+}
 
 LineStarts::LineStarts(std::string_view text) {
     const char *data = text.data();
@@ -104,7 +119,7 @@ Position positionOfOffset(std::string_view text, const LineStarts &lines, std::s
     const std::size_t line = lines.lineOf(offset);
     const std::size_t start = lines.start(line);
     const std::size_t to = std::min(offset, lines.end(text, line));
-    return {static_cast<std::int64_t>(line), unitsBetween(text, start, to, encoding)};
+    return {static_cast<std::int64_t>(line), codeUnits(text.substr(start, to - start), encoding)};
 }
 
 std::size_t offsetOfPosition(std::string_view text, const LineStarts &lines, Position position,
@@ -116,19 +131,7 @@ std::size_t offsetOfPosition(std::string_view text, const LineStarts &lines, Pos
     const auto line = static_cast<std::size_t>(position.line);
     const std::size_t start = lines.start(line);
     const std::size_t end = lines.end(text, line);
-    std::int64_t left = std::max<std::int64_t>(position.character, 0);
-    std::size_t at = start;
-    while (at < end && left > 0) {
-        const std::size_t length = std::min(sequenceLength(text[at]), end - at);
-        const std::int64_t units = encoding == PositionEncoding::Utf8
-                                       ? static_cast<std::int64_t>(length)
-                                       : (length == 4 ? 2 : 1);
-        if (units > left)
-            break; // inside the character: its start
-        left -= units;
-        at += length;
-    }
-    return at;
+    return start + offsetOfCharacter(text.substr(start, end - start), position.character, encoding);
 }
 
 Position positionOfLineColumn(std::string_view text, const LineStarts &lines, int line, int column,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quiventa::lsp {
@@ -26,6 +27,8 @@ class LineStarts {
 public:
     LineStarts() = default;
     explicit LineStarts(std::string_view text);
+    // A table counted elsewhere: the lines' starts in order, the first 0.
+    explicit LineStarts(std::vector<std::size_t> starts) : starts_(std::move(starts)) {}
 
     std::size_t lines() const { return starts_.size(); }
     std::size_t start(std::size_t line) const { return starts_[line]; }
@@ -43,6 +46,14 @@ public:
 private:
     std::vector<std::size_t> starts_{0};
 };
+
+// The code units of `encoding` that the bytes of a part of one line take.
+std::int64_t codeUnits(std::string_view lineBytes, PositionEncoding encoding);
+// The byte offset in a part of one line of its character `character`
+// (counted in code units) as offsetOfPosition() finds it: the part's end
+// when it has fewer, the start of a character that the count ends inside.
+std::size_t offsetOfCharacter(std::string_view lineBytes, std::int64_t character,
+                              PositionEncoding encoding);
 
 // The position of byte `offset` of `text` (offsets past the end count as
 // the end; an offset inside a UTF-8 sequence counts as its start).

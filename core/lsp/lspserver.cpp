@@ -3,6 +3,7 @@
 #include "core/check/checkreport.h"
 #include "core/lsp/checkworker.h"
 #include "core/lsp/documentcheck.h"
+#include "core/lsp/documenttext.h"
 #include "core/lsp/entryhover.h"
 #include "core/lsp/lspposition.h"
 #include "core/programidentity.h"
@@ -89,15 +90,17 @@ Range rangeMember(const Json &object, const char *name) {
 struct Checked {
     std::int64_t version = 0;
     std::shared_ptr<const DocumentCheck> check;
-    LineStarts lines;
+    // The checked bytes (check->bytes) with their line table.
+    std::shared_ptr<const FlatText> flat;
     // For each finding, its diagnostic's range.
     std::vector<Range> ranges;
 };
 
 struct Document {
     std::int64_t version = 0;
-    std::shared_ptr<const std::string> bytes;
-    LineStarts lines; // of bytes
+    // Each change edits it in place of copying it: the version handed to
+    // the check stays as it was.
+    DocumentText text;
     std::shared_ptr<const Checked> checked;
 };
 
@@ -151,7 +154,7 @@ struct Server::State {
 
     Document &document(const Json &params);
     void checked(const std::string &uri, std::int64_t version,
-                 std::shared_ptr<const DocumentCheck> check);
+                 std::shared_ptr<const DocumentCheck> check, std::shared_ptr<const FlatText> flat);
     Json diagnostics(const Checked &checked, const std::string &uri) const;
     Json textEdits(const Checked &checked, const Finding &finding) const;
 };
@@ -163,8 +166,9 @@ Server::Server(Send send, Options options)
     if (state_->options.check)
         state_->worker = std::make_unique<CheckWorker>(
             [state = state_.get()](const std::string &uri, std::int64_t version,
-                                   std::shared_ptr<const DocumentCheck> check) {
-                state->checked(uri, version, std::move(check));
+                                   std::shared_ptr<const DocumentCheck> check,
+                                   std::shared_ptr<const FlatText> flat) {
+                state->checked(uri, version, std::move(check), std::move(flat));
             },
             options.debounce, options.checkStarted);
 }
@@ -337,11 +341,10 @@ void Server::State::didOpen(const Json &params) {
     // All read before the document is kept: a fault keeps nothing.
     Document opened;
     opened.version = integerMember(item, "version");
-    opened.bytes = std::make_shared<const std::string>(stringMember(item, "text"));
-    opened.lines = LineStarts(*opened.bytes);
+    opened.text = DocumentText(stringMember(item, "text"));
     Document &d = documents[uri] = std::move(opened);
     if (worker)
-        worker->schedule(uri, d.version, d.bytes);
+        worker->schedule(uri, d.version, d.text);
 }
 
 void Server::State::didChange(const Json &params) {
@@ -349,41 +352,27 @@ void Server::State::didChange(const Json &params) {
     const std::string uri = documentUri(params);
     const Json &changes = member(params, "contentChanges", Json::value_t::array);
     const std::int64_t version = integerMember(params.at("textDocument"), "version");
-    // All changes are read before the first is made: a fault leaves the
-    // document as it was. The first change copies the text once, with the
-    // change made; later ones edit that copy.
-    std::optional<std::string> text;
-    LineStarts lines = d.lines;
+    // All changes are read before the document takes them: a fault leaves
+    // it as it was. Each edit costs its own length and the log of the
+    // text's; the check's copy of the text is made on its own thread.
+    DocumentText text = d.text;
     for (const Json &change : changes) {
         std::string replacement = stringMember(change, "text");
         if (!change.contains("range")) {
-            text = std::move(replacement);
-            lines = LineStarts(*text);
+            text = DocumentText(std::move(replacement));
             continue;
         }
-        const std::string_view now = text ? std::string_view(*text) : std::string_view(*d.bytes);
         const Range r = rangeMember(change, "range");
-        std::size_t begin = offsetOfPosition(now, lines, r.start, encoding);
-        std::size_t end = offsetOfPosition(now, lines, r.end, encoding);
+        std::size_t begin = text.offsetOf(r.start, encoding);
+        std::size_t end = text.offsetOf(r.end, encoding);
         if (end < begin)
             std::swap(begin, end);
-        if (!text) {
-            std::string made;
-            made.reserve(now.size() - (end - begin) + replacement.size());
-            made.append(now.substr(0, begin)).append(replacement).append(now.substr(end));
-            text = std::move(made);
-        } else {
-            text->replace(begin, end - begin, replacement);
-        }
-        lines.edited(*text, begin, end, begin + replacement.size());
+        text.replace(begin, end, replacement);
     }
-    if (!text)
-        text = *d.bytes; // no change at all: a new version of the same text
     d.version = version;
-    d.bytes = std::make_shared<const std::string>(std::move(*text));
-    d.lines = std::move(lines);
+    d.text = std::move(text);
     if (worker)
-        worker->schedule(uri, d.version, d.bytes);
+        worker->schedule(uri, d.version, d.text);
 }
 
 void Server::State::didClose(const Json &params) {
@@ -397,18 +386,12 @@ void Server::State::didClose(const Json &params) {
 }
 
 void Server::State::checked(const std::string &uri, std::int64_t version,
-                            std::shared_ptr<const DocumentCheck> check) {
+                            std::shared_ptr<const DocumentCheck> check,
+                            std::shared_ptr<const FlatText> flat) {
     auto result = std::make_shared<Checked>();
     result->version = version;
-    {
-        // The document's own table when it is still at this version.
-        std::lock_guard lock(mutex);
-        const auto found = documents.find(uri);
-        if (found != documents.end() && found->second.version == version)
-            result->lines = found->second.lines;
-        else
-            result->lines = LineStarts(*check->bytes);
-    }
+    result->flat = std::move(flat);
+    const LineStarts &lines = result->flat->lines;
     const std::string_view bytes = *check->bytes;
     PositionEncoding enc;
     {
@@ -420,15 +403,15 @@ void Server::State::checked(const std::string &uri, std::int64_t version,
         // the whole text) to its edit's end, or else its last line's end.
         Range r;
         if (f.line > 0)
-            r.start = positionOfLineColumn(bytes, result->lines, f.line, f.column, enc);
+            r.start = positionOfLineColumn(bytes, lines, f.line, f.column, enc);
         else if (!f.edits.empty())
-            r.start = positionOfOffset(bytes, result->lines, f.edits.front().begin, enc);
+            r.start = positionOfOffset(bytes, lines, f.edits.front().begin, enc);
         if (!f.edits.empty()) {
-            r.end = positionOfOffset(bytes, result->lines, f.edits.front().end, enc);
+            r.end = positionOfOffset(bytes, lines, f.edits.front().end, enc);
         } else if (f.line > 0) {
             const auto line = static_cast<std::size_t>(std::max(f.endLine, f.line) - 1);
-            if (line < result->lines.lines())
-                r.end = positionOfOffset(bytes, result->lines, result->lines.end(bytes, line), enc);
+            if (line < lines.lines())
+                r.end = positionOfOffset(bytes, lines, lines.end(bytes, line), enc);
         }
         if (before(r.end, r.start))
             r.end = r.start;
@@ -436,10 +419,15 @@ void Server::State::checked(const std::string &uri, std::int64_t version,
     }
     result->check = std::move(check);
 
+    // The document, still at this version, is the checked run from now on:
+    // one piece, and the blocks of its edits let go of (here, outside the
+    // lock).
+    DocumentText replaced;
     std::lock_guard lock(mutex);
     const auto found = documents.find(uri);
     if (found == documents.end() || found->second.version != version)
         return; // closed, or changed again: a newer check follows
+    replaced = std::exchange(found->second.text, DocumentText(result->flat));
     found->second.checked = result;
     notify("textDocument/publishDiagnostics", diagnostics(*result, uri));
 }
@@ -460,8 +448,8 @@ Json Server::State::diagnostics(const Checked &c, const std::string &uri) const 
             Json related = Json::array();
             for (std::size_t k = 1; k < f.edits.size(); ++k) {
                 const std::string_view bytes = *c.check->bytes;
-                const Range r{positionOfOffset(bytes, c.lines, f.edits[k].begin, encoding),
-                              positionOfOffset(bytes, c.lines, f.edits[k].end, encoding)};
+                const Range r{positionOfOffset(bytes, c.flat->lines, f.edits[k].begin, encoding),
+                              positionOfOffset(bytes, c.flat->lines, f.edits[k].end, encoding)};
                 related.push_back({{"location", {{"uri", uri}, {"range", range(r)}}},
                                    {"message", "the same edit changes this too"}});
             }
@@ -476,9 +464,10 @@ Json Server::State::textEdits(const Checked &c, const Finding &f) const {
     Json edits = Json::array();
     const std::string_view bytes = *c.check->bytes;
     for (const Edit &e : f.edits)
-        edits.push_back({{"range", range({positionOfOffset(bytes, c.lines, e.begin, encoding),
-                                          positionOfOffset(bytes, c.lines, e.end, encoding)})},
-                         {"newText", e.text}});
+        edits.push_back(
+            {{"range", range({positionOfOffset(bytes, c.flat->lines, e.begin, encoding),
+                              positionOfOffset(bytes, c.flat->lines, e.end, encoding)})},
+             {"newText", e.text}});
     return edits;
 }
 
@@ -541,13 +530,13 @@ Json Server::State::hover(const Json &params) {
         return nullptr;
     const Checked &c = *d.checked;
     const std::string_view bytes = *c.check->bytes;
-    const std::size_t offset = offsetOfPosition(bytes, c.lines, at, encoding);
+    const std::size_t offset = offsetOfPosition(bytes, c.flat->lines, at, encoding);
     const auto found = entryHover(*c.check, offset);
     if (!found)
         return nullptr;
     return {{"contents", {{"kind", "markdown"}, {"value", found->text}}},
-            {"range", range({positionOfOffset(bytes, c.lines, found->begin, encoding),
-                             positionOfOffset(bytes, c.lines, found->end, encoding)})}};
+            {"range", range({positionOfOffset(bytes, c.flat->lines, found->begin, encoding),
+                             positionOfOffset(bytes, c.flat->lines, found->end, encoding)})}};
 }
 
 } // namespace quiventa::lsp

@@ -358,6 +358,55 @@ TEST(LspServer, ACheckInProgressIsDroppedForANewerChange) {
     }
 }
 
+TEST(LspServer, AChangeDuringACheckIsTakenAndTheNextRequestAnsweredAtOnce) {
+    // The first check is held at its start until the test lets it go; the
+    // hold gives up after a while and says so, which fails the test: then
+    // the change or the request behind it waited for the check.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool holding = false, released = false, gaveUp = false;
+    Server::Options options;
+    options.checkStarted = [&](std::int64_t version) {
+        if (version != 1)
+            return;
+        std::unique_lock lock(mutex);
+        holding = true;
+        cv.notify_all();
+        gaveUp = !cv.wait_for(lock, 30s, [&] { return released; });
+    };
+    Client client(options);
+    client.initialize();
+    // An emoji ahead of the entries: the change's UTF-16 columns are not
+    // its bytes.
+    client.open("#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n"
+                "\xf0\x9f\x98\x80 0x00, 0x01};\n");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, 60s, [&] { return holding; }));
+    }
+    client.change(2, Json::array({{{"range", range(3, 3, 3, 7)}, {"text", "0X1F"}}}));
+    // Answered while the check of version 1 is held; version 2 is not
+    // checked yet, so nothing is offered for it.
+    client.request(7, "textDocument/codeAction",
+                   {{"textDocument", {{"uri", kUri}}}, {"range", range(3, 3, 3, 7)}});
+    EXPECT_EQ(client.response(7)["result"], Json::array());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(gaveUp) << "the request waited for the check";
+        released = true;
+    }
+    cv.notify_all();
+    // The held check was stopped for the change; the newest text is
+    // checked and answered from.
+    client.diagnostics(2);
+    EXPECT_EQ(client.server().checksStopped(), 1u);
+    EXPECT_EQ(entryAt(client, 8, 3, 4), "\xf0\x9f\x98\x80 0X1F");
+    for (const Json &m : client.messages())
+        if (m.value("method", "") == "textDocument/publishDiagnostics") {
+            EXPECT_EQ(m["params"]["version"], 2);
+        }
+}
+
 // ----------------------------------------------------------- code actions
 
 TEST(LspServer, CodeActionsMakeTheReportsEdits) {
