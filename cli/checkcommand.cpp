@@ -13,7 +13,9 @@
 #include "core/check/xbmcheck.h"
 #include "core/json/reportjson.h"
 #include "core/picture/renderpicture.h"
+#if QUIVENTA_HAVE_PICTURES
 #include "core/png/picturewriter.h"
+#endif
 #include "core/programidentity.h"
 #include "core/text/pastedtext.h"
 #include "core/text/textfile.h"
@@ -36,6 +38,7 @@ namespace {
 
 constexpr int kUsageError = exitCode(ExitStatus::Usage);
 constexpr int kCannotWrite = exitCode(ExitStatus::CannotWrite);
+#if QUIVENTA_HAVE_PICTURES
 // The help, in the user's language: its paragraphs are translated one by
 // one, the option names and the commands staying as they are.
 std::string helpText() {
@@ -94,6 +97,49 @@ std::string helpText() {
                    "beyond the pen's reach), 64 for a wrong command line, 73 when the picture,\n"
                    "the fixed text or the report could not be written.\n");
 }
+#else
+// A build without the picture libraries (libpng, libnetpbm) offers no
+// picture options; its help is English alone: such a build is the
+// Windows one, which has no gettext.
+std::string helpText() {
+    // clang-format off
+    return "Usage: quiventa-check [--format text|json] FILE...\n"
+           "       quiventa-check --fix OUT FILE\n"
+           "       quiventa-check --fix --in-place FILE...\n"
+           "       quiventa-check --lsp\n"
+           "\n"
+           "Reports, for each XBM file, what the printing product will print and where its\n"
+           "reading of the file differs from a standard XBM reader (Xlib's).\n"
+           "\n"
+           "  --format text|json  the report as text (the default) or as JSON, one object a\n"
+           "                      line for each file\n"
+           "  --fix OUT           write to OUT an XBM text that prints exactly as a standard\n"
+           "                      XBM reader shows FILE: FILE with the report's edits made,\n"
+           "                      every other byte kept (FILE itself when it prints right),\n"
+           "                      or, where no edits can, the picture written anew\n"
+           "  --in-place          with --fix, replace each XBM FILE that does not print right\n"
+           "                      by its fixed text, and leave the others as they are\n"
+           "  --type xbm          the format of OUT, the only one this build writes\n"
+           "  --lsp               serve the Language Server Protocol on standard input and\n"
+           "                      output: editors check XBM files as they are typed\n"
+           "  --standard-reader own|xlib\n"
+           "                      the standard XBM reader: this program's reading of Xlib's\n"
+           "                      rules (the default), or libX11's XReadBitmapFileData\n"
+           "  -                   as FILE, standard input; as OUT, standard output\n"
+           "  --help              show this help\n"
+           "  --version           show the version\n"
+           "\n"
+           "This build has no picture libraries: --render, --diff and --fix of a PNG, PBM,\n"
+           "PGM or PPM picture end with status 69.\n"
+           "\n"
+           "Exit status: 0 when every file prints as a standard XBM reader shows it, 1 when\n"
+           "one prints differently, 2 when a file cannot be read (or changed while it was\n"
+           "read) or --fix has no picture to keep (the standard reader refuses FILE, or it\n"
+           "is beyond the pen's reach), 64 for a wrong command line, 69 for what this build\n"
+           "cannot do, 73 when the fixed text or the report could not be written.\n";
+    // clang-format on
+}
+#endif
 
 // "FILE: the printing product prints nothing; OUT not written".
 std::string printsNothing(const std::string &file, const std::string &out) {
@@ -139,6 +185,7 @@ int usageError(const std::string &message) {
     return kUsageError;
 }
 
+#if QUIVENTA_HAVE_PICTURES
 // --render with standard input or standard output: the picture is made in
 // memory and written in one piece.
 int renderStreams(const std::string &out, const std::string &file, PictureFormat format) {
@@ -195,6 +242,8 @@ int render(const std::string &out, const std::string &file, PictureFormat format
     }
     return 0;
 }
+
+#endif
 
 // Writes one file's report; returns its exit status.
 int writeReport(const CheckReport &r, bool json) {
@@ -290,11 +339,15 @@ int runCommand(int argc, char **argv) {
     case Action::Lsp:
         return runLanguageServer();
     case Action::Render: {
+#if QUIVENTA_HAVE_PICTURES
         std::string why;
         const std::optional<PictureFormat> format = renderFormat(o, why);
         if (!format)
             return usageError(why);
         return render(o.out, o.files.front(), *format);
+#else
+        return pictureOptionUnavailable("--render");
+#endif
     }
     case Action::Fix:
         return o.inPlace ? runFixInPlace(o.files) : runFix(o.out, o.files.front());

@@ -4,11 +4,15 @@
 #include "language.h"
 #include "streams.h"
 
+#include "core/fix/fixtext.h"
+#include "core/fix/inputkind.h"
+#if QUIVENTA_HAVE_PICTURES
 #include "core/fix/differencepicture.h"
 #include "core/fix/picturefile.h"
 #include "core/picture/renderpicture.h"
 #include "core/png/palettepng.h"
 #include "core/xlib/standardreader.h"
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -44,14 +48,48 @@ void note(const std::string &file, const std::string &text) {
     std::fprintf(stderr, "quiventa-check: %s: note: %s\n", file.c_str(), text.c_str());
 }
 
+#if QUIVENTA_HAVE_PICTURES
+// The fix of a file of any kind, written as it is made.
+FileFix fixOf(std::string_view bytes, const std::string &file) {
+    return fixFile(bytes, nameStem(file));
+}
+bool writeFix(const FileFix &fix, const std::function<bool(std::string_view)> &put) {
+    return writeFixedText(fix, put);
+}
+#else
+// Without the picture libraries an XBM text alone is fixed: the fix of a
+// text that is no picture, as fixFile gives it.
+struct FileFix {
+    FixedText fixed;
+    bool picture = false; // never: no picture is read
+    bool ok() const { return fixed.ok(); }
+};
+FileFix fixOf(std::string_view bytes, const std::string &file) {
+    return FileFix{fixXbmBytes(bytes, nameStem(file))};
+}
+bool writeFix(const FileFix &fix, const std::function<bool(std::string_view)> &put) {
+    return put(fix.fixed.text);
+}
+#endif
+
 } // namespace
+
+int pictureOptionUnavailable(const std::string &what) {
+    std::fprintf(stderr,
+                 "quiventa-check: %s: this quiventa-check was built without libpng and "
+                 "libnetpbm, and cannot read or write pictures\n",
+                 what.c_str());
+    return exitCode(ExitStatus::Unavailable);
+}
 
 int runFix(const std::string &out, const std::string &file, const WorkProgress &reading) {
     const InputBytes input = readInput(file, reading);
     if (input.error)
         return fail(*input.error);
     // A picture's text goes to OUT as it is made.
-    const FileFix fix = fixFile(input.bytes, nameStem(file));
+    const FileFix fix = fixOf(input.bytes, file);
+    if (!QUIVENTA_HAVE_PICTURES && !fix.ok() && inputKindOf(input.bytes) != InputKind::Xbm)
+        return pictureOptionUnavailable("--fix of a PNG, PBM, PGM or PPM picture (" + file + ")");
     if (!fix.ok())
         return fail(cliText("{0}: {1}; {2} not written", {file, worded(fix.fixed.errorText), out}));
     for (const TemplateText &text : fix.fixed.notes)
@@ -59,7 +97,7 @@ int runFix(const std::string &out, const std::string &file, const WorkProgress &
     note(file, fix.picture ? cliText("the picture written in the layout the rules read")
                            : howFixed(fix.fixed));
     const auto produce = [&fix](const std::function<bool(std::string_view)> &put) {
-        return writeFixedText(fix, put);
+        return writeFix(fix, put);
     };
     if (const auto error = writeOutput(out, produce, file)) {
         fail(*error);
@@ -68,6 +106,7 @@ int runFix(const std::string &out, const std::string &file, const WorkProgress &
     return 0;
 }
 
+#if QUIVENTA_HAVE_PICTURES
 int runDiff(const std::string &out, const std::string &file, const WorkProgress &reading) {
     const InputBytes input = readInput(file, reading);
     if (input.error)
@@ -93,6 +132,11 @@ int runDiff(const std::string &out, const std::string &file, const WorkProgress 
     }
     return difference.differing > 0 ? 1 : 0;
 }
+#else
+int runDiff(const std::string &, const std::string &, const WorkProgress &) {
+    return pictureOptionUnavailable("--diff");
+}
+#endif
 
 namespace {
 

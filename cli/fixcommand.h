@@ -32,4 +32,9 @@ int runFix(const std::string &out, const std::string &file,
 int runDiff(const std::string &out, const std::string &file,
             const WorkProgress &reading = WorkProgress::none());
 
+// Says on standard error that this build cannot do `what` (a picture
+// option, where the build has no libpng and libnetpbm) and gives the
+// status for it, 69.
+int pictureOptionUnavailable(const std::string &what);
+
 } // namespace quiventa

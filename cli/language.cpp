@@ -1,17 +1,27 @@
 #include "language.h"
 
+#include <string>
+
+#if QUIVENTA_HAVE_GETTEXT
 #include <libintl.h>
 
 #include <climits>
 #include <clocale>
-#include <string>
 #include <unistd.h>
+#else
+// Without GNU gettext (there is none for mingw-w64) the report is
+// English: each message as it is written.
+namespace {
+const char *dgettext(const char *, const char *message) { return message; }
+} // namespace
+#endif
 
 namespace quiventa {
 namespace {
 
 constexpr const char *kDomain = "quiventa-check";
 
+#if QUIVENTA_HAVE_GETTEXT
 // The folder of the running program, from /proc; empty when unknown.
 std::string programFolder() {
     char path[PATH_MAX];
@@ -21,6 +31,8 @@ std::string programFolder() {
     const std::string exe(path, static_cast<std::size_t>(n));
     return exe.substr(0, exe.find_last_of('/'));
 }
+
+#endif
 
 std::string translated(Message message) { return ::dgettext(kDomain, messageTemplate(message)); }
 
@@ -37,6 +49,7 @@ const char *lookedUp(const char *text) {
 } // namespace
 
 void setUpLanguage() {
+#if QUIVENTA_HAVE_GETTEXT
     // The messages' category alone: the character classes and numbers the
     // program reads stay C's.
     std::setlocale(LC_MESSAGES, "");
@@ -48,6 +61,7 @@ void setUpLanguage() {
     // ASCII under the C locale's character classes.
     ::bind_textdomain_codeset(kDomain, "UTF-8");
     ::bind_textdomain_codeset("libc", "UTF-8");
+#endif
 }
 
 const ReportLanguage &reportLanguage() {

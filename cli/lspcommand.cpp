@@ -15,7 +15,9 @@ namespace quiventa {
 int runLanguageServer() {
     // A client that goes away makes writes fail (EPIPE) rather than end
     // the process before it has seen the end of its input.
+#if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     lsp::Server server([](const std::string &body) {
         const std::string message =
             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;

@@ -59,7 +59,8 @@ private:
     const char *data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
-    std::string fallback_; // where mapping is not possible
+    void *mapping_ = nullptr; // Windows: the file-mapping object of the view
+    std::string fallback_;    // where mapping is not possible
 };
 
 // From here on, a SIGBUS (a mapped file that shrank) in this thread ends

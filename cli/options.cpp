@@ -148,6 +148,7 @@ std::variant<Options, std::string> parseOptions(int argc, char **argv) {
     return o;
 }
 
+#if QUIVENTA_HAVE_PICTURES
 std::optional<PictureFormat> renderFormat(const Options &options, std::string &why) {
     const std::optional<PictureFormat> byName = pictureFormatForPath(options.out);
     std::optional<PictureFormat> byType;
@@ -166,5 +167,7 @@ std::optional<PictureFormat> renderFormat(const Options &options, std::string &w
     }
     return byType ? byType : byName;
 }
+
+#endif
 
 } // namespace quiventa

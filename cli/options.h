@@ -40,7 +40,7 @@ std::variant<Options, std::string> parseOptions(int argc, char **argv);
 
 // The picture format --render writes: --type's, else OUT's extension's;
 // nothing (with the reason, in the user's language) when neither tells it
-// or they disagree.
+// or they disagree. Only in a build with the picture libraries.
 std::optional<PictureFormat> renderFormat(const Options &options, std::string &why);
 
 } // namespace quiventa

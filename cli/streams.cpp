@@ -1,14 +1,10 @@
 #include "streams.h"
 
 #include "language.h"
-
-#include "core/files/descriptorio.h"
+#include "streamsystem.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <unistd.h>
 
 namespace quiventa {
 namespace {
@@ -18,7 +14,7 @@ std::optional<std::string> writeStream(int stream, std::string_view bytes) {
     // any tool, unless SIGPIPE is ignored; then it is a write error.
     std::fflush(stdout);
     std::fflush(stderr);
-    if (!writeAll(stream, bytes.data(), bytes.size()))
+    if (!writeStandardBytes(stream, bytes.data(), bytes.size()))
         return cliText("write error: {0}", {worded(TemplateText{systemErrorText(errno)})});
     return std::nullopt;
 }
@@ -29,7 +25,7 @@ InputBytes readInput(const std::string &path, const WorkProgress &progress) {
     InputBytes input;
     const bool standardInput = path == "-";
     FileRead read = standardInput
-                        ? readOpenedBytes(STDIN_FILENO, "standard input", kMaxTextBytes, progress)
+                        ? readOpenedBytes(kStandardInput, "standard input", kMaxTextBytes, progress)
                         : readFileBytes(path, kMaxTextBytes, progress);
     if (read.error) {
         input.error = standardInput ? cliText("Cannot read standard input: {0}",
@@ -42,20 +38,10 @@ InputBytes readInput(const std::string &path, const WorkProgress &progress) {
     return input;
 }
 
-int standardStreamFor(const std::string &out) {
-    for (const char *name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
-        if (out == name)
-            return STDOUT_FILENO;
-    for (const char *name : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"})
-        if (out == name)
-            return STDERR_FILENO;
-    return -1;
-}
-
 SafeWriteOptions writeOptionsFor(const std::string &input) {
     SafeWriteOptions options;
     if (input == "-")
-        options.openInputs = {{STDIN_FILENO, standardInputName()}};
+        options.openInputs = {{kStandardInput, standardInputName()}};
     else
         options.inputs = {input};
     return options;
@@ -64,7 +50,7 @@ SafeWriteOptions writeOptionsFor(const std::string &input) {
 std::string nameStem(const std::string &path) {
     if (path == "-")
         return "stdin";
-    std::string stem = path.substr(path.find_last_of('/') + 1);
+    std::string stem = path.substr(nameStartOf(path));
     if (const std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0)
         stem.resize(dot);
     return stem;
@@ -86,7 +72,7 @@ std::optional<std::string> writeOutput(const std::string &out, const Produce &pr
         std::fflush(stderr);
         int error = 0;
         const bool produced = produce([stream, &error](std::string_view bytes) {
-            if (writeAll(stream, bytes.data(), bytes.size()))
+            if (writeStandardBytes(stream, bytes.data(), bytes.size()))
                 return true;
             error = errno;
             return false;

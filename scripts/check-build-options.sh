@@ -54,14 +54,15 @@ for case in "${cases[@]}"; do
 done
 # The core for Windows, cross-compiled with mingw-w64, with the check and
 # its JSON report (the standard reader needs no libX11); its tests are not
-# built there: only the system-information backends run under Wine, in
-# windows_backend_wine. Skipped when mingw-w64 is not installed.
+# built there, nor is quiventa-check, which check_wine builds and runs
+# under Wine (as windows_backend_wine and xlibreading_wine run their
+# parts). Skipped when mingw-w64 is not installed.
 mingw=x86_64-w64-mingw32-g++-posix
 if command -v "$mingw" >/dev/null; then
   echo "== the core for Windows (mingw-w64)"
   build="$root/windows-core"
   if ! cmake -S "$top" -B "$build" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER="$mingw" \
-      -DQUIVENTA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUIVENTA_BUILD_TESTS=OFF -DQUIVENTA_BUILD_CLI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
       -DQUIVENTA_WERROR="${QUIVENTA_WERROR:-OFF}" >"$build.log" 2>&1; then
     cat "$build.log"; fail "the core did not configure for Windows"

@@ -1,6 +1,7 @@
 #include "safewriter.h"
 
 #include "core/text/systemwords.h"
+#include "core/text/widename.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,7 +55,11 @@ std::string temporaryNameFor(const std::string &target) {
     thread_local std::mt19937 random{std::random_device{}()};
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+#if defined(_WIN32)
+    const std::size_t slash = target.find_last_of("/\\");
+#else
     const std::size_t slash = target.find_last_of('/');
+#endif
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     constexpr std::size_t kLongestName = 255 - 13; // room for the suffix
     if (target.size() - nameStart > kLongestName)
@@ -114,37 +119,201 @@ private:
 
 #if defined(_WIN32)
 
-long long writeSomeWindows(int fd, const char *p, std::size_t size) {
-    return ::_write(fd, p, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+std::wstring wide(const std::string &path) {
+    const std::u16string name = wideNameOfBytes(path);
+    return std::wstring(name.begin(), name.end());
 }
 
-// Windows: the temporary file, flushed, moved over the target. Links,
-// permission bits and signals are not looked after there.
+// The full path of a name: ReplaceFileW wants one (Wine's refuses a
+// relative name with ERROR_DIRECTORY).
+std::wstring fullPath(const std::wstring &name) {
+    const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return name;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return name;
+    full.resize(length);
+    return full;
+}
+
+// The errno that a Win32 error stands for, so that a failure gives the
+// words it gives on Linux.
+int errnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
+}
+
+WriteError lastErrorFailure(const std::string &path) {
+    return systemFailure(path, errnoOf(::GetLastError()));
+}
+
+// What a handle tells of the file it is open on: its identity (the
+// volume's serial number and the index there) and its attributes.
+struct FileFacts {
+    DWORD volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    DWORD type = FILE_TYPE_UNKNOWN;
+    bool sameFileAs(const FileFacts &other) const {
+        return volume == other.volume && index == other.index;
+    }
+};
+
+std::optional<FileFacts> factsOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    FileFacts facts;
+    facts.type = ::GetFileType(handle);
+    if (facts.type != FILE_TYPE_DISK)
+        return facts;
+    if (!::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    facts.volume = info.dwVolumeSerialNumber;
+    facts.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    facts.attributes = info.dwFileAttributes;
+    return facts;
+}
+
+// The file a name leads to (through links, as the writer writes it), with
+// no access to its content and sharing everything.
+std::optional<FileFacts> factsOf(const std::string &path) {
+    const HANDLE handle =
+        ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<FileFacts> facts = factsOf(handle);
+    ::CloseHandle(handle);
+    return facts;
+}
+
+long long writeSomeWindows(int fd, const char *p, std::size_t size) {
+    DWORD written = 0;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (!::WriteFile(handle, p, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &written,
+                     nullptr)) {
+        errno = errnoOf(::GetLastError());
+        return -1;
+    }
+    return written;
+}
+
+// Windows: the refusals of Linux where Windows has the same thing (a
+// folder, a device, an input, the read-only attribute), then the content
+// to a temporary file beside the target, flushed to the disk, which takes
+// the target's place: ReplaceFileW for a file that exists, so that it
+// keeps its attributes, its security descriptor and its creation time;
+// MoveFileExW for a new one. A link is followed as the system opens it.
+// No signal handlers: a Windows console program ended by Ctrl+C may
+// leave the temporary file.
 std::optional<WriteError> writeOnWindows(const std::string &path,
                                          const std::function<bool(WriteSink &)> &produce,
+                                         const SafeWriteOptions &options,
                                          const std::string &produceFailure) {
+    if (path.empty() || path.back() == '/' || path.back() == '\\')
+        return failure(WriteError::Kind::NotRegular, path,
+                       {QUIVENTA_NOOP("FileMessage", "it is a folder, not a file")});
+    const std::optional<FileFacts> existing = factsOf(path);
+    if (existing) {
+        if (existing->type != FILE_TYPE_DISK)
+            return failure(
+                WriteError::Kind::NotRegular, path,
+                {QUIVENTA_NOOP("FileMessage",
+                               "it is not a regular file (a device, a FIFO or a socket)")});
+        if (existing->attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return failure(WriteError::Kind::NotRegular, path,
+                           {QUIVENTA_NOOP("FileMessage", "it is a folder, not a file")});
+        const auto sameAsInput = [&](const std::string &input) {
+            return failure(
+                WriteError::Kind::SameAsInput, path,
+                {QUIVENTA_NOOP("FileMessage", "it is the file being read ({0})"), {input}});
+        };
+        for (const std::string &input : options.inputs)
+            if (const auto in = factsOf(input);
+                in && in->type == FILE_TYPE_DISK && in->sameFileAs(*existing))
+                return sameAsInput(input);
+        for (const auto &[descriptor, name] : options.openInputs)
+            if (const auto in = factsOf(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)));
+                in && in->type == FILE_TYPE_DISK && in->sameFileAs(*existing))
+                return sameAsInput(name);
+        if (existing->attributes & FILE_ATTRIBUTE_READONLY)
+            return failure(WriteError::Kind::ReadOnly, path,
+                           {QUIVENTA_NOOP("FileMessage", "it is read-only")});
+    } else if (const DWORD error = ::GetLastError();
+               error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+        return systemFailure(path, errnoOf(error));
+    }
+
     const std::string temporary = temporaryNameFor(path);
-    const int fd =
-        ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
-    if (fd < 0)
+    const std::wstring temporaryName = wide(temporary);
+    const HANDLE handle = ::CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastErrorFailure(path);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        ::DeleteFileW(temporaryName.c_str());
         return systemFailure(path, errno);
+    }
     FileSink sink(fd, writeSomeWindows);
     const bool produced = produce(sink);
-    const bool written = produced && sink.flush() && ::_commit(fd) == 0;
-    const int error = sink.error() ? sink.error() : errno;
+    const bool written = produced && sink.flush();
+    const bool flushed = written && ::FlushFileBuffers(handle);
+    const int error = sink.error() ? sink.error() : errnoOf(::GetLastError());
     const bool closed = ::_close(fd) == 0;
-    if (!produced || !written || !closed) {
-        ::_unlink(temporary.c_str());
+    if (!produced || !flushed || !closed) {
+        ::DeleteFileW(temporaryName.c_str());
         if (!produced && !sink.error())
             return failure(WriteError::Kind::Failed, path, {produceFailure});
         return systemFailure(path, error);
     }
-    if (!MoveFileExA(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::_unlink(temporary.c_str());
-        return failure(WriteError::Kind::Failed, path,
-                       {QUIVENTA_NOOP("FileMessage", "the file could not be replaced")});
+    const std::wstring target = wide(path);
+    // The attributes a user sets (hidden, system, not indexed) go onto the
+    // new file first: ReplaceFileW keeps them on Windows, but not every
+    // implementation of it does (Wine's does not), nor does MoveFileExW.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (existing && (existing->attributes & kKept))
+        ::SetFileAttributesW(temporaryName.c_str(),
+                             existing->attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE));
+    const bool replaced =
+        (existing && ::ReplaceFileW(fullPath(target).c_str(), fullPath(temporaryName).c_str(),
+                                    nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+        ::MoveFileExW(temporaryName.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) {
+        WriteError why = lastErrorFailure(path);
+        ::DeleteFileW(temporaryName.c_str());
+        return why;
     }
     return std::nullopt;
 }
@@ -604,8 +773,7 @@ std::optional<WriteError> writeFileSafely(const std::string &path,
                                           const SafeWriteOptions &options,
                                           const std::string &produceFailure) {
 #if defined(_WIN32)
-    (void)options;
-    return writeOnWindows(path, produce, produceFailure);
+    return writeOnWindows(path, produce, options, produceFailure);
 #else
     return writeOnPosix(path, produce, options, produceFailure);
 #endif

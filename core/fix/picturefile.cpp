@@ -6,14 +6,6 @@
 
 namespace quiventa {
 
-InputKind inputKindOf(std::string_view bytes) {
-    if (looksLikePng(bytes))
-        return InputKind::Png;
-    if (looksLikePnm(bytes))
-        return InputKind::Pnm;
-    return InputKind::Xbm;
-}
-
 std::optional<Bitmap> readPictureFile(std::string_view bytes, std::string &error) {
     TemplateText why;
     std::optional<Bitmap> bitmap = readPictureFile(bytes, why);

@@ -3,18 +3,13 @@
 #pragma once
 
 #include "core/fix/fixtext.h"
+#include "core/fix/inputkind.h"
 
 #include <functional>
 #include <optional>
 #include <string_view>
 
 namespace quiventa {
-
-enum class InputKind { Xbm, Png, Pnm };
-
-// What the bytes are, by their first bytes: PNG's signature, "P1" to
-// "P6", else XBM text.
-InputKind inputKindOf(std::string_view bytes);
 
 // The picture of a PNG or PNM file, refused beyond the pen's reach: on
 // failure nothing, with the reason in English, or as a text to word.

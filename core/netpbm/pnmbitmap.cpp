@@ -62,10 +62,6 @@ bool readRows(std::FILE *file, Bitmap &bitmap, int maxWidth, int maxHeight, bool
 
 } // namespace
 
-bool looksLikePnm(std::string_view bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6';
-}
-
 std::optional<Bitmap> readPnmBitmap(std::string_view bytes, int maxWidth, int maxHeight,
                                     TemplateText &error) {
     const std::lock_guard lock(netpbmLock);

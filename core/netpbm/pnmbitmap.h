@@ -11,9 +11,6 @@
 
 namespace quiventa {
 
-// Whether the bytes start as a PBM, PGM or PPM file does (P1 to P6).
-bool looksLikePnm(std::string_view bytes);
-
 // The pixels of the file's first picture: a pixel is black when it is
 // dark (luma 0.299 R + 0.587 G + 0.114 B below half of the file's
 // maximum value; a PBM's black pixels are black), else white. A picture

@@ -199,10 +199,6 @@ bool readRows(png_structp png, png_infop info, int maxWidth, int maxHeight, Bitm
 
 } // namespace
 
-bool looksLikePng(std::string_view bytes) {
-    return bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
-}
-
 std::optional<Bitmap> readPngBitmap(std::string_view bytes, int maxWidth, int maxHeight,
                                     TemplateText &error) {
     Source source;

@@ -11,9 +11,6 @@
 
 namespace quiventa {
 
-// Whether the bytes start with the PNG signature.
-bool looksLikePng(std::string_view bytes);
-
 // The pixels of a PNG file, by its stored sample values: a pixel is black
 // when it is at least half opaque (2 alpha >= full scale: 128 or more of
 // 255) and dark (2 luma < full scale, luma 0.299 R + 0.587 G + 0.114 B;

@@ -3,6 +3,7 @@
 #include "core/text/pastedtext.h"
 #include "core/text/systemwords.h"
 #include "core/text/textlimit.h"
+#include "core/text/widename.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -26,14 +28,22 @@ namespace {
 // Windows has neither O_NONBLOCK nor O_CLOEXEC; its files are opened
 // binary so that no CR is taken away.
 constexpr int kOpenFlags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
-int openFile(const std::string &path) { return ::_open(path.c_str(), kOpenFlags); }
+// Names are the bytes of their UTF-16 (widename.h), opened through the
+// wide calls: every name, whatever the system's code page.
+std::wstring wide(const std::string &path) {
+    const std::u16string name = wideNameOfBytes(path);
+    return std::wstring(name.begin(), name.end());
+}
+int openFile(const std::string &path) { return ::_wopen(wide(path).c_str(), kOpenFlags); }
 long long readSome(int fd, char *buffer, std::size_t size) {
     return ::_read(fd, buffer, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
 }
 int closeFile(int fd) { return ::_close(fd); }
 using StatBuffer = struct ::_stat64;
 int statOpened(int fd, StatBuffer &st) { return ::_fstat64(fd, &st); }
-int statPath(const std::string &path, StatBuffer &st) { return ::_stat64(path.c_str(), &st); }
+int statPath(const std::string &path, StatBuffer &st) {
+    return ::_wstat64(wide(path).c_str(), &st);
+}
 bool isFolder(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFDIR; }
 bool isRegular(const StatBuffer &st) { return (st.st_mode & _S_IFMT) == _S_IFREG; }
 #else
@@ -132,19 +142,72 @@ OpenedFile::OpenedFile(OpenedFile &&other) noexcept
 
 namespace {
 
+#if defined(_WIN32)
+// Windows' stat gives no file index and, for an open file, no drive: a
+// file's identity is its volume's serial number and its index there, as
+// the handle tells them, and its time the last write's (100 ns units).
+std::optional<FileStamp> stampOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    const auto joined = [](DWORD high, DWORD low) {
+        return (static_cast<unsigned long long>(high) << 32) | low;
+    };
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = joined(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = static_cast<long long>(joined(info.nFileSizeHigh, info.nFileSizeLow));
+    const unsigned long long written =
+        joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    stamp.modifiedSeconds = static_cast<long long>(written / 10000000);
+    stamp.modifiedNanoseconds = static_cast<long long>(written % 10000000 * 100);
+    return stamp;
+}
+// What stat tells, where the handle tells nothing: Wine's standard input
+// redirected from a file gives no information by its handle.
+FileStamp stampFrom(const StatBuffer &st) {
+    FileStamp stamp;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.modifiedSeconds = static_cast<long long>(st.st_mtime);
+    return stamp;
+}
+std::optional<FileStamp> stampOfOpened(int fd, const StatBuffer &st) {
+    if (auto stamp = stampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))))
+        return stamp;
+    return stampFrom(st);
+}
+// The identity of the file `path` names now, with no access to its content
+// and sharing everything, so that nobody else's use of it is disturbed.
+std::optional<FileStamp> stampOfPath(const std::string &path) {
+    const HANDLE handle =
+        ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<FileStamp> stamp = stampOfHandle(handle);
+    ::CloseHandle(handle);
+    return stamp;
+}
+#else
 FileStamp stampFrom(const StatBuffer &st) {
     FileStamp stamp;
     stamp.device = static_cast<unsigned long long>(st.st_dev);
     stamp.inode = static_cast<unsigned long long>(st.st_ino);
     stamp.size = static_cast<long long>(st.st_size);
-#if defined(_WIN32)
-    stamp.modifiedSeconds = static_cast<long long>(st.st_mtime);
-#else
     stamp.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
     stamp.modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-#endif
     return stamp;
 }
+std::optional<FileStamp> stampOfOpened(int, const StatBuffer &st) { return stampFrom(st); }
+std::optional<FileStamp> stampOfPath(const std::string &path) {
+    StatBuffer st{};
+    if (statPath(path, st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
+}
+#endif
 
 // The most read in one call, so that a stop is seen within a few
 // milliseconds of a large file's reading.
@@ -206,7 +269,7 @@ std::optional<FileStamp> stampOf(int descriptor) {
     StatBuffer st{};
     if (statOpened(descriptor, st) != 0)
         return std::nullopt;
-    return stampFrom(st);
+    return stampOfOpened(descriptor, st);
 }
 
 bool changedSince(int descriptor, const FileStamp &opened, const std::string &path) {
@@ -216,10 +279,8 @@ bool changedSince(int descriptor, const FileStamp &opened, const std::string &pa
     if (path.empty())
         return false;
     // Replaced by another file (renamed over it) or removed.
-    StatBuffer named{};
-    return statPath(path, named) != 0 ||
-           static_cast<unsigned long long>(named.st_dev) != opened.device ||
-           static_cast<unsigned long long>(named.st_ino) != opened.inode;
+    const std::optional<FileStamp> named = stampOfPath(path);
+    return !named || named->device != opened.device || named->inode != opened.inode;
 }
 
 OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
@@ -250,7 +311,10 @@ OpenedFile openRegularFile(const std::string &path, std::size_t limit) {
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit)
         return fail(tooLargeError(path, limit));
     file.size = static_cast<std::size_t>(st.st_size);
-    file.stamp = stampFrom(st);
+    const std::optional<FileStamp> stamp = stampOfOpened(file.descriptor, st);
+    if (!stamp)
+        return fail(errorFromErrno(errno, path));
+    file.stamp = *stamp;
     return file;
 }
 
@@ -278,7 +342,9 @@ FileRead readOpenedBytes(int descriptor, const std::string &name, std::size_t li
         return failedRead(std::move(result), tooLargeError(name, limit));
     if (auto error = readToEnd(descriptor, name, sizeHint, limit, progress, result.bytes))
         return failedRead(std::move(result), std::move(*error));
-    if (regular && changedSince(descriptor, stampFrom(st), {}))
+    const std::optional<FileStamp> stamp =
+        regular ? stampOfOpened(descriptor, st) : std::optional<FileStamp>();
+    if (regular && (!stamp || changedSince(descriptor, *stamp, {})))
         return failedRead(std::move(result),
                           errorFor(FileError::Kind::Changed, name, {kChangedWhileRead}));
     return result;

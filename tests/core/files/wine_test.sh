@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The safe writer and the file reading built for Windows with the mingw-w64
+# cross compiler, with a self-checking console test
+# (safewriter_windows_test.cpp) run under Wine in a fresh prefix that is
+# deleted afterwards.
+# Usage: wine_test.sh SOURCE_DIR
+set -euo pipefail
+top=$(cd "${1:?source folder}" && pwd)
+cxx=x86_64-w64-mingw32-g++-posix
+for tool in "$cxx" wine wineserver; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIP: $tool is missing (scripts/packages/windows.txt; scripts/install-deps.sh windows)"; exit 77; }
+done
+
+# A fresh prefix, made while the program compiles.
+source "$top/tests/support/wineprefix.sh"
+sources=(tests/core/files/safewriter_windows_test.cpp core/files/safewriter.cpp
+         core/text/widename.cpp core/text/textfile.cpp core/text/pastedtext.cpp
+         core/work/workprogress.cpp)
+objects=()
+pids=()
+for source in "${sources[@]}"; do
+  object="$tmp/$(basename "$source" .cpp).o"
+  "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -I"$top" -c "$top/$source" -o "$object" &
+  pids+=($!)
+  objects+=("$object")
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+"$cxx" -static -o "$tmp/safewriter_windows_test.exe" "${objects[@]}"
+if ! wait "$boot"; then
+  cat "$tmp/wineboot.log"
+  exit 1
+fi
+mkdir "$tmp/work"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine "$tmp/safewriter_windows_test.exe" "$(winpath "$tmp/work")" </dev/null | tr -d '\r'
