@@ -1,6 +1,7 @@
 #include "xbmtextbox.h"
 
 #include "core/text/pastedtext.h"
+#include "shell/pastedbytes.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -325,10 +326,22 @@ void XbmTextBox::cut() {
 
 void XbmTextBox::deleteSelection() { control_.deleteSelection(); }
 
-void XbmTextBox::paste() {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (data && data->hasText())
-        insertPasted(data->text());
+void XbmTextBox::paste() { pasteFrom(QApplication::clipboard()->mimeData()); }
+
+// The clipboard's UTF-8 bytes go into the box's form directly where its
+// owner offers them: a large paste then never exists as a QString.
+void XbmTextBox::pasteFrom(const QMimeData *data) {
+    if (!data || !data->hasText())
+        return;
+    if (std::optional<QByteArray> bytes = pastedbytes::utf8Text(*data)) {
+        std::string stored = pastedbytes::storedText(*bytes);
+        bytes.reset(); // released before the box takes the text over
+        replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
+        return;
+    }
+    std::string stored = ::stored(data->text());
+    pastedbytes::fitToSize(stored);
+    replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
 }
 
 // Dropped text goes in where it is dropped, as a paste there would, and is
@@ -767,9 +780,7 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
     QClipboard *clipboard = QApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         control_.moveCaret(positionAt(event->position()), false);
-        const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
-        if (data && data->hasText())
-            insertPasted(data->text());
+        pasteFrom(clipboard->mimeData(QClipboard::Selection));
         event->accept();
         return;
     }

@@ -1,0 +1,33 @@
+#include "pastedbytes.h"
+
+#include "core/text/pastedtext.h"
+
+#include <QMimeData>
+
+namespace pastedbytes {
+
+std::optional<QByteArray> utf8Text(const QMimeData &data) {
+    const QString utf8Plain = QStringLiteral("text/plain;charset=utf-8");
+    if (data.hasFormat(utf8Plain))
+        return data.data(utf8Plain);
+    // Qt's X11 back end gives the UTF8_STRING target (all that xclip and
+    // xsel offer) only as a QString: text() is the way to it.
+    return std::nullopt;
+}
+
+void fitToSize(std::string &text) {
+    if (text.capacity() - text.size() > text.size() / 64 + 4096)
+        text.shrink_to_fit();
+}
+
+std::string storedText(const QByteArray &bytes) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string storage;
+    const std::string_view text = quiventa::textAsPastedView(view, storage);
+    if (text.data() == view.data())
+        return std::string(text);
+    fitToSize(storage);
+    return storage;
+}
+
+} // namespace pastedbytes

@@ -1,0 +1,29 @@
+// The text that a paste takes from the clipboard, as the UTF-8 bytes its
+// owner offers, so that a large paste reaches the box without passing
+// through a QString (two bytes a character, then converted back).
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+#include <string>
+
+class QMimeData;
+
+namespace pastedbytes {
+
+// The UTF-8 bytes of the text in `data`, read the way QMimeData::text()
+// reads them first: "text/plain;charset=utf-8", which Qt's and GTK's
+// programs offer. Nothing where the text is only to be had from text()
+// (X11's UTF8_STRING alone, as xclip offers it; another encoding; an
+// in-process QMimeData).
+std::optional<QByteArray> utf8Text(const QMimeData &data);
+
+// The box's own form of those bytes (textAsPasted), the size of the text.
+std::string storedText(const QByteArray &bytes);
+
+// Gives back the room a conversion into the box's form left behind the
+// text, where it is more than a little: a large paste is kept as long as
+// it stays in the box, and the room would stay resident with it.
+void fitToSize(std::string &text);
+
+} // namespace pastedbytes
