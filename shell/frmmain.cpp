@@ -160,6 +160,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     recheck_->setObjectName("recheckWork");
     connect(Text1, &XbmTextBox::textEdited, this, &frmMain::followEdit);
 
+    packTimer_ = new QTimer(this);
+    packTimer_->setSingleShot(true);
+    packTimer_->setInterval(0);
+    connect(packTimer_, &QTimer::timeout, this, &frmMain::packLastImage);
+
     // Initialize: the window object exists, before it is shown.
     paintBackground();
 }
@@ -178,6 +183,7 @@ void frmMain::Command1_Click() {
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
     // Read where the box holds it: the same text, unchanged since.
     drawDecoded(quiventa::parseXbmText(Text1->textView()));
 }
@@ -191,8 +197,11 @@ void frmMain::drawDecoded(quiventa::XbmDigits image) {
     // The rows painted: every full row moves the pen down, a last partial
     // row leaves it to the right.
     lastImageSize_ = QSize(image.width, penY + (penX > 0 ? 1 : 0));
-    // Kept for Save and Copy; a move, so the click costs nothing more.
+    // Kept for Save and Copy; a move, so the click costs nothing more. It
+    // is packed once the click is over.
     lastImage_ = std::make_shared<const quiventa::XbmDigits>(std::move(image));
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
+    packTimer_->start();
     // Every digit paints four pixels, so any digit gives a picture.
     const bool painted = !lastImage_->digits.empty();
     saveAction_->setEnabled(painted);
@@ -200,6 +209,29 @@ void frmMain::drawDecoded(quiventa::XbmDigits image) {
     QAccessibleEvent described(canvas_, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
 }
+
+void frmMain::packLastImage() {
+    if (lastImage_->digits.empty())
+        return;
+    packedImage_ =
+        std::make_shared<const quiventa::PackedDigits>(quiventa::packDigits(*lastImage_));
+    const std::size_t digits = lastImage_->digits.size();
+    lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    if (digits >= MemoryReturn::kLargeBytes)
+        memoryReturn_->soon();
+}
+
+std::size_t frmMain::lastImageDigits() const {
+    return lastImage_->digits.empty() ? packedImage_->digitCount() : lastImage_->digits.size();
+}
+
+std::shared_ptr<const quiventa::XbmDigits> frmMain::keptImage() const {
+    if (!lastImage_->digits.empty() || packedImage_->empty())
+        return lastImage_;
+    return std::make_shared<const quiventa::XbmDigits>(quiventa::unpackDigits(*packedImage_));
+}
+
+quiventa::XbmDigits frmMain::lastImage() const { return *keptImage(); }
 
 QRect frmMain::pictureArea() const { return QRect(0, 0, width(), Label1->y()); }
 
@@ -579,6 +611,7 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
         return;
     }
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
     drawDecoded(std::move(opened.image));
 }
 
@@ -604,7 +637,7 @@ void frmMain::openWithDialog() {
 }
 
 void frmMain::saveImageAs() {
-    if (lastImage_->digits.empty() || refusedWhileBusy())
+    if (lastImageDigits() == 0 || refusedWhileBusy())
         return;
     NameKeepingDialog dialog(this, tr("Save Image As"), opened_.folder());
     dialog.setObjectName("saveDialog");
@@ -637,26 +670,31 @@ void frmMain::saveImageAs() {
     };
     // Each digit paints four pixels; a picture of a few megabytes' digits
     // takes a while to paint again and to write.
-    if (lastImage_->digits.size() >= BackgroundWork::kLargeBytes) {
+    if (lastImageDigits() >= BackgroundWork::kLargeBytes) {
+        // Unpacked off the window's thread too.
         work_->start<QString>(
             tr("Saving %1...").arg(QFileInfo(path).fileName()),
-            [image = lastImage_, path](const quiventa::WorkProgress &progress) {
+            [image = lastImage_, packed = packedImage_,
+             path](const quiventa::WorkProgress &progress) {
                 QString error;
-                pictureexport::save(*image, path, error, progress);
+                if (image->digits.empty())
+                    pictureexport::save(quiventa::unpackDigits(*packed), path, error, progress);
+                else
+                    pictureexport::save(*image, path, error, progress);
                 return error;
             },
             failed);
         return;
     }
     QString error;
-    pictureexport::save(*lastImage_, path, error);
+    pictureexport::save(*keptImage(), path, error);
     failed(error);
 }
 
 void frmMain::copyImage() {
-    if (lastImage_->digits.empty())
+    if (lastImageDigits() == 0)
         return;
-    const QImage picture = pictureexport::toImage(*lastImage_);
+    const QImage picture = pictureexport::toImage(*keptImage());
     if (picture.isNull()) {
         // Only a picture too large for the memory at hand gives none.
         showFileError(tr("Cannot Copy Image"), tr("The picture is too large to copy."));

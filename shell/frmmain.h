@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/text/xbmtextbuffer.h"
+#include "core/xbm/packeddigits.h"
 #include "core/xbm/xbmreader.h"
 #include "shell/openedfile.h"
 
@@ -49,7 +50,7 @@ public:
     std::string_view lastText() const { return pastedText.text(); }
     std::size_t lastTextSize() const { return pastedText.size(); }
     // The image that "Draw Image" decoded and painted last (empty before).
-    const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
+    quiventa::XbmDigits lastImage() const;
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
     // Opens it at the picture area's corner, as the Menu key does.
@@ -168,9 +169,19 @@ private:
 
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
-    // Shared with a save that runs off the window's thread meanwhile.
+    // Held as decoded only until the click is over, then packed into half
+    // the room (the digits of a 13 MB text are 4 MB). Shared with a save
+    // that runs off the window's thread meanwhile.
     std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
         std::make_shared<const quiventa::XbmDigits>();
+    std::shared_ptr<const quiventa::PackedDigits> packedImage_ =
+        std::make_shared<const quiventa::PackedDigits>();
+    QTimer *packTimer_;
+    void packLastImage();
+    // Whether a picture is kept, and the number of its digits.
+    std::size_t lastImageDigits() const;
+    // The kept picture decoded, wherever it is held now.
+    std::shared_ptr<const quiventa::XbmDigits> keptImage() const;
     // The file opened last, and the command line's file's picture.
     OpenedFile opened_;
     // The program's own menus and dialogs over the window.
