@@ -20,6 +20,7 @@
 #include "shell/namekeepingdialog.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
+#include "shell/programicon.h"
 #include "shell/programwindow.h"
 #include "shell/textfix.h"
 #include "shell/transientcover.h"
@@ -62,6 +63,9 @@ constexpr QSize kClientSize(455, 385);
 // How long the edits of Text1 pause before the open Check window checks it
 // again: long enough not to check between the keys of a word.
 constexpr int kRecheckDelayMs = 300;
+// The picture drawn is packed this long after the click, once it is on
+// the screen and the window has nothing else to do.
+constexpr int kPackDelayMs = 200;
 
 // The busy pointer while a text is read in or checked on the window's
 // thread (texts too small for BackgroundWork).
@@ -87,7 +91,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);
-    setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    setWindowIcon(programicon::icon());
     resize(kClientSize);
     setFocusPolicy(Qt::NoFocus);
     canvas_ = new Canvas(this);
@@ -162,7 +166,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
 
     packTimer_ = new QTimer(this);
     packTimer_->setSingleShot(true);
-    packTimer_->setInterval(0);
+    packTimer_->setInterval(kPackDelayMs);
     connect(packTimer_, &QTimer::timeout, this, &frmMain::packLastImage);
 
     // Initialize: the window object exists, before it is shown.
