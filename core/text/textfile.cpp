@@ -280,9 +280,17 @@ TextFile readTextFile(const std::string &path, const WorkProgress &progress) {
     file.error = std::move(read.error);
     if (!file.error) {
         progress.checkpoint(9, 10);
-        textAsPasted(read.bytes.view(), file.text);
-        if (file.text != read.bytes.view())
-            file.bytes = std::string(read.bytes.view());
+        const std::string_view bytes = read.bytes.view();
+        // The usual file is already the text: one copy, faster than the
+        // conversion (which also touches room it may need), and exactly
+        // the text's size.
+        if (isOwnText(bytes)) {
+            file.text.assign(bytes);
+        } else {
+            textAsPasted(bytes, file.text);
+            if (file.text != bytes)
+                file.bytes = std::string(bytes);
+        }
         progress.checkpoint(10, 10);
     }
     return file;
