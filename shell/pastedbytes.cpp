@@ -6,14 +6,19 @@
 
 namespace pastedbytes {
 
+namespace {
+QString utf8Plain() { return QStringLiteral("text/plain;charset=utf-8"); }
+} // namespace
+
 std::optional<QByteArray> utf8Text(const QMimeData &data) {
-    const QString utf8Plain = QStringLiteral("text/plain;charset=utf-8");
-    if (data.hasFormat(utf8Plain))
-        return data.data(utf8Plain);
+    if (data.hasFormat(utf8Plain()))
+        return data.data(utf8Plain());
     // Qt's X11 back end gives the UTF8_STRING target (all that xclip and
     // xsel offer) only as a QString: text() is the way to it.
     return std::nullopt;
 }
+
+bool offersText(const QMimeData &data) { return data.hasText() || data.hasFormat(utf8Plain()); }
 
 void fitToSize(std::string &text) {
     if (text.capacity() - text.size() > text.size() / 64 + 4096)

@@ -18,6 +18,10 @@ namespace pastedbytes {
 // in-process QMimeData).
 std::optional<QByteArray> utf8Text(const QMimeData &data);
 
+// Whether `data` has text to paste, without fetching it: hasText(), or
+// text/plain;charset=utf-8 alone, which hasText() does not count.
+bool offersText(const QMimeData &data);
+
 // The box's own form of those bytes (textAsPasted), the size of the text.
 std::string storedText(const QByteArray &bytes);
 

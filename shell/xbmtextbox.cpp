@@ -331,14 +331,17 @@ void XbmTextBox::paste() { pasteFrom(QApplication::clipboard()->mimeData()); }
 // The clipboard's UTF-8 bytes go into the box's form directly where its
 // owner offers them: a large paste then never exists as a QString.
 void XbmTextBox::pasteFrom(const QMimeData *data) {
-    if (!data || !data->hasText())
+    if (!data)
         return;
+    // Also where UTF-8 text is all that is offered (see offersText).
     if (std::optional<QByteArray> bytes = pastedbytes::utf8Text(*data)) {
         std::string stored = pastedbytes::storedText(*bytes);
         bytes.reset(); // released before the box takes the text over
         replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
         return;
     }
+    if (!data->hasText())
+        return;
     std::string stored = ::stored(data->text());
     pastedbytes::fitToSize(stored);
     replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
@@ -882,8 +885,8 @@ void XbmTextBox::contextMenuEvent(QContextMenuEvent *event) {
         action->setEnabled(enabled);
     };
     const bool text = !isEmpty();
-    const bool clipboardText =
-        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    const bool clipboardText = QApplication::clipboard()->mimeData() &&
+                               pastedbytes::offersText(*QApplication::clipboard()->mimeData());
     add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &XbmTextBox::undo);
     add(tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &XbmTextBox::redo);
     menu.addSeparator();

@@ -155,6 +155,9 @@ private slots:
         QCOMPARE(pastedbytes::utf8Text(plain), std::nullopt);
         QMimeData none;
         QCOMPARE(pastedbytes::utf8Text(none), std::nullopt);
+        QVERIFY(pastedbytes::offersText(utf8));
+        QVERIFY(pastedbytes::offersText(plain));
+        QVERIFY(!pastedbytes::offersText(none));
     }
 
 private:
