@@ -44,9 +44,10 @@ echo
 # ---------------------------------------------------------------- benchmarks
 # The gestures in Text1 run on their own under Xvfb (below).
 json="$data/benchmarks.json"
-skipped='BM_GesturesAfterDrawImage'
+skipped='BM_GesturesAfterDrawImage|BM_CheckWindowBesideCli'
 [[ $skip_slow == 1 ]] && skipped='BM_GesturesAfterDrawImage|Huge|CheckWindow|CheckKeeps'
-rm -f "$data"/{benchmarks,gestures}.json "$data"/{cliratios,startratio,checkrender,picturefix}.txt
+rm -f "$data"/{benchmarks,gestures,checkwindow}.json \
+    "$data"/{cliratios,startratio,checkrender,picturefix,pastememory-13,pastememory-212}.txt
 "$bin/quiventa_bench" --benchmark_filter="-$skipped" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
     2>/dev/null | grep -v -E '_(mean|stddev|cv) '
@@ -122,6 +123,19 @@ x11_line=$(x11_paste "$data/one-line.txt")
 echo "$x11_line"
 x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
 x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
+echo
+
+# ------------------ the window's resident size after a real paste and a click
+# xclip owns the clipboard with the text, Ctrl+V into Text1, "Draw Image",
+# then idle: the resident size above the empty program's, over the text's.
+x11_memory() {
+    "$top/scripts/with-xvfb.sh" "$top/bench/x11pastememory.sh" "$build/app/quiventa" "$1" 2>/dev/null
+}
+x11_memory "$data/large.xbm" | tee "$data/pastememory-13.txt" || true
+if [[ $skip_slow != 1 ]]; then
+    [[ -f "$data/huge.xbm" ]] || "$bin/quiventa_makeinput" "$data/huge.xbm" 16384 16384
+    x11_memory "$data/huge.xbm" | tee "$data/pastememory-212.txt" || true
+fi
 echo
 
 # ------------------------- a click and a start with the file, in the window
@@ -305,6 +319,18 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
             }'
     done
 } | tee "$data/gestures.txt"
+
+# ------------------------- Check... against the command line's check (own run)
+# Each iteration runs quiventa-check on the text's file, then Check... in the
+# window until its findings and pictures show (BM_CheckWindowBesideCli).
+echo
+if [[ $skip_slow == 1 ]]; then
+    echo "Check... against quiventa-check: left out (SKIP_SLOW=1)"
+else
+    "$bin/quiventa_bench" --benchmark_filter=BM_CheckWindowBesideCli \
+        --benchmark_out="$data/checkwindow.json" --benchmark_out_format=json 2>/dev/null |
+        grep BM_ || true
+fi
 
 # ------------------------------------ the command line against its peers
 # quiventa-check FILE against Xlib alone, --render OUT.png against Qt, with
