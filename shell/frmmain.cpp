@@ -467,11 +467,26 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 // exposure only, since a window that is never activated (Wayland without an
 // activation token, X11 without a window manager or with focus-stealing
 // prevention) must show it too.
+struct frmMain::OpenedText {
+    std::optional<quiventa::FileError> error;
+    std::string stored; // in Text1's own form
+    std::string bytes;  // the file's, where they are not that text
+    quiventa::XbmDigits image;
+};
+
 void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
         !textfix::mayBePictureFile(path)) {
-        opened_.startFileLarge(path);
+        // Read beside the window's own start; shown once it is exposed.
+        readLargeFile(path, [this, path](OpenedText &&opened) {
+            if (exposedOnce_) {
+                showOpened(path, std::move(opened));
+                return;
+            }
+            heldStartFile_ = std::make_unique<OpenedText>(std::move(opened));
+            heldStartPath_ = path;
+        });
     } else if (std::optional<QString> error = loadFile(path)) {
         opened_.startFileFailed(*error);
     } else {
@@ -486,16 +501,21 @@ void frmMain::openStartFile(const QString &path) {
 // system delivers together with it have been handled, so that none of them
 // covers the picture.
 void frmMain::onExposed() {
+    exposedOnce_ = true;
+    if (heldStartFile_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::unique_ptr<OpenedText> held = std::move(heldStartFile_))
+                    showOpened(heldStartPath_, std::move(*held));
+            },
+            Qt::QueuedConnection);
     std::optional<QString> message;
-    QString largeFile;
-    const bool draw = opened_.exposed(message, largeFile);
+    const bool draw = opened_.exposed(message);
     if (message)
         QMetaObject::invokeMethod(
             this, [this, message = *message] { showFileError(tr("Cannot Open File"), message); },
             Qt::QueuedConnection);
-    if (!largeFile.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, largeFile] { openFile(largeFile); }, Qt::QueuedConnection);
     if (draw)
         QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
 }
@@ -541,13 +561,6 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
     return std::nullopt;
 }
 
-struct frmMain::OpenedText {
-    std::optional<quiventa::FileError> error;
-    std::string stored; // in Text1's own form
-    std::string bytes;  // the file's, where they are not that text
-    quiventa::XbmDigits image;
-};
-
 // One long request at a time: Check..., Open and Save wait for none, and
 // are refused while another (of any size) is still being worked on.
 bool frmMain::refusedWhileBusy() const {
@@ -564,29 +577,9 @@ bool frmMain::openFile(const QString &path) {
     // is small beside it) is made at once.
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
-        !textfix::mayBePictureFile(path)) {
-        const std::string name = nativefilename::toNativeString(path);
-        const bool started = work_->start<OpenedText>(
-            tr("Opening %1...").arg(info.fileName()),
-            [name](const quiventa::WorkProgress &progress) {
-                OpenedText opened;
-                quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
-                if (file.error) {
-                    opened.error = std::move(file.error);
-                    return opened;
-                }
-                // Already Text1's form (readTextFile converts as a paste
-                // does), and what "Draw Image" would decode from it.
-                opened.stored = std::move(file.text);
-                opened.bytes = std::move(file.bytes);
-                progress.checkpoint(8, 10);
-                opened.image = quiventa::parseXbmText(opened.stored);
-                progress.checkpoint(10, 10);
-                return opened;
-            },
-            [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
-        return started;
-    }
+        !textfix::mayBePictureFile(path))
+        return readLargeFile(
+            path, [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
     if (const std::optional<QString> error = loadFile(path)) {
         showFileError(tr("Cannot Open File"), *error);
         return false;
@@ -594,6 +587,29 @@ bool frmMain::openFile(const QString &path) {
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
+}
+
+bool frmMain::readLargeFile(const QString &path, std::function<void(OpenedText &&)> done) {
+    const std::string name = nativefilename::toNativeString(path);
+    return work_->start<OpenedText>(
+        tr("Opening %1...").arg(QFileInfo(path).fileName()),
+        [name](const quiventa::WorkProgress &progress) {
+            OpenedText opened;
+            quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
+            if (file.error) {
+                opened.error = std::move(file.error);
+                return opened;
+            }
+            // Already Text1's form (readTextFile converts as a paste
+            // does), and what "Draw Image" would decode from it.
+            opened.stored = std::move(file.text);
+            opened.bytes = std::move(file.bytes);
+            progress.checkpoint(8, 10);
+            opened.image = quiventa::parseXbmText(opened.stored);
+            progress.checkpoint(10, 10);
+            return opened;
+        },
+        std::move(done));
 }
 
 void frmMain::showOpened(const QString &path, OpenedText &&opened) {

@@ -63,7 +63,10 @@ public:
     // user's first input. Should the first activation come after that and
     // its background cover the picture, it is drawn once more after it. A file that
     // cannot be read gives its message once the window is exposed. A large
-    // file is opened as openFile() opens it, once the window is exposed.
+    // file is read and decoded off the window's thread as openFile() reads
+    // it, from the start, while the window is still being set up; what it
+    // gives is shown once the window is exposed, or as soon as it is there
+    // when the window was exposed first.
     void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read, or
@@ -106,6 +109,13 @@ private:
     // A file's text and its decoding, made off the window's thread.
     struct OpenedText;
     void showOpened(const QString &path, OpenedText &&opened);
+    // Reads and decodes a large file off the window's thread; `done` gets
+    // what it read on the window's thread.
+    bool readLargeFile(const QString &path, std::function<void(OpenedText &&)> done);
+    // The large start file's reading, when it ended before the exposure.
+    std::unique_ptr<OpenedText> heldStartFile_;
+    QString heldStartPath_;
+    bool exposedOnce_ = false;
     bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
