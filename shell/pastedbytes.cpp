@@ -1,6 +1,7 @@
 #include "pastedbytes.h"
 
 #include "core/text/pastedtext.h"
+#include "core/text/textstorage.h"
 
 #include <QMimeData>
 
@@ -20,19 +21,17 @@ std::optional<QByteArray> utf8Text(const QMimeData &data) {
 
 bool offersText(const QMimeData &data) { return data.hasText() || data.hasFormat(utf8Plain()); }
 
-void fitToSize(std::string &text) {
-    if (text.capacity() - text.size() > text.size() / 64 + 4096)
-        text.shrink_to_fit();
-}
-
 std::string storedText(const QByteArray &bytes) {
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::string storage;
     const std::string_view text = quiventa::textAsPastedView(view, storage);
-    if (text.data() == view.data())
-        return std::string(text);
-    fitToSize(storage);
-    return storage;
+    if (text.data() != view.data())
+        return storage;
+    // With the room the box's storage takes it over with, in place.
+    std::string copy;
+    copy.reserve(quiventa::TextStorage::adoptedCapacity(text.size()));
+    copy.assign(text);
+    return copy;
 }
 
 } // namespace pastedbytes

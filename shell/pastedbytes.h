@@ -22,12 +22,8 @@ std::optional<QByteArray> utf8Text(const QMimeData &data);
 // text/plain;charset=utf-8 alone, which hasText() does not count.
 bool offersText(const QMimeData &data);
 
-// The box's own form of those bytes (textAsPasted), the size of the text.
+// The box's own form of those bytes (textAsPasted), as a string the box's
+// storage takes over without a copy.
 std::string storedText(const QByteArray &bytes);
-
-// Gives back the room a conversion into the box's form left behind the
-// text, where it is more than a little: a large paste is kept as long as
-// it stays in the box, and the room would stay resident with it.
-void fitToSize(std::string &text);
 
 } // namespace pastedbytes

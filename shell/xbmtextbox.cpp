@@ -342,9 +342,7 @@ void XbmTextBox::pasteFrom(const QMimeData *data) {
     }
     if (!data->hasText())
         return;
-    std::string stored = ::stored(data->text());
-    pastedbytes::fitToSize(stored);
-    replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
+    insertPasted(data->text());
 }
 
 // Dropped text goes in where it is dropped, as a paste there would, and is

@@ -2,6 +2,7 @@
 
 #include "core/text/pastedtext.h"
 #include "core/text/textlimit.h"
+#include "core/text/textstorage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -282,9 +283,10 @@ TextFile readTextFile(const std::string &path, const WorkProgress &progress) {
         progress.checkpoint(9, 10);
         const std::string_view bytes = read.bytes.view();
         // The usual file is already the text: one copy, faster than the
-        // conversion (which also touches room it may need), and exactly
-        // the text's size.
+        // conversion (which also touches room it may need), with the room
+        // the text box takes it over with in place.
         if (isOwnText(bytes)) {
+            file.text.reserve(TextStorage::adoptedCapacity(bytes.size()));
             file.text.assign(bytes);
         } else {
             textAsPasted(bytes, file.text);
