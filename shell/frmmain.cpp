@@ -66,6 +66,7 @@ constexpr int kRecheckDelayMs = 300;
 // The picture drawn is packed this long after the click, once it is on
 // the screen and the window has nothing else to do.
 constexpr int kPackDelayMs = 200;
+static_assert(kPackDelayMs < MemoryReturn::kQuietMs);
 
 // The busy pointer while a text is read in or checked on the window's
 // thread (texts too small for BackgroundWork).
@@ -219,10 +220,9 @@ void frmMain::packLastImage() {
         return;
     packedImage_ =
         std::make_shared<const quiventa::PackedDigits>(quiventa::packDigits(*lastImage_));
-    const std::size_t digits = lastImage_->digits.size();
+    // The digits let go here are given back with the click's own return
+    // of memory, which comes later (kPackDelayMs < MemoryReturn::kQuietMs).
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
-    if (digits >= MemoryReturn::kLargeBytes)
-        memoryReturn_->soon();
 }
 
 std::size_t frmMain::lastImageDigits() const {
