@@ -3,6 +3,7 @@
 #include "app/programtranslations.h"
 #include "core/programidentity.h"
 #include "shell/frmmain.h"
+#include "shell/programicon.h"
 
 #include <QApplication>
 
@@ -29,7 +30,7 @@ int main(int argc, char *argv[]) {
                                             .arg(quiventa::kVersionMajor)
                                             .arg(quiventa::kVersionMinor)
                                             .arg(quiventa::kVersionRevision));
-    QApplication::setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    QApplication::setWindowIcon(programicon::icon());
     // Lets a desktop match the window to the installed menu entry and icon.
     QGuiApplication::setDesktopFileName("org.quiventa.Quiventa");
     // Every text in the user's language where a catalogue has it.

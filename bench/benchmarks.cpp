@@ -43,7 +43,11 @@
 #include <QTimer>
 
 #if defined(__linux__)
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -986,6 +990,145 @@ void BM_DrawImageDecodeAndPaint(benchmark::State &state) {
     setBytes(state, text.size());
 }
 BENCHMARK(BM_DrawImageDecodeAndPaint)->Unit(benchmark::kMillisecond);
+
+// Check... against the command line's check of the same text: each
+// iteration runs `quiventa-check FILE` on a file of Text1's text as a whole
+// process (its time and peak resident size from wait4), then chooses
+// Check... on the main window and waits until the Check window shows the
+// findings and its pictures have been painted. The argument multiplies the
+// large image's side (1: 13 MB, 4: 212 MB). Counters: `window_ms` and
+// `cli_ms` (medians of the iterations), `ratio` (their quotient, target
+// <= 1.2), `window_peak_x` (the window's peak resident growth over the
+// text's size) and `cli_peak_x` (the command line's peak resident size
+// over the same, under GNU time).
+#if defined(__linux__) && defined(QUIVENTA_CHECK_PROGRAM)
+struct ProcessRun {
+    double ms = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Under GNU time where it is installed, for the peak: the spawning process
+// is large, and a child's own peak would count it until the exec.
+ProcessRun runCheckProgram(const std::string &file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const QString peakFile = QDir::tempPath() + "/quiventa-bench-peak.txt";
+    std::string time = "/usr/bin/time", format = "-f", percentM = "%M", output = "-o";
+    std::string peakPath = peakFile.toStdString();
+    std::string program = QUIVENTA_CHECK_PROGRAM;
+    std::string path = file;
+    const bool timed = ::access(time.c_str(), X_OK) == 0;
+    char *timedArgv[] = {time.data(),     format.data(),  percentM.data(), output.data(),
+                         peakPath.data(), program.data(), path.data(),     nullptr};
+    char *plainArgv[] = {program.data(), path.data(), nullptr};
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, timed ? time.c_str() : program.c_str(), &actions, nullptr,
+                    timed ? timedArgv : plainArgv, environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid) {
+            run.ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            // 0: prints right; 1: findings. Anything else is a failure.
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+            if (timed) {
+                std::ifstream peak(peakPath);
+                peak >> run.peakKb;
+            }
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[(values.size() - 1) / 2];
+}
+
+void BM_CheckWindowBesideCli(benchmark::State &state) {
+    XbmTextShape shape = largeShape();
+    shape.width = shape.height = largeSide() * static_cast<int>(state.range(0));
+    std::size_t bytes = 0;
+    QTemporaryFile file(QDir::tempPath() + "/quiventa-bench-XXXXXX.xbm");
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    {
+        std::string text = quiventa::bench::makeXbmText(shape);
+        bytes = text.size();
+        if (!file.open() ||
+            file.write(text.data(), static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+            state.SkipWithError("cannot write the text to a file");
+            return;
+        }
+        file.flush();
+        box->setStoredText(std::move(text));
+    }
+    QApplication::processEvents();
+    QAction *check = window->findChild<QAction *>("checkAction");
+    const auto checkWindow = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<CheckWindow *>(w); c && c->isVisible())
+                return c;
+        return static_cast<CheckWindow *>(nullptr);
+    };
+    std::vector<double> windowMs, cliMs;
+    long cliPeakKb = 0, windowPeakKb = 0;
+    const long before = statusKb("VmRSS");
+    const bool peakReset = resetPeak();
+    for (auto _ : state) {
+        const ProcessRun cli = runCheckProgram(file.fileName().toStdString());
+        if (!cli.ok) {
+            state.SkipWithError("quiventa-check did not run");
+            return;
+        }
+        cliMs.push_back(cli.ms);
+        cliPeakKb = std::max(cliPeakKb, cli.peakKb);
+        QElapsedTimer clock;
+        clock.start();
+        check->trigger();
+        // Until the findings are listed and the background work is over,
+        // then one more turn of the event loop paints the pictures.
+        while ((!checkWindow() || window->backgroundWork().running() ||
+                window->backgroundWork().waiting()) &&
+               clock.elapsed() < 600'000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        CheckWindow *shown = checkWindow();
+        if (!shown || shown->reportText().isEmpty()) {
+            state.SkipWithError("the Check window did not show a report");
+            return;
+        }
+        QApplication::processEvents();
+        windowMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        windowPeakKb = std::max(windowPeakKb, statusKb("VmHWM"));
+        state.PauseTiming();
+        shown->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    setBytes(state, bytes);
+    const double windowMedian = medianOf(windowMs), cliMedian = medianOf(cliMs);
+    state.counters["window_ms"] = windowMedian;
+    state.counters["cli_ms"] = cliMedian;
+    state.counters["ratio"] = cliMedian > 0 ? windowMedian / cliMedian : 0;
+    state.counters["cli_peak_x"] =
+        static_cast<double>(cliPeakKb) * 1024.0 / static_cast<double>(bytes);
+    if (peakReset)
+        state.counters["window_peak_x"] =
+            static_cast<double>(windowPeakKb - before) * 1024.0 / static_cast<double>(bytes);
+}
+BENCHMARK(BM_CheckWindowBesideCli)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(1);
+#endif
 
 // The Check... window on a 16384 x 16384 image (200 MB of text; the side is
 // four times QUIVENTA_BENCH_SIDE): a repaint of each picture at Fit and at

@@ -45,9 +45,10 @@ echo
 # ---------------------------------------------------------------- benchmarks
 # The gestures in Text1 run on their own under Xvfb (below).
 json="$data/benchmarks.json"
-skipped='BM_GesturesAfterDrawImage'
+skipped='BM_GesturesAfterDrawImage|BM_CheckWindowBesideCli'
 [[ $skip_slow == 1 ]] && skipped='BM_GesturesAfterDrawImage|Huge|CheckWindow|CheckKeeps'
-rm -f "$data"/{benchmarks,gestures}.json "$data"/{cliratios,startratio,checkrender,picturefix}.txt
+rm -f "$data"/{benchmarks,gestures,checkwindow}.json \
+    "$data"/{cliratios,startratio,checkrender,picturefix,pastememory-13,pastememory-212}.txt
 "$bin/quiventa_bench" --benchmark_filter="-$skipped" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
     2>/dev/null | grep -v -E '_(mean|stddev|cv) '
@@ -123,6 +124,19 @@ x11_line=$(x11_paste "$data/one-line.txt")
 echo "$x11_line"
 x11_line_ms=$(sed -n 's/.*: \([0-9]*\) ms to idle.*/\1/p' <<<"$x11_line")
 x11_line_click=$(sed -n 's/.*About shown \([0-9]*\) ms after.*/\1/p' <<<"$x11_line")
+echo
+
+# ------------------ the window's resident size after a real paste and a click
+# xclip owns the clipboard with the text, Ctrl+V into Text1, "Draw Image",
+# then idle: the resident size above the empty program's, over the text's.
+x11_memory() {
+    "$top/scripts/with-xvfb.sh" "$top/bench/x11pastememory.sh" "$build/app/quiventa" "$1" 2>/dev/null
+}
+x11_memory "$data/large.xbm" | tee "$data/pastememory-13.txt" || true
+if [[ $skip_slow != 1 ]]; then
+    [[ -f "$data/huge.xbm" ]] || "$bin/quiventa_makeinput" "$data/huge.xbm" 16384 16384
+    x11_memory "$data/huge.xbm" | tee "$data/pastememory-212.txt" || true
+fi
 echo
 
 # ------------------------- a click and a start with the file, in the window
@@ -307,6 +321,18 @@ gesture() { json="$gestures_json" field "BM_GesturesAfterDrawImage/$1/iterations
     done
 } | tee "$data/gestures.txt"
 
+# ------------------------- Check... against the command line's check (own run)
+# Each iteration runs quiventa-check on the text's file, then Check... in the
+# window until its findings and pictures show (BM_CheckWindowBesideCli).
+echo
+if [[ $skip_slow == 1 ]]; then
+    echo "Check... against quiventa-check: left out (SKIP_SLOW=1)"
+else
+    "$bin/quiventa_bench" --benchmark_filter=BM_CheckWindowBesideCli \
+        --benchmark_out="$data/checkwindow.json" --benchmark_out_format=json 2>/dev/null |
+        grep BM_ || true
+fi
+
 # ------------------------------------ the command line against its peers
 # quiventa-check FILE against Xlib alone, --render OUT.png against Qt, with
 # hyperfine (bench/cliratios.sh prints the command of each figure).
@@ -341,14 +367,21 @@ target_round() {
     local dir=$1
     mkdir -p "$dir"
     rm -f "$dir"/*.json "$dir"/*.txt
-    [[ $skip_slow == 1 ]] || "$bin/quiventa_bench" --benchmark_filter=BM_ParseHugeTextSideBySide \
+    # The benchmarks whose figures the table of targets reads.
+    local filter='BM_ParseHugeTextSideBySide'
+    [[ $skip_slow == 1 ]] && filter='BM_NothingOnTheHugeText'
+    "$bin/quiventa_bench" --benchmark_filter="$filter" \
         --benchmark_out="$dir/benchmarks.json" --benchmark_out_format=json >/dev/null 2>&1 || true
+    x11_memory "$data/large.xbm" >"$dir/pastememory-13.txt" || true
     QT_QPA_PLATFORM=xcb "$top/scripts/with-xvfb.sh" "$bin/quiventa_bench" \
         --benchmark_filter="$gestures_filter" --benchmark_out="$dir/gestures.json" \
         --benchmark_out_format=json >/dev/null 2>&1 || true
     if [[ $skip_slow != 1 ]]; then
         "$top/bench/cliratios.sh" "$build" "$runs" 3 >"$dir/cliratios.txt" 2>/dev/null || true
         "$top/bench/picturefix.sh" "$build" "$runs" 5 >"$dir/picturefix.txt" 2>/dev/null || true
+        x11_memory "$data/huge.xbm" >"$dir/pastememory-212.txt" || true
+        "$bin/quiventa_bench" --benchmark_filter=BM_CheckWindowBesideCli \
+            --benchmark_out="$dir/checkwindow.json" --benchmark_out_format=json >/dev/null 2>&1 || true
     fi
     "$top/bench/startratio.sh" "$build" "$runs" >"$dir/startratio.txt" 2>/dev/null || true
 }

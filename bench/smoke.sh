@@ -35,6 +35,7 @@ else
         "$bin/quiventa_x11probe" open "$program" "$work/small.xbm" 1 || return
         if command -v xclip >/dev/null && command -v xdotool >/dev/null; then
             "$here/x11click.sh" "$program" "$bin/quiventa_x11probe" "$work/small.xbm" 1
+            "$here/x11pastememory.sh" "$program" "$work/small.xbm" 0.5 >"$work/pastememory-13.txt"
         else
             echo "SKIP: the click needs xclip and xdotool (scripts/packages/bench.txt)"
         fi
@@ -70,9 +71,11 @@ if [[ -x "$bin/quiventa_x11probe" && -n "$program" ]]; then
     fi
 fi
 cp "$work/benchmarks.json" "$work/gestures.json"
+paste_row=
+[[ -s "$work/pastememory-13.txt" ]] && paste_row="Window, 13 MB: resident"
 "$here/targets.py" "$work" "$bin/quiventa_bench" >"$work/targets.txt" || true
 for row in "Text1, 13 MB: slowest" "Text1, 212 MB: resident" "parseXbmText, 212 MB" \
-    ${start_row:+"$start_row"}; do
+    "Check..., 13 MB" "Check..., 212 MB" ${start_row:+"$start_row"} ${paste_row:+"$paste_row"}; do
     if ! grep -F "$row" "$work/targets.txt" | grep -qv "not measured here"; then
         echo "bench/targets.py gave no figure for \"$row\":"
         cat "$work/targets.txt"

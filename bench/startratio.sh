@@ -5,7 +5,8 @@
 # 1 MB (1120 x 1120) and the 13 MB (4096 x 4096) XBM text. For each file
 # quiventa_x11probe starts both in turns, from the fork until the window's
 # top-left pixels are the image's exactly, and prints both medians and
-# their ratio. Target: ratio <= 1.4. Run by bench/run.sh, or alone:
+# their ratio. Targets: ratio <= 1.2 for a file under 8 MB (the 1 MB one),
+# <= 1.0 for a larger one (the 13 MB one). Run by bench/run.sh, or alone:
 #
 #   bench/startratio.sh BUILD_DIR [ROUNDS [FILE...]]
 #
@@ -47,7 +48,8 @@ for file in "${files[@]}"; do
     read -r ours peer_ms ratio < <(sed -n \
         's/^start to image shown, median of [0-9]*: program \([0-9.]*\) ms, peer \([0-9.]*\) ms, ratio \([0-9.]*\).*/\1 \2 \3/p' \
         <<<"$out") || { echo "no medians in the probe's output:"; echo "$out"; exit 1; }
-    rows+=("quiventa FILE, $mb: start to picture / Qt|$how|$ours|$peer_ms|$ratio")
+    limit=$(stat -c %s "$file" | awk '{ print ($1 >= 8e6) ? "1.0" : "1.2" }')
+    rows+=("quiventa FILE, $mb: start to picture / Qt|$how|$ours|$peer_ms|$ratio|$limit")
 done
 
 echo "quiventa FILE until its picture is on screen, against a minimal Qt program (quiventa_qtshow)," \
@@ -55,10 +57,10 @@ echo "quiventa FILE until its picture is on screen, against a minimal Qt program
 printf '%-46s %12s %12s %8s %-7s %s\n' "" "ours (ms)" "peer (ms)" "ratio" "target" ""
 failed=0
 for row in "${rows[@]}"; do
-    IFS='|' read -r what how ours peer_ms ratio <<<"$row"
-    met=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.4) ? "met" : "NOT MET" }')
+    IFS='|' read -r what how ours peer_ms ratio limit <<<"$row"
+    met=$(awk -v r="$ratio" -v l="$limit" 'BEGIN { print (r <= l) ? "met" : "NOT MET" }')
     [[ $met == met ]] || failed=1
-    printf '%-46s %12s %12s %8s %-7s %s\n' "$what" "$ours" "$peer_ms" "$ratio" "<= 1.4" "$met"
+    printf '%-46s %12s %12s %8s %-7s %s\n' "$what" "$ours" "$peer_ms" "$ratio" "<= $limit" "$met"
     printf '    measured by: %s\n' "$how"
 done
 exit $failed

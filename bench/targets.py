@@ -5,9 +5,11 @@ the run, whether it is met, and the command that measured it.
     bench/targets.py DATA_DIR [MORE_DATA_DIRS...] [BENCH_PROGRAM]
 
 reads what the run left in DATA_DIR: benchmarks.json (quiventa_bench),
-gestures.json (BM_GesturesAfterDrawImage under Xvfb), and the tables of
-bench/cliratios.sh and bench/startratio.sh and bench/picturefix.sh (cliratios.txt, startratio.txt,
-picturefix.txt).
+gestures.json (BM_GesturesAfterDrawImage under Xvfb), checkwindow.json
+(BM_CheckWindowBesideCli; else its entries in benchmarks.json), the lines
+of bench/x11pastememory.sh (pastememory-13.txt, pastememory-212.txt), and
+the tables of bench/cliratios.sh and bench/startratio.sh and
+bench/picturefix.sh (cliratios.txt, startratio.txt, picturefix.txt).
 A target whose figure is missing prints "not measured here". Exits 1 when
 a measured target is not met.
 
@@ -36,6 +38,8 @@ TABLE_ROW = re.compile(
     r"^(?P<what>\S.*?)\s+(?P<ours>[0-9.]+(?: kB)?)\s+(?P<peer>[0-9.]+(?: k?B)?)\s+"
     r"(?P<ratio>[0-9.]+)\s+(?P<cmp>[<>]=)\s*(?P<limit>[0-9.]+)\s+(?:met|NOT MET)\s*$")
 MEASURED_BY = re.compile(r"^\s+measured by: (?P<how>.*)$")
+# The line of bench/x11pastememory.sh.
+PASTE_MEMORY = re.compile(r"after Draw Image \((?P<x>[0-9.]+) x the text\)")
 # Commands are shown relative to the repository's top, as run from there.
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__))) + os.sep
 
@@ -64,6 +68,16 @@ def benchmark_field(data, name, field):
     return single
 
 
+def paste_memory(path):
+    """The resident size after the X11 paste and the click, over the text."""
+    try:
+        with open(path) as f:
+            found = PASTE_MEMORY.search(f.read())
+    except OSError:
+        return None
+    return float(found.group("x")) if found else None
+
+
 def table_rows(path):
     """The rows of a table that cliratios.sh or startratio.sh printed."""
     rows = []
@@ -88,14 +102,18 @@ class Table:
         self.order = []
         self.figures = {}  # what -> (unit, cmp, limit, how, [figure of each round])
         self.round = 0
+        self.peers = {}  # what -> the peer's figures, from the first round that gave them
 
-    def row(self, what, value, unit, cmp, limit, how):
+    def row(self, what, value, unit, cmp, limit, how, peer=None):
         if what not in self.figures:
             self.order.append(what)
             self.figures[what] = (unit, cmp, limit, how, [])
+            self.peers[what] = None
         figures = self.figures[what][4]
         figures.extend([None] * (self.round - len(figures)))
         figures.append(value)
+        if peer and self.peers[what] is None:
+            self.peers[what] = peer
 
     def rows(self, measured, expected):
         """The rows another script's table gave, or, where it gave none,
@@ -126,6 +144,8 @@ class Table:
                 if len(known) > 1:
                     spread = f"  ({', '.join(f'{v:.2f}' for v in known)})"
                 print(f"{what:<58} {shown:>10.2f} {unit:<3} {target:<7} {verdict}{spread}")
+                if self.peers.get(what):
+                    print(f"    {self.peers[what]}")
             print(f"    measured by: {how}")
 
 
@@ -166,6 +186,28 @@ def collect(table, data, bench):
         table.row(f"Text1, {label}: resident above the empty program / text",
                   benchmark_field(gestures, name, "rss_x"), "x", "<=", 1.5, gestures_how)
 
+    # The window's resident size after a real paste through the X clipboard
+    # and "Draw Image", above the empty program's, over the text's size.
+    for mb, name in (("13", "large.xbm"), ("212", "huge.xbm")):
+        table.row(f"Window, {mb} MB: resident after X11 paste + Draw Image / text",
+                  paste_memory(os.path.join(data, f"pastememory-{mb}.txt")), "x", "<=", 1.3,
+                  f"scripts/with-xvfb.sh bench/x11pastememory.sh build-bench/app/quiventa "
+                  f"build-bench/bench-data/{name}")
+
+    # Check... until its findings and pictures show, against quiventa-check
+    # on the same text as a whole process, interleaved.
+    checkwindow = load_json(os.path.join(data, "checkwindow.json")) or benchmarks
+    for size, label in (("1", "13 MB"), ("4", "212 MB")):
+        name = f"BM_CheckWindowBesideCli/{size}/iterations:3/repeats:1"
+        field = lambda key: benchmark_field(checkwindow, name, key)
+        peer = None
+        if field("ratio") is not None:
+            peer = (f"Check... {field('window_ms'):.0f} ms, peak +{field('window_peak_x') or 0:.2f} x"
+                    f" the text; quiventa-check {field('cli_ms'):.0f} ms, peak "
+                    f"{field('cli_peak_x') or 0:.2f} x the text")
+        table.row(f"Check..., {label}: to findings shown / quiventa-check", field("ratio"), "x",
+                  "<=", 1.2, bench + " --benchmark_filter=BM_CheckWindowBesideCli", peer)
+
     # The command line's targets as bench/cliratios.sh measured them.
     table.rows(table_rows(os.path.join(data, "cliratios.txt")), [
         ("quiventa-check FILE / Xlib alone, 3 KB", "<=", 1.0, "bench/cliratios.sh BUILD_DIR")] + [
@@ -194,8 +236,8 @@ def collect(table, data, bench):
 
     # The start with a file as bench/startratio.sh measured it.
     table.rows(table_rows(os.path.join(data, "startratio.txt")), [
-        (f"quiventa FILE until its picture shows / minimal Qt, {mb} MB", "<=", 1.4,
-         "bench/startratio.sh BUILD_DIR") for mb in (1, 13)])
+        (f"quiventa FILE until its picture shows / minimal Qt, {mb} MB", "<=", limit,
+         "bench/startratio.sh BUILD_DIR") for mb, limit in ((1, 1.2), (13, 1.0))])
 
 
 if __name__ == "__main__":

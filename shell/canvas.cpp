@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -102,7 +103,8 @@ void Canvas::matchHostSize() {
         QPainter painter(&grown);
         painter.drawImage(0, 0, frame_);
     }
-    frame_ = grown;
+    // Moved, not shared: bits() would copy a shared image first.
+    frame_ = std::move(grown);
     bits_ = reinterpret_cast<std::uint32_t *>(frame_.bits());
     stride_ = frame_.bytesPerLine() / 4;
     frameWidth_ = frame_.width();

@@ -2,6 +2,7 @@
 
 #include "core/programidentity.h"
 #include "shell/canvas.h"
+#include "shell/programicon.h"
 #include "shell/programwindow.h"
 #include "shell/sysinfo/systeminfolauncher.h"
 
@@ -123,7 +124,7 @@ frmAbout::frmAbout()
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose);
     programwindow::markAsProgramWindow(this);
-    setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    setWindowIcon(programicon::icon());
     setFixedSize(kClientPlace.size());
 
     canvas_ = new Canvas(this);

@@ -20,6 +20,7 @@
 #include "shell/namekeepingdialog.h"
 #include "shell/nativefilename.h"
 #include "shell/pictureexport.h"
+#include "shell/programicon.h"
 #include "shell/programwindow.h"
 #include "shell/textfix.h"
 #include "shell/transientcover.h"
@@ -62,6 +63,10 @@ constexpr QSize kClientSize(455, 385);
 // How long the edits of Text1 pause before the open Check window checks it
 // again: long enough not to check between the keys of a word.
 constexpr int kRecheckDelayMs = 300;
+// The picture drawn is packed this long after the click, once it is on
+// the screen and the window has nothing else to do.
+constexpr int kPackDelayMs = 200;
+static_assert(kPackDelayMs < MemoryReturn::kQuietMs);
 
 // The busy pointer while a text is read in or checked on the window's
 // thread (texts too small for BackgroundWork).
@@ -87,7 +92,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     setObjectName("frmMain");
     programwindow::markAsProgramWindow(this);
     setWindowTitle(quiventa::kApplicationTitle);
-    setWindowIcon(QIcon(":/icons/quiventa.xpm"));
+    setWindowIcon(programicon::icon());
     resize(kClientSize);
     setFocusPolicy(Qt::NoFocus);
     canvas_ = new Canvas(this);
@@ -160,6 +165,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent) {
     recheck_->setObjectName("recheckWork");
     connect(Text1, &XbmTextBox::textEdited, this, &frmMain::followEdit);
 
+    packTimer_ = new QTimer(this);
+    packTimer_->setSingleShot(true);
+    packTimer_->setInterval(kPackDelayMs);
+    connect(packTimer_, &QTimer::timeout, this, &frmMain::packLastImage);
+
     // Initialize: the window object exists, before it is shown.
     paintBackground();
 }
@@ -178,6 +188,7 @@ void frmMain::Command1_Click() {
     // Decode everything before anything on the window changes. The last
     // image is let go first, so that a large one is never held twice.
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
     // Read where the box holds it: the same text, unchanged since.
     drawDecoded(quiventa::parseXbmText(Text1->textView()));
 }
@@ -191,8 +202,11 @@ void frmMain::drawDecoded(quiventa::XbmDigits image) {
     // The rows painted: every full row moves the pen down, a last partial
     // row leaves it to the right.
     lastImageSize_ = QSize(image.width, penY + (penX > 0 ? 1 : 0));
-    // Kept for Save and Copy; a move, so the click costs nothing more.
+    // Kept for Save and Copy; a move, so the click costs nothing more. It
+    // is packed once the click is over.
     lastImage_ = std::make_shared<const quiventa::XbmDigits>(std::move(image));
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
+    packTimer_->start();
     // Every digit paints four pixels, so any digit gives a picture.
     const bool painted = !lastImage_->digits.empty();
     saveAction_->setEnabled(painted);
@@ -200,6 +214,28 @@ void frmMain::drawDecoded(quiventa::XbmDigits image) {
     QAccessibleEvent described(canvas_, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
 }
+
+void frmMain::packLastImage() {
+    if (lastImage_->digits.empty())
+        return;
+    packedImage_ =
+        std::make_shared<const quiventa::PackedDigits>(quiventa::packDigits(*lastImage_));
+    // The digits let go here are given back with the click's own return
+    // of memory, which comes later (kPackDelayMs < MemoryReturn::kQuietMs).
+    lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+}
+
+std::size_t frmMain::lastImageDigits() const {
+    return lastImage_->digits.empty() ? packedImage_->digitCount() : lastImage_->digits.size();
+}
+
+std::shared_ptr<const quiventa::XbmDigits> frmMain::keptImage() const {
+    if (!lastImage_->digits.empty() || packedImage_->empty())
+        return lastImage_;
+    return std::make_shared<const quiventa::XbmDigits>(quiventa::unpackDigits(*packedImage_));
+}
+
+quiventa::XbmDigits frmMain::lastImage() const { return *keptImage(); }
 
 QRect frmMain::pictureArea() const { return QRect(0, 0, width(), Label1->y()); }
 
@@ -431,11 +467,26 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 // exposure only, since a window that is never activated (Wayland without an
 // activation token, X11 without a window manager or with focus-stealing
 // prevention) must show it too.
+struct frmMain::OpenedText {
+    std::optional<quiventa::FileError> error;
+    std::string stored; // in Text1's own form
+    std::string bytes;  // the file's, where they are not that text
+    quiventa::XbmDigits image;
+};
+
 void frmMain::openStartFile(const QString &path) {
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
         !textfix::mayBePictureFile(path)) {
-        opened_.startFileLarge(path);
+        // Read beside the window's own start; shown once it is exposed.
+        readLargeFile(path, [this, path](OpenedText &&opened) {
+            if (exposedOnce_) {
+                showOpened(path, std::move(opened));
+                return;
+            }
+            heldStartFile_ = std::make_unique<OpenedText>(std::move(opened));
+            heldStartPath_ = path;
+        });
     } else if (std::optional<QString> error = loadFile(path)) {
         opened_.startFileFailed(*error);
     } else {
@@ -450,16 +501,21 @@ void frmMain::openStartFile(const QString &path) {
 // system delivers together with it have been handled, so that none of them
 // covers the picture.
 void frmMain::onExposed() {
+    exposedOnce_ = true;
+    if (heldStartFile_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::unique_ptr<OpenedText> held = std::move(heldStartFile_))
+                    showOpened(heldStartPath_, std::move(*held));
+            },
+            Qt::QueuedConnection);
     std::optional<QString> message;
-    QString largeFile;
-    const bool draw = opened_.exposed(message, largeFile);
+    const bool draw = opened_.exposed(message);
     if (message)
         QMetaObject::invokeMethod(
             this, [this, message = *message] { showFileError(tr("Cannot Open File"), message); },
             Qt::QueuedConnection);
-    if (!largeFile.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, largeFile] { openFile(largeFile); }, Qt::QueuedConnection);
     if (draw)
         QMetaObject::invokeMethod(this, &frmMain::drawStartFile, Qt::QueuedConnection);
 }
@@ -505,13 +561,6 @@ std::optional<QString> frmMain::loadFile(const QString &path) {
     return std::nullopt;
 }
 
-struct frmMain::OpenedText {
-    std::optional<quiventa::FileError> error;
-    std::string stored; // in Text1's own form
-    std::string bytes;  // the file's, where they are not that text
-    quiventa::XbmDigits image;
-};
-
 // One long request at a time: Check..., Open and Save wait for none, and
 // are refused while another (of any size) is still being worked on.
 bool frmMain::refusedWhileBusy() const {
@@ -528,29 +577,9 @@ bool frmMain::openFile(const QString &path) {
     // is small beside it) is made at once.
     const QFileInfo info(path);
     if (info.isFile() && static_cast<std::size_t>(info.size()) >= BackgroundWork::kLargeBytes &&
-        !textfix::mayBePictureFile(path)) {
-        const std::string name = nativefilename::toNativeString(path);
-        const bool started = work_->start<OpenedText>(
-            tr("Opening %1...").arg(info.fileName()),
-            [name](const quiventa::WorkProgress &progress) {
-                OpenedText opened;
-                quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
-                if (file.error) {
-                    opened.error = std::move(file.error);
-                    return opened;
-                }
-                // Already Text1's form (readTextFile converts as a paste
-                // does), and what "Draw Image" would decode from it.
-                opened.stored = std::move(file.text);
-                opened.bytes = std::move(file.bytes);
-                progress.checkpoint(8, 10);
-                opened.image = quiventa::parseXbmText(opened.stored);
-                progress.checkpoint(10, 10);
-                return opened;
-            },
-            [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
-        return started;
-    }
+        !textfix::mayBePictureFile(path))
+        return readLargeFile(
+            path, [this, path](OpenedText &&opened) { showOpened(path, std::move(opened)); });
     if (const std::optional<QString> error = loadFile(path)) {
         showFileError(tr("Cannot Open File"), *error);
         return false;
@@ -558,6 +587,29 @@ bool frmMain::openFile(const QString &path) {
     // As if the user had pressed "Draw Image" now.
     Command1_Click();
     return true;
+}
+
+bool frmMain::readLargeFile(const QString &path, std::function<void(OpenedText &&)> done) {
+    const std::string name = nativefilename::toNativeString(path);
+    return work_->start<OpenedText>(
+        tr("Opening %1...").arg(QFileInfo(path).fileName()),
+        [name](const quiventa::WorkProgress &progress) {
+            OpenedText opened;
+            quiventa::TextFile file = quiventa::readTextFile(name, progress.part(0.0, 0.6));
+            if (file.error) {
+                opened.error = std::move(file.error);
+                return opened;
+            }
+            // Already Text1's form (readTextFile converts as a paste
+            // does), and what "Draw Image" would decode from it.
+            opened.stored = std::move(file.text);
+            opened.bytes = std::move(file.bytes);
+            progress.checkpoint(8, 10);
+            opened.image = quiventa::parseXbmText(opened.stored);
+            progress.checkpoint(10, 10);
+            return opened;
+        },
+        std::move(done));
 }
 
 void frmMain::showOpened(const QString &path, OpenedText &&opened) {
@@ -579,6 +631,7 @@ void frmMain::showOpened(const QString &path, OpenedText &&opened) {
         return;
     }
     lastImage_ = std::make_shared<const quiventa::XbmDigits>();
+    packedImage_ = std::make_shared<const quiventa::PackedDigits>();
     drawDecoded(std::move(opened.image));
 }
 
@@ -604,7 +657,7 @@ void frmMain::openWithDialog() {
 }
 
 void frmMain::saveImageAs() {
-    if (lastImage_->digits.empty() || refusedWhileBusy())
+    if (lastImageDigits() == 0 || refusedWhileBusy())
         return;
     NameKeepingDialog dialog(this, tr("Save Image As"), opened_.folder());
     dialog.setObjectName("saveDialog");
@@ -637,26 +690,31 @@ void frmMain::saveImageAs() {
     };
     // Each digit paints four pixels; a picture of a few megabytes' digits
     // takes a while to paint again and to write.
-    if (lastImage_->digits.size() >= BackgroundWork::kLargeBytes) {
+    if (lastImageDigits() >= BackgroundWork::kLargeBytes) {
+        // Unpacked off the window's thread too.
         work_->start<QString>(
             tr("Saving %1...").arg(QFileInfo(path).fileName()),
-            [image = lastImage_, path](const quiventa::WorkProgress &progress) {
+            [image = lastImage_, packed = packedImage_,
+             path](const quiventa::WorkProgress &progress) {
                 QString error;
-                pictureexport::save(*image, path, error, progress);
+                if (image->digits.empty())
+                    pictureexport::save(quiventa::unpackDigits(*packed), path, error, progress);
+                else
+                    pictureexport::save(*image, path, error, progress);
                 return error;
             },
             failed);
         return;
     }
     QString error;
-    pictureexport::save(*lastImage_, path, error);
+    pictureexport::save(*keptImage(), path, error);
     failed(error);
 }
 
 void frmMain::copyImage() {
-    if (lastImage_->digits.empty())
+    if (lastImageDigits() == 0)
         return;
-    const QImage picture = pictureexport::toImage(*lastImage_);
+    const QImage picture = pictureexport::toImage(*keptImage());
     if (picture.isNull()) {
         // Only a picture too large for the memory at hand gives none.
         showFileError(tr("Cannot Copy Image"), tr("The picture is too large to copy."));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/text/xbmtextbuffer.h"
+#include "core/xbm/packeddigits.h"
 #include "core/xbm/xbmreader.h"
 #include "shell/openedfile.h"
 
@@ -49,7 +50,7 @@ public:
     std::string_view lastText() const { return pastedText.text(); }
     std::size_t lastTextSize() const { return pastedText.size(); }
     // The image that "Draw Image" decoded and painted last (empty before).
-    const quiventa::XbmDigits &lastImage() const { return *lastImage_; }
+    quiventa::XbmDigits lastImage() const;
     // The picture area's context menu, with the window's actions.
     QMenu &pictureMenu() { return *pictureMenu_; }
     // Opens it at the picture area's corner, as the Menu key does.
@@ -62,7 +63,10 @@ public:
     // user's first input. Should the first activation come after that and
     // its background cover the picture, it is drawn once more after it. A file that
     // cannot be read gives its message once the window is exposed. A large
-    // file is opened as openFile() opens it, once the window is exposed.
+    // file is read and decoded off the window's thread as openFile() reads
+    // it, from the start, while the window is still being set up; what it
+    // gives is shown once the window is exposed, or as soon as it is there
+    // when the window was exposed first.
     void openStartFile(const QString &path);
     // Replaces Text1's text with the file's text as a paste of it reads,
     // then draws it as "Draw Image" does. A file that cannot be read, or
@@ -105,6 +109,13 @@ private:
     // A file's text and its decoding, made off the window's thread.
     struct OpenedText;
     void showOpened(const QString &path, OpenedText &&opened);
+    // Reads and decodes a large file off the window's thread; `done` gets
+    // what it read on the window's thread.
+    bool readLargeFile(const QString &path, std::function<void(OpenedText &&)> done);
+    // The large start file's reading, when it ended before the exposure.
+    std::unique_ptr<OpenedText> heldStartFile_;
+    QString heldStartPath_;
+    bool exposedOnce_ = false;
     bool refusedWhileBusy() const;
     void onFocusWindowChanged(QWindow *window);
     void paintBackground();
@@ -168,9 +179,19 @@ private:
 
     // What the last "Draw Image" decoded; kept so that Save and Copy can
     // paint the picture again off the screen. The screen never shows it.
-    // Shared with a save that runs off the window's thread meanwhile.
+    // Held as decoded only until the click is over, then packed into half
+    // the room (the digits of a 13 MB text are 4 MB). Shared with a save
+    // that runs off the window's thread meanwhile.
     std::shared_ptr<const quiventa::XbmDigits> lastImage_ =
         std::make_shared<const quiventa::XbmDigits>();
+    std::shared_ptr<const quiventa::PackedDigits> packedImage_ =
+        std::make_shared<const quiventa::PackedDigits>();
+    QTimer *packTimer_;
+    void packLastImage();
+    // Whether a picture is kept, and the number of its digits.
+    std::size_t lastImageDigits() const;
+    // The kept picture decoded, wherever it is held now.
+    std::shared_ptr<const quiventa::XbmDigits> keptImage() const;
     // The file opened last, and the command line's file's picture.
     OpenedFile opened_;
     // The program's own menus and dialogs over the window.

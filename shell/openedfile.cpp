@@ -13,9 +13,8 @@ void OpenedFile::opened(const QString &path, bool madeFromPicture,
     holdsFileText_ = !madeFromPicture;
 }
 
-bool OpenedFile::exposed(std::optional<QString> &message, QString &largeFile) {
+bool OpenedFile::exposed(std::optional<QString> &message) {
     message = std::exchange(startError_, std::nullopt);
-    largeFile = std::exchange(largeStartFile_, {});
     if (start_ == Start::WaitingForExposure ||
         (start_ == Start::Drawn && !activatedOnce_ && redrawOnExposure_)) {
         start_ = Start::DrawQueued;

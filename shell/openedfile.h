@@ -49,15 +49,13 @@ public:
 
     // The command line's file: its text is in Text1 and its picture waits
     // for the exposure; or it could not be read, and its message waits for
-    // the exposure; or it is large and is opened once the window is
-    // exposed, as any large file is.
+    // the exposure. (A large one is read by the window from the start.)
     void startFileLoaded() { start_ = Start::WaitingForExposure; }
     void startFileFailed(const QString &message) { startError_ = message; }
-    void startFileLarge(const QString &path) { largeStartFile_ = path; }
 
-    // The window was exposed. Hands over the message or the large file
-    // waiting for it; true when the picture is to be drawn (queued).
-    bool exposed(std::optional<QString> &message, QString &largeFile);
+    // The window was exposed. Hands over the message waiting for it; true
+    // when the picture is to be drawn (queued).
+    bool exposed(std::optional<QString> &message);
     // The main window became the active one. True on the first
     // activation after the picture was drawn: it is to be drawn again.
     bool activated();
@@ -79,5 +77,4 @@ private:
     bool activatedOnce_ = false;
     bool redrawOnExposure_ = true;
     std::optional<QString> startError_;
-    QString largeStartFile_;
 };

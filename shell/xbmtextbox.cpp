@@ -1,6 +1,7 @@
 #include "xbmtextbox.h"
 
 #include "core/text/pastedtext.h"
+#include "shell/pastedbytes.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -325,10 +326,23 @@ void XbmTextBox::cut() {
 
 void XbmTextBox::deleteSelection() { control_.deleteSelection(); }
 
-void XbmTextBox::paste() {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (data && data->hasText())
-        insertPasted(data->text());
+void XbmTextBox::paste() { pasteFrom(QApplication::clipboard()->mimeData()); }
+
+// The clipboard's UTF-8 bytes go into the box's form directly where its
+// owner offers them: a large paste then never exists as a QString.
+void XbmTextBox::pasteFrom(const QMimeData *data) {
+    if (!data)
+        return;
+    // Also where UTF-8 text is all that is offered (see offersText).
+    if (std::optional<QByteArray> bytes = pastedbytes::utf8Text(*data)) {
+        std::string stored = pastedbytes::storedText(*bytes);
+        bytes.reset(); // released before the box takes the text over
+        replaceSelection(std::move(stored), XbmTextBuffer::Merge::Paste);
+        return;
+    }
+    if (!data->hasText())
+        return;
+    insertPasted(data->text());
 }
 
 // Dropped text goes in where it is dropped, as a paste there would, and is
@@ -767,9 +781,7 @@ void XbmTextBox::mousePressEvent(QMouseEvent *event) {
     QClipboard *clipboard = QApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         control_.moveCaret(positionAt(event->position()), false);
-        const QMimeData *data = clipboard->mimeData(QClipboard::Selection);
-        if (data && data->hasText())
-            insertPasted(data->text());
+        pasteFrom(clipboard->mimeData(QClipboard::Selection));
         event->accept();
         return;
     }
@@ -871,8 +883,8 @@ void XbmTextBox::contextMenuEvent(QContextMenuEvent *event) {
         action->setEnabled(enabled);
     };
     const bool text = !isEmpty();
-    const bool clipboardText =
-        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    const bool clipboardText = QApplication::clipboard()->mimeData() &&
+                               pastedbytes::offersText(*QApplication::clipboard()->mimeData());
     add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &XbmTextBox::undo);
     add(tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &XbmTextBox::redo);
     menu.addSeparator();

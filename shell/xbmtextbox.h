@@ -43,6 +43,8 @@
 #include <utility>
 #include <vector>
 
+class QMimeData;
+
 class XbmTextBox : public QFrame {
     Q_OBJECT
 public:
@@ -182,6 +184,8 @@ private:
     void resetText(std::string stored);
     // Inserts text pasted or dropped, recorded for undo as a paste.
     void insertPasted(const QString &text);
+    // Pastes the text of a clipboard's data (nothing where it has none).
+    void pasteFrom(const QMimeData *data);
 
     QRectF textArea() const;
     void replaceSelection(std::string stored, XbmTextBuffer::Merge merge);

@@ -7,6 +7,7 @@
 #include "core/xlib/standardreader.h"
 
 #include <algorithm>
+#include <future>
 
 // A report's edits are a promise: made together, they make the file print
 // as a standard reader shows it, and they leave that reader's picture as
@@ -30,11 +31,15 @@ CheckReport checkOnce(std::string name, const CheckInput &input, const WorkProgr
         TextCheck rules(std::move(name), input.text, progress, input.bytes, keep, input.pages);
         return rules.finish(standard.finish());
     }
-    // Watched work reads in this thread, where a stop reaches the reader.
-    StandardReading standard = readStandardXbm(input.bytes, progress.part(0.0, 0.5));
-    const WorkProgress rulesProgress = progress.part(0.5, 1.0); // outlives the TextCheck
-    TextCheck rules(std::move(name), input.text, rulesProgress, input.bytes, keep);
-    return rules.finish(std::move(standard));
+    // Watched work reads beside the rules too, on a thread of its own that
+    // the stop reaches as well; the rules' walk tells the progress, so that
+    // it only ever moves forward. The future waits for the reading however
+    // the rules end.
+    const WorkProgress standardProgress(progress.stopToken()); // outlives the reading
+    std::future<StandardReading> standard = std::async(
+        std::launch::async, [&] { return readStandardXbm(input.bytes, standardProgress); });
+    TextCheck rules(std::move(name), input.text, progress, input.bytes, keep);
+    return rules.finish(standard.get());
 }
 
 // The check of other bytes, for the edits' result: without a remedy of its

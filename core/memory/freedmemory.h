@@ -11,6 +11,8 @@
 // 1.9 ms, faulting in a fresh image each time.)
 #pragma once
 
+#include <cstddef>
+
 namespace quiventa::memory {
 
 // Returns the free pages that the allocator holds in its heaps to the
@@ -20,5 +22,11 @@ namespace quiventa::memory {
 // where there is no such call or nothing was returned (a sanitizer's
 // allocator replaces glibc's and keeps its own).
 bool returnFreedMemory();
+
+// Gives the system back the pages that lie wholly inside [from, from +
+// bytes), part of a block still held whose bytes there are no longer
+// needed (free room behind a text): they stay the block's, and read as
+// zeros when next touched. Returns the number of bytes given back.
+std::size_t returnUnusedPages(char *from, std::size_t bytes);
 
 } // namespace quiventa::memory

@@ -3,6 +3,7 @@
 #include "core/text/pastedtext.h"
 #include "core/text/systemwords.h"
 #include "core/text/textlimit.h"
+#include "core/text/textstorage.h"
 #include "core/text/widename.h"
 
 #include <algorithm>
@@ -356,9 +357,18 @@ TextFile readTextFile(const std::string &path, const WorkProgress &progress) {
     file.error = std::move(read.error);
     if (!file.error) {
         progress.checkpoint(9, 10);
-        textAsPasted(read.bytes.view(), file.text);
-        if (file.text != read.bytes.view())
-            file.bytes = std::string(read.bytes.view());
+        const std::string_view bytes = read.bytes.view();
+        // The usual file is already the text: one copy, faster than the
+        // conversion (which also touches room it may need), with the room
+        // the text box takes it over with in place.
+        if (isOwnText(bytes)) {
+            file.text.reserve(TextStorage::adoptedCapacity(bytes.size()));
+            file.text.assign(bytes);
+        } else {
+            textAsPasted(bytes, file.text);
+            if (file.text != bytes)
+                file.bytes = std::string(bytes);
+        }
         progress.checkpoint(10, 10);
     }
     return file;

@@ -1,5 +1,7 @@
 #include "textstorage.h"
 
+#include "core/memory/freedmemory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +49,13 @@ TextStorage::TextStorage(std::string &&bytes) : adopted_(std::move(bytes)) {
     if (size_ > kCheapMove) {
         front_ = room;
         moveBytes(base_ + front_, base_, size_);
+        // The rooms and the string's capacity past them are free space:
+        // their pages, written by the conversion that made the string or
+        // by the resize, need not stay resident for as long as the text
+        // does. The terminating NUL at base_[capacity_] stays.
+        memory::returnUnusedPages(base_, front_);
+        memory::returnUnusedPages(base_ + front_ + size_, capacity_ - front_ - size_);
+        memory::returnUnusedPages(base_ + capacity_ + 1, adopted_.capacity() - capacity_);
     }
 }
 

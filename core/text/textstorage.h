@@ -32,14 +32,19 @@ public:
     // Takes over `bytes` without copying them, with the spare capacity of
     // their string as the rooms: a text past kCheapMove moves within it to
     // have a 64th of its size as room at each end (one pass, mostly on pages
-    // the string already has). When the string's spare capacity is less
-    // than that, the bytes are copied into a new block with roomFor() at
-    // each end. A small text keeps its start, with all the spare capacity
+    // the string already has), and the pages of its free room are given
+    // back to the system until edits need them. When the string's spare
+    // capacity is less than that, the bytes are copied into a new block
+    // with roomFor() at each end. A small text keeps its start, with all the spare capacity
     // as its back room.
     explicit TextStorage(std::string &&bytes);
     // The room that a text of `size` bytes gets on each side when it is
     // stored anew: a quarter of it, and a little more for small texts.
     static std::size_t roomFor(std::size_t size) { return size / 4 + 64; }
+    // The capacity a string of `size` bytes needs to be taken over in place.
+    static std::size_t adoptedCapacity(std::size_t size) {
+        return size > kCheapMove ? size + 2 * (size / 64) : size;
+    }
 
     TextStorage(const TextStorage &) = delete;
     TextStorage &operator=(const TextStorage &) = delete;

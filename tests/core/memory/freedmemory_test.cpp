@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -62,6 +63,41 @@ TEST(FreedMemory, FreePagesInTheHeapGoBack) {
     EXPECT_LT(afterKb, beforeKb - 30 * 1024) << beforeKb << " kB before, " << afterKb << " after";
     for (void *block : blocks)
         std::free(block);
+#else
+    GTEST_SKIP() << "glibc only";
+#endif
+}
+
+// Free room inside a block still held: the pages wholly inside the range
+// leave the resident set and read as zeros, the bytes around them keep
+// their values, and a range within one page gives nothing back.
+TEST(FreedMemory, UnusedPagesOfABlockHeldGoBack) {
+#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
+#endif
+    constexpr std::size_t kBytes = 32 << 20;
+    auto *block = static_cast<char *>(touched(kBytes));
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(quiventa::memory::returnUnusedPages(block + 10, page / 2), 0u);
+    EXPECT_EQ(block[10], 1);
+    const long beforeKb = residentKb();
+    // From inside one page to inside another: only the pages between go.
+    const std::size_t from = page + 100, bytes = kBytes - 2 * page;
+    const std::size_t given = quiventa::memory::returnUnusedPages(block + from, bytes);
+    const long afterKb = residentKb();
+    EXPECT_GE(given, bytes - 2 * page);
+    EXPECT_LE(given, bytes);
+    EXPECT_LT(afterKb, beforeKb - 24 * 1024) << beforeKb << " kB before, " << afterKb << " after";
+    const std::size_t firstGone =
+        (reinterpret_cast<std::uintptr_t>(block + from) + page - 1) / page * page -
+        reinterpret_cast<std::uintptr_t>(block);
+    EXPECT_EQ(block[firstGone - 1], 1);
+    EXPECT_EQ(block[firstGone], 0);
+    EXPECT_EQ(block[firstGone + given - 1], 0);
+    EXPECT_EQ(block[firstGone + given], 1);
+    EXPECT_EQ(block[kBytes - 1], 1);
+    std::free(block);
 #else
     GTEST_SKIP() << "glibc only";
 #endif

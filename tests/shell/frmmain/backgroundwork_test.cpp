@@ -243,6 +243,35 @@ private slots:
         QVERIFY(window->canvas().image() != before);
     }
 
+    // A large file named on the command line is read while the window is
+    // still being set up: the reading is under way before the window
+    // shows, and what it read waits for the exposure, then goes into Text1
+    // and is drawn as "Draw Image" draws it.
+    void largeStartFileIsReadBeforeTheWindowShows() {
+        const QString path = folder.filePath("start.xbm");
+        const std::string text = largeXbm();
+        writeFile(path, QByteArray::fromStdString(text));
+        const auto drawn = shownWindow();
+        text1(*drawn)->setXbmText(text);
+        quiventa::testing::button(*drawn, "Command1")->click();
+
+        frmMain window;
+        QSignalSpy finished(&window.backgroundWork(), &BackgroundWork::finished);
+        window.openStartFile(path);
+        QVERIFY(window.backgroundWork().waiting());
+        QVERIFY(finished.wait(kWorkTimeoutMs));
+        QCoreApplication::processEvents();
+        QVERIFY(text1(window)->isEmpty());
+        QVERIFY(window.lastImage().digits.empty());
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(text1(window)->textWithCrLf(), text);
+        QTRY_VERIFY(!window.lastImage().digits.empty());
+        QVERIFY(window.lastImage() == quiventa::parseXbmText(text));
+        QCOMPARE(window.canvas().image(), drawn->canvas().image());
+    }
+
     // Check... cancelled while it runs leaves no report and no check window.
     void checkCanBeCancelled() {
         const auto window = shownWindow();

@@ -1,10 +1,13 @@
 // textAsPasted against the real Text1: random byte strings are put on the
-// clipboard as text/plain and pasted into the main window's text box, and
-// what the box reads back for "Draw Image" must be exactly what
-// textAsPasted gives for the same bytes. Only the box's public interface is
-// used, so the test holds whatever widget stands behind it.
+// clipboard as text/plain (which the box reads through Qt's QString) and
+// as text/plain;charset=utf-8 (whose bytes the box converts itself) and
+// pasted into the main window's text box, and what the box reads back for
+// "Draw Image" must be exactly what textAsPasted gives for the same bytes.
+// Only the box's public interface is used, so the test holds whatever
+// widget stands behind it.
 #include "core/text/pastedtext.h"
 #include "shell/frmmain.h"
+#include "shell/pastedbytes.h"
 #include "shell/xbmtextbox.h"
 
 #include <QApplication>
@@ -79,6 +82,7 @@ private slots:
 
     void pasteMatchesTextAsPasted_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format");
         std::mt19937 random(20261222);
         for (int i = 0; i < 400; ++i) {
             std::string bytes;
@@ -89,7 +93,8 @@ private slots:
                 else
                     bytes += kPieces[random() % std::size(kPieces)];
             }
-            QTest::addRow("random %d", i) << QByteArray(bytes.data(), qsizetype(bytes.size()));
+            addRows(QByteArray("random ") + QByteArray::number(i),
+                    QByteArray(bytes.data(), qsizetype(bytes.size())));
         }
         // Texts of several of textAsPasted's pieces of 64 KiB, so that its
         // cuts between pieces fall inside sequences and line breaks.
@@ -97,27 +102,32 @@ private slots:
             std::string bytes;
             while (bytes.size() < 200000)
                 bytes += kPieces[random() % std::size(kPieces)];
-            QTest::addRow("long random %d", i) << QByteArray(bytes.data(), qsizetype(bytes.size()));
+            addRows(QByteArray("long random ") + QByteArray::number(i),
+                    QByteArray(bytes.data(), qsizetype(bytes.size())));
         }
         // A mark at the very start, which Qt drops, and one after it.
-        QTest::newRow("two marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
-                                                 "a");
-        QTest::newRow("mark then ascii") << QByteArray("\xEF\xBB\xBF#define");
-        QTest::newRow("ascii then mark") << QByteArray("#\xEF\xBB\xBF");
+        addRows("two marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                        "a"));
+        addRows("mark then ascii", QByteArray("\xEF\xBB\xBF#define"));
+        addRows("ascii then mark", QByteArray("#\xEF\xBB\xBF"));
+        // Already the box's own form (CR LF only, valid UTF-8), which the
+        // box takes as it is.
+        addRows("own form", QByteArray("#define t_width 8\r\n0x01, \xC3\xA9\r\n"));
         // Long runs, so that any stretch-wise path of the box or of
         // textAsPasted is crossed by every kind of break.
-        QTest::newRow("long") << QByteArray(std::string(5000, 'x')
-                                                .append("\r")
-                                                .append(std::string(3000, 'y'))
-                                                .append("\xC3")
-                                                .c_str());
+        addRows("long", QByteArray(std::string(5000, 'x')
+                                       .append("\r")
+                                       .append(std::string(3000, 'y'))
+                                       .append("\xC3")
+                                       .c_str()));
     }
 
     void pasteMatchesTextAsPasted() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
         box->clear();
         auto *mime = new QMimeData;
-        mime->setData("text/plain", bytes);
+        mime->setData(format, bytes);
         QGuiApplication::clipboard()->setMimeData(mime);
         box->setFocus();
         box->paste();
@@ -134,7 +144,28 @@ private slots:
         }
     }
 
+    // The bytes are taken as they are only where they are offered as
+    // UTF-8; any other text comes through text().
+    void utf8BytesWhereOffered() {
+        QMimeData utf8;
+        utf8.setData("text/plain;charset=utf-8", "a\xC3\xA9\n");
+        QCOMPARE(pastedbytes::utf8Text(utf8), std::optional<QByteArray>("a\xC3\xA9\n"));
+        QMimeData plain;
+        plain.setText("a\u00e9");
+        QCOMPARE(pastedbytes::utf8Text(plain), std::nullopt);
+        QMimeData none;
+        QCOMPARE(pastedbytes::utf8Text(none), std::nullopt);
+        QVERIFY(pastedbytes::offersText(utf8));
+        QVERIFY(pastedbytes::offersText(plain));
+        QVERIFY(!pastedbytes::offersText(none));
+    }
+
 private:
+    static void addRows(const QByteArray &name, const QByteArray &bytes) {
+        for (const char *format : {"text/plain", "text/plain;charset=utf-8"})
+            QTest::newRow((name + ", " + format).constData()) << bytes << QString(format);
+    }
+
     frmMain window;
     XbmTextBox *box = nullptr;
 };
