@@ -5,6 +5,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -32,12 +34,15 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
 void XbmTextLayout::setText(std::string_view text) {
     text_ = text;
     cuts_.clear();
+    exact_.clear();
     chains_.clear();
     invalidate();
 }
 
 void XbmTextLayout::setFont(const QFont &font) {
     font_ = font;
+    cuts_.clear();
+    exact_.clear();
     chains_.clear();
     invalidate();
 }
@@ -46,6 +51,8 @@ void XbmTextLayout::setWidth(qreal width) {
     if (width == width_)
         return;
     width_ = width;
+    cuts_.clear();
+    exact_.clear();
     chains_.clear();
     invalidate();
 }
@@ -102,6 +109,8 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     // No cut where a line ends or its line break lies.
     if (grid < kGridBytes || grid >= n || t[grid] == '\r' || t[grid] == '\n')
         return std::nullopt;
+    if (const std::optional<std::optional<std::size_t>> exact = exactCut(grid))
+        return *exact;
     const std::size_t low = grid - kGridBytes;
     const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low));
     const bool lineStarts = lf != nullptr;
@@ -160,6 +169,186 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
         return cut;
     }
     return from + byteAt[static_cast<std::size_t>(at)];
+}
+
+std::vector<int> XbmTextLayout::rowStartsOf(const QString &text, int from, int to,
+                                            bool whole) const {
+    const QString rest = text.mid(from, to - from);
+    QTextLayout layout(rest);
+    applyOptions(layout, rest);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width_);
+    layout.endLayout();
+    std::vector<int> starts;
+    starts.reserve(static_cast<std::size_t>(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i)
+        starts.push_back(from + layout.lineAt(i).textStart());
+    // The last row may end otherwise when the line goes on after the text.
+    if (!whole && !starts.empty())
+        starts.pop_back();
+    return starts;
+}
+
+// A cut that rowCut finds is the start of one of the line's rows, and so
+// is the last row up to the next grid point laid out from it: the cuts
+// after the nearest grid point (within kAnchorGrids before, in the same
+// line) whose cut rowCut finds are found from it, one from the other.
+std::optional<std::optional<std::size_t>> XbmTextLayout::exactCut(std::size_t grid) const {
+    if (exact_.size() > 4 * kCachedPieces)
+        exact_.clear();
+    if (const auto found = exact_.find(grid); found != exact_.end())
+        return found->second;
+    const std::string_view t = text_;
+    std::vector<std::size_t> after; // the grid points after the anchor, last first
+    std::optional<std::optional<std::size_t>> known;
+    for (std::size_t g = grid;; g -= kGridBytes) {
+        if (const auto found = exact_.find(g); found != exact_.end()) {
+            known = found->second;
+            if (!known && g != grid)
+                after.clear(); // no anchor near enough to it, nor to those after it
+            break;
+        }
+        known = rowCut(g, std::nullopt);
+        if (known || after.size() == kAnchorGrids || g < 2 * kGridBytes ||
+            std::memchr(t.data() + g - kGridBytes, '\n', kGridBytes))
+            break;
+        after.push_back(g);
+    }
+    if (!known) {
+        exact_.emplace(grid, std::nullopt);
+        return std::nullopt;
+    }
+    for (auto g = after.rbegin(); g != after.rend(); ++g) {
+        if (*known)
+            known = rowCut(*g, **known);
+        else
+            known = rowCut(*g, std::nullopt); // from the line's start
+        exact_.emplace(*g, known);
+        if (!known)
+            break;
+    }
+    if (after.empty())
+        exact_.emplace(grid, known);
+    return exact_.find(grid)->second;
+}
+
+// Greedy wrapping depends only on the text from a row's start, and is
+// monotone: a row that starts at or before another ends at or before the
+// other's end. Laid out as if a row started a few kilobytes before the grid
+// point, the second and third rows start at break opportunities p and q;
+// the row of the whole line that holds p starts at or before p, so it ends
+// in (p, q], and there at a break opportunity (a break inside a word is
+// made only in a word wider than the box, and every word in (p, q] fits in
+// the row from p). The rows laid out from each of those places meet the
+// rows from p within a few rows in most text; the line's rows are one of
+// them, so from the last meeting on they are the rows from p. In text of
+// one unit repeated, or a line with no spaces, they may never meet: then
+// the cut is left to findCut.
+std::optional<std::optional<std::size_t>>
+XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) const {
+    const std::string_view t = text_;
+    const std::size_t n = t.size();
+    const std::size_t low = grid - std::min(grid, kSyncBytes);
+    std::optional<std::size_t> lineStart;
+    if (const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low)))
+        lineStart = static_cast<std::size_t>(lf - t.data()) + 1;
+    else if (low == 0)
+        lineStart = 0;
+    if (rowStart) {
+        // The rows from a known row start (after the line's start, if any).
+        if (!lineStart) {
+            const std::size_t back = grid - std::min(grid, *rowStart);
+            const std::size_t below = grid - std::min(grid, std::max(back, kSyncBytes));
+            if (const auto *lf =
+                    static_cast<const char *>(memrchr(t.data() + below, '\n', grid - below)))
+                lineStart = static_cast<std::size_t>(lf - t.data()) + 1;
+        }
+        if (!lineStart || *lineStart < *rowStart)
+            lineStart = rowStart;
+    }
+    std::size_t to = adjust(std::min(n, grid + kGridBytes / 2));
+    const void *cr = std::memchr(t.data() + grid, '\r', to - grid);
+    if (cr)
+        to = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
+    const bool lineEnds = cr != nullptr || to == n;
+    const std::size_t from = lineStart ? *lineStart : adjust(low);
+    const char *const bytes = t.data() + from;
+    const std::size_t length = to - from;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    const int size = static_cast<int>(text.size());
+    const std::vector<int> rows = rowStartsOf(text, 0, size, lineEnds);
+    std::size_t first = 0; // the first of `rows` known to be the line's
+    if (!lineStart) {
+        if (rows.size() < 3)
+            return std::nullopt;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        // Where a row may start: at a line-break opportunity, or after a
+        // space (QTextLayout breaks after any run of spaces).
+        const auto isSpace = [](QChar c) {
+            return c == QLatin1Char('\t') ||
+                   (c.category() == QChar::Separator_Space && c != QChar::Nbsp);
+        };
+        const auto isBreak = [&](int at) {
+            if (at > 0 && at < size && isSpace(text.at(at - 1)) && !isSpace(text.at(at)))
+                return true;
+            breaks.setPosition(at);
+            return breaks.isAtBoundary();
+        };
+        const int p = rows[1], q = rows[2];
+        if (!isBreak(p) || !isBreak(q))
+            return std::nullopt;
+        int met = q; // where the rows from every place have met those from p
+        for (int at = p + 1; at < q; ++at) {
+            if (!isBreak(at))
+                continue;
+            std::optional<int> meeting;
+            // A few rows first, most meet in them; else the rest.
+            for (const int end : {std::min(size, at + 8 * (q - p)), size}) {
+                const std::vector<int> own = rowStartsOf(text, at, end, lineEnds && end == size);
+                const auto meets = std::find_if(own.begin(), own.end(), [&](int row) {
+                    return std::binary_search(rows.begin() + 1, rows.end(), row);
+                });
+                if (meets != own.end()) {
+                    meeting = *meets;
+                    break;
+                }
+                if (end == size)
+                    break;
+            }
+            if (!meeting)
+                return std::nullopt;
+            met = std::max(met, *meeting);
+        }
+        first = static_cast<std::size_t>(std::lower_bound(rows.begin(), rows.end(), met) -
+                                         rows.begin());
+    }
+    // The rows' UTF-16 starts as byte positions, in one pass over the bytes.
+    std::vector<std::size_t> starts;
+    starts.reserve(rows.size() - first);
+    std::size_t at = 0;
+    int units = 0;
+    for (std::size_t i = first; i < rows.size(); ++i) {
+        for (; at < length && units < rows[i]; ++at) {
+            if (isContinuation(bytes[at]))
+                continue;
+            units += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
+        }
+        while (at < length && isContinuation(bytes[at]))
+            ++at;
+        starts.push_back(from + at);
+    }
+    // The last of the line's rows that starts at or before the grid point,
+    // known to be the last when the next is known or the line ends there.
+    const auto after = std::upper_bound(starts.begin(), starts.end(), grid);
+    if (after == starts.begin() || (after == starts.end() && !lineEnds))
+        return std::nullopt;
+    const std::size_t cut = *(after - 1);
+    if (lineStart && cut <= *lineStart)
+        return std::optional<std::size_t>(); // the line's start, no cut
+    if (cut + kGridBytes <= grid)
+        return std::nullopt; // a row longer than the span
+    return std::optional<std::size_t>(cut);
 }
 
 std::optional<XbmTextLayout::Line> XbmTextLayout::exactLine(std::size_t pos) const {

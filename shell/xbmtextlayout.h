@@ -116,6 +116,10 @@ public:
 
 private:
     static constexpr std::size_t kCachedPieces = 256;
+    // How far before a grid point the rows that find its cut are laid out.
+    static constexpr std::size_t kSyncBytes = 2 * kGridBytes;
+    // How many grid points before one its cut may be found from.
+    static constexpr std::size_t kAnchorGrids = 16;
 
     std::size_t adjust(std::size_t pos) const;
     // Where the piece that grid point `grid` starts begins, or none when no
@@ -123,6 +127,18 @@ private:
     // the grid's span before it and has no word boundary since).
     std::optional<std::size_t> cutAt(std::size_t grid) const;
     std::optional<std::size_t> findCut(std::size_t grid) const;
+    // The cut of `grid` at the start of one of the line's own rows: the last
+    // row that starts in the kGridBytes up to it (none: the line starts
+    // there and has no row start since), or nothing when that cannot be
+    // told from the kSyncBytes before it, or from `rowStart`, a row start
+    // of the line before it, when given.
+    std::optional<std::optional<std::size_t>> rowCut(std::size_t grid,
+                                                     std::optional<std::size_t> rowStart) const;
+    std::optional<std::optional<std::size_t>> exactCut(std::size_t grid) const;
+    // Where rows start (UTF-16 positions) when [from, to) of `text`, of one
+    // line, is laid out as if a row started at `from`; the last left out
+    // unless that is the `whole` rest of the line.
+    std::vector<int> rowStartsOf(const QString &text, int from, int to, bool whole) const;
     // The line [start, end) around `pos` when it is at most
     // kExactLineBytes long (found by scans of at most that many bytes).
     struct Line {
@@ -148,6 +164,8 @@ private:
     std::unordered_map<std::size_t, std::unique_ptr<Laid>> cache_;
     // The cuts found since the text last changed, by grid point.
     mutable std::unordered_map<std::size_t, std::optional<std::size_t>> cuts_;
+    // The cuts at row starts by grid point, and where none could be found.
+    mutable std::unordered_map<std::size_t, std::optional<std::optional<std::size_t>>> exact_;
     // The cuts of exact lines, by the line's start.
     mutable std::unordered_map<std::size_t, Chain> chains_;
     std::uint64_t laidOutBytes_ = 0;
