@@ -275,6 +275,12 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
     const std::size_t from = lineStart ? *lineStart : adjust(low);
     const char *const bytes = t.data() + from;
     const std::size_t length = to - from;
+    // In text of one short unit repeated the rows from different places
+    // keep apart: not worth laying out.
+    if (!lineStart)
+        for (std::size_t unit = 1; unit <= kRepeatBytes && unit < length; ++unit)
+            if (std::memcmp(bytes, bytes + unit, length - unit) == 0)
+                return std::nullopt;
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     const int size = static_cast<int>(text.size());
     const std::vector<int> rows = rowStartsOf(text, 0, size, lineEnds);
@@ -302,23 +308,15 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
         for (int at = p + 1; at < q; ++at) {
             if (!isBreak(at))
                 continue;
-            std::optional<int> meeting;
-            // A few rows first, most meet in them; else the rest.
-            for (const int end : {std::min(size, at + 8 * (q - p)), size}) {
-                const std::vector<int> own = rowStartsOf(text, at, end, lineEnds && end == size);
-                const auto meets = std::find_if(own.begin(), own.end(), [&](int row) {
-                    return std::binary_search(rows.begin() + 1, rows.end(), row);
-                });
-                if (meets != own.end()) {
-                    meeting = *meets;
-                    break;
-                }
-                if (end == size)
-                    break;
-            }
-            if (!meeting)
+            // Most meet within a few rows; those that do not are not waited for.
+            const int end = std::min(size, at + kMeetingRows * (q - p));
+            const std::vector<int> own = rowStartsOf(text, at, end, lineEnds && end == size);
+            const auto meets = std::find_if(own.begin(), own.end(), [&](int row) {
+                return std::binary_search(rows.begin() + 1, rows.end(), row);
+            });
+            if (meets == own.end())
                 return std::nullopt;
-            met = std::max(met, *meeting);
+            met = std::max(met, *meets);
         }
         first = static_cast<std::size_t>(std::lower_bound(rows.begin(), rows.end(), met) -
                                          rows.begin());

@@ -120,6 +120,10 @@ private:
     static constexpr std::size_t kSyncBytes = 2 * kGridBytes;
     // How many grid points before one its cut may be found from.
     static constexpr std::size_t kAnchorGrids = 16;
+    // How many rows the rows from another place may take to meet.
+    static constexpr int kMeetingRows = 12;
+    // The longest unit of repeated text that is not laid out to find cuts.
+    static constexpr std::size_t kRepeatBytes = 64;
 
     std::size_t adjust(std::size_t pos) const;
     // Where the piece that grid point `grid` starts begins, or none when no
