@@ -119,7 +119,7 @@ private:
     // How far before a grid point the rows that find its cut are laid out.
     static constexpr std::size_t kSyncBytes = 2 * kGridBytes;
     // How many grid points before one its cut may be found from.
-    static constexpr std::size_t kAnchorGrids = 16;
+    static constexpr std::size_t kAnchorGrids = 64;
     // How many rows the rows from another place may take to meet.
     static constexpr int kMeetingRows = 12;
     // The longest unit of repeated text that is not laid out to find cuts.
