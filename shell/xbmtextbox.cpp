@@ -290,7 +290,7 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 // After every edit the control makes (the screen reader is told after this).
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
     offsets_.replaced(buffer_.text(), from, removed);
-    layout_.setText(buffer_.text());
+    layout_.setText(buffer_.text(), from);
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;

@@ -39,6 +39,16 @@ void XbmTextLayout::setText(std::string_view text) {
     invalidate();
 }
 
+void XbmTextLayout::setText(std::string_view text, std::size_t editFrom) {
+    text_ = text;
+    // A cut depends on the text up to a little after its grid point only.
+    const auto edited = [&](const auto &entry) { return entry.first + kGridBytes > editFrom; };
+    std::erase_if(cuts_, edited);
+    std::erase_if(exact_, edited);
+    chains_.clear();
+    invalidate();
+}
+
 void XbmTextLayout::setFont(const QFont &font) {
     font_ = font;
     cuts_.clear();

@@ -83,6 +83,9 @@ public:
     // change of it.
     void setText(std::string_view text);
     void setText(const std::string *text) { setText(std::string_view(*text)); }
+    // The same after an edit that changed nothing before `editFrom`: the
+    // cuts found before it are kept.
+    void setText(std::string_view text, std::size_t editFrom);
     void setFont(const QFont &font);
     void setWidth(qreal width);
     // The text changed (or the preedit text of an input method): every
