@@ -72,6 +72,13 @@ void XbmTextLayout::invalidate() { cache_.clear(); }
 void XbmTextLayout::trim() {
     if (cache_.size() > kCachedPieces)
         cache_.clear();
+    // The cuts only here, between the box's uses of them: found again, a cut
+    // may come out otherwise (at a row start where none was found before),
+    // and the pieces of one walk must fit together.
+    if (cuts_.size() > 4 * kCachedPieces)
+        cuts_.clear();
+    if (exact_.size() > 4 * kCachedPieces)
+        exact_.clear();
 }
 
 void XbmTextLayout::setPreedit(std::size_t pos, const QString &text,
@@ -103,8 +110,6 @@ std::size_t XbmTextLayout::adjust(std::size_t pos) const {
 }
 
 std::optional<std::size_t> XbmTextLayout::cutAt(std::size_t grid) const {
-    if (cuts_.size() > 4 * kCachedPieces)
-        cuts_.clear();
     const auto found = cuts_.find(grid);
     if (found != cuts_.end())
         return found->second;
@@ -205,8 +210,6 @@ std::vector<int> XbmTextLayout::rowStartsOf(const QString &text, int from, int t
 // after the nearest grid point (within kAnchorGrids before, in the same
 // line) whose cut rowCut finds are found from it, one from the other.
 std::optional<std::optional<std::size_t>> XbmTextLayout::exactCut(std::size_t grid) const {
-    if (exact_.size() > 4 * kCachedPieces)
-        exact_.clear();
     if (const auto found = exact_.find(grid); found != exact_.end())
         return found->second;
     const std::string_view t = text_;
@@ -293,9 +296,14 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
                 return std::nullopt;
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     const int size = static_cast<int>(text.size());
-    const std::vector<int> rows = rowStartsOf(text, 0, size, lineEnds);
-    std::size_t first = 0; // the first of `rows` known to be the line's
-    if (!lineStart) {
+    std::vector<int> rows; // from `first` on, the line's
+    std::size_t first = 0;
+    if (lineStart) {
+        rows = rowStartsOf(text, 0, size, lineEnds);
+    } else {
+        // The first rows only, until the rows from elsewhere have met them.
+        const int head = std::min(size, int(kSyncHeadBytes));
+        rows = rowStartsOf(text, 0, head, lineEnds && head == size);
         if (rows.size() < 3)
             return std::nullopt;
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
@@ -328,8 +336,8 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
                 return std::nullopt;
             met = std::max(met, *meets);
         }
-        first = static_cast<std::size_t>(std::lower_bound(rows.begin(), rows.end(), met) -
-                                         rows.begin());
+        // The rest from where they met, a row of the line.
+        rows = rowStartsOf(text, met, size, lineEnds);
     }
     // The rows' UTF-16 starts as byte positions, in one pass over the bytes.
     std::vector<std::size_t> starts;

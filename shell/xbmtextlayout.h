@@ -125,6 +125,9 @@ private:
     static constexpr std::size_t kAnchorGrids = 64;
     // How many rows the rows from another place may take to meet.
     static constexpr int kMeetingRows = 12;
+    // How much of the text before a grid point is laid out first to see
+    // whether the rows from different places meet (UTF-16 units).
+    static constexpr std::size_t kSyncHeadBytes = 2048;
     // The longest unit of repeated text that is not laid out to find cuts.
     static constexpr std::size_t kRepeatBytes = 64;
 
