@@ -1,5 +1,6 @@
 #include "xbmtextlayout.h"
 
+#include "core/text/utf16offsets.h"
 #include "core/text/utf8rules.h"
 
 #include <QTextBoundaryFinder>
@@ -33,6 +34,8 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
 
 void XbmTextLayout::setText(std::string_view text) {
     text_ = text;
+    lineStart_ = knownEnd_ = 0;
+    ownOffsets_.reset(text.size());
     cuts_.clear();
     exact_.clear();
     chains_.clear();
@@ -41,6 +44,11 @@ void XbmTextLayout::setText(std::string_view text) {
 
 void XbmTextLayout::setText(std::string_view text, std::size_t editFrom) {
     text_ = text;
+    if (lineStart_ > editFrom)
+        lineStart_ = knownEnd_ = 0;
+    knownEnd_ = std::min(knownEnd_, editFrom);
+    if (!unitsBefore_)
+        ownOffsets_.reset(text.size());
     // A cut depends on the text up to a little after its grid point only.
     const auto edited = [&](const auto &entry) { return entry.first + kGridBytes > editFrom; };
     std::erase_if(cuts_, edited);
@@ -186,23 +194,75 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     return from + byteAt[static_cast<std::size_t>(at)];
 }
 
-std::vector<int> XbmTextLayout::rowStartsOf(const QString &text, int from, int to,
+std::vector<int> XbmTextLayout::rowStartsOf(const QString &text, std::size_t base, int from, int to,
                                             bool whole) const {
-    const QString rest = text.mid(from, to - from);
-    QTextLayout layout(rest);
-    applyOptions(layout, rest);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width_);
-    layout.endLayout();
     std::vector<int> starts;
-    starts.reserve(static_cast<std::size_t>(layout.lineCount()));
-    for (int i = 0; i < layout.lineCount(); ++i)
-        starts.push_back(from + layout.lineAt(i).textStart());
-    // The last row may end otherwise when the line goes on after the text.
-    if (!whole && !starts.empty())
-        starts.pop_back();
+    // In parts shorter than one of Qt's shaping runs, so that only the runs
+    // of the whole line cut it (runEdges), each from a row of the last.
+    for (int start = from;;) {
+        const int end = std::min(to, start + static_cast<int>(kRunUnits) - 256);
+        const QString rest = text.mid(start, end - start);
+        QTextLayout layout(rest);
+        applyOptions(layout, rest);
+        layout.setFormats(runEdges(base + static_cast<std::size_t>(start), rest.size()));
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width_);
+        layout.endLayout();
+        const int count = layout.lineCount();
+        // The last row may end otherwise when the line goes on after the text.
+        const int kept = end == to && whole ? count : count - 1;
+        for (int i = 0; i < kept; ++i)
+            starts.push_back(start + layout.lineAt(i).textStart());
+        if (end == to || kept < 1)
+            break;
+        start += layout.lineAt(kept).textStart();
+    }
     return starts;
+}
+
+QList<QTextLayout::FormatRange> XbmTextLayout::runEdges(std::size_t units, qsizetype length) {
+    QList<QTextLayout::FormatRange> ranges;
+    qsizetype at = 0;
+    for (qsizetype edge = static_cast<qsizetype>(kRunUnits - units % kRunUnits); edge < length;
+         edge += static_cast<qsizetype>(kRunUnits)) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(at);
+        range.length = static_cast<int>(edge - at);
+        ranges.append(range);
+        at = edge;
+    }
+    if (!ranges.isEmpty()) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(at);
+        range.length = static_cast<int>(length - at);
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+std::size_t XbmTextLayout::lineStartOf(std::size_t pos) const {
+    const std::string_view t = text_;
+    if (pos < lineStart_) {
+        const auto *lf =
+            pos == 0 ? nullptr : static_cast<const char *>(memrchr(t.data(), '\n', pos));
+        lineStart_ = lf ? static_cast<std::size_t>(lf - t.data()) + 1 : 0;
+        knownEnd_ = pos;
+    } else if (pos > knownEnd_) {
+        if (const auto *lf =
+                static_cast<const char *>(memrchr(t.data() + knownEnd_, '\n', pos - knownEnd_)))
+            lineStart_ = static_cast<std::size_t>(lf - t.data()) + 1;
+        knownEnd_ = pos;
+    }
+    return lineStart_;
+}
+
+std::size_t XbmTextLayout::unitsInLine(std::size_t pos) const {
+    const std::size_t start = lineStartOf(pos);
+    if (unitsBefore_)
+        return unitsBefore_(pos) - unitsBefore_(start);
+    // Without the box's counts, its own.
+    return ownOffsets_.unitsBefore(text_, pos) - ownOffsets_.unitsBefore(text_, start);
 }
 
 // A cut that rowCut finds is the start of one of the line's rows, and so
@@ -296,14 +356,15 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
                 return std::nullopt;
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     const int size = static_cast<int>(text.size());
+    const std::size_t base = unitsInLine(from);
     std::vector<int> rows; // from `first` on, the line's
     std::size_t first = 0;
     if (lineStart) {
-        rows = rowStartsOf(text, 0, size, lineEnds);
+        rows = rowStartsOf(text, base, 0, size, lineEnds);
     } else {
         // The first rows only, until the rows from elsewhere have met them.
         const int head = std::min(size, int(kSyncHeadBytes));
-        rows = rowStartsOf(text, 0, head, lineEnds && head == size);
+        rows = rowStartsOf(text, base, 0, head, lineEnds && head == size);
         if (rows.size() < 3)
             return std::nullopt;
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
@@ -328,7 +389,7 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
                 continue;
             // Most meet within a few rows; those that do not are not waited for.
             const int end = std::min(size, at + kMeetingRows * (q - p));
-            const std::vector<int> own = rowStartsOf(text, at, end, lineEnds && end == size);
+            const std::vector<int> own = rowStartsOf(text, base, at, end, lineEnds && end == size);
             const auto meets = std::find_if(own.begin(), own.end(), [&](int row) {
                 return std::binary_search(rows.begin() + 1, rows.end(), row);
             });
@@ -337,7 +398,7 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
             met = std::max(met, *meets);
         }
         // The rest from where they met, a row of the line.
-        rows = rowStartsOf(text, met, size, lineEnds);
+        rows = rowStartsOf(text, base, met, size, lineEnds);
     }
     // The rows' UTF-16 starts as byte positions, in one pass over the bytes.
     std::vector<std::size_t> starts;
@@ -409,6 +470,7 @@ void XbmTextLayout::extend(Chain &chain) const {
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     QTextLayout layout(text);
     applyOptions(layout, text);
+    layout.setFormats(runEdges(unitsInLine(start), text.size()));
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(width_);
@@ -550,7 +612,16 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
         }
         for (QTextLayout::FormatRange &range : formats)
             range.start += at;
+        for (QTextLayout::FormatRange range : runEdges(unitsInLine(piece.start), text.size())) {
+            if (range.start >= at)
+                range.start += static_cast<int>(preedit_.size());
+            else if (range.start + range.length > at)
+                range.length += static_cast<int>(preedit_.size());
+            formats.append(range);
+        }
         layout.setFormats(formats);
+    } else {
+        layout.setFormats(runEdges(unitsInLine(piece.start), text.size()));
     }
     layout.beginLayout();
     qreal y = 0;
@@ -599,4 +670,17 @@ std::size_t XbmTextLayout::rowStart(const Row &row) {
     const Laid &l = laid(row.piece);
     const QTextLine line = l.layout.lineAt(row.line);
     return line.isValid() ? l.posOf(line.textStart()) : row.piece.start;
+}
+
+std::size_t XbmTextLayout::positionAt(const Row &row, qreal x) {
+    const Laid &l = laid(row.piece);
+    const QTextLine line = l.layout.lineAt(row.line);
+    int index = line.xToCursor(x);
+    // Past the end of a row that the line wraps after, Qt's boxes stop
+    // before its last character; the last row of a layout ends after it, so
+    // the last row of a piece that does not end its line is moved back.
+    if (row.line + 1 == l.layout.lineCount() && !row.piece.endsLine &&
+        index >= line.textStart() + line.textLength() && index > line.textStart())
+        index = l.layout.previousCursorPosition(index);
+    return l.posOf(index);
 }

@@ -25,11 +25,14 @@
 // scroll bars, so it never needs the height of the whole text either.
 #pragma once
 
+#include "core/text/utf16offsets.h"
+
 #include <QFont>
 #include <QTextLayout>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +115,15 @@ public:
     qreal height(const Row &row);
     // The position of the first character shown in the row.
     std::size_t rowStart(const Row &row);
+    // The position a click or a move up or down at `x` puts the caret in
+    // the row, as in Qt's boxes.
+    std::size_t positionAt(const Row &row, qreal x);
+
+    // Where the box counts UTF-16 units before a position (faster than
+    // counting them here from a line's start).
+    void setUnitsBefore(std::function<std::size_t(std::size_t)> unitsBefore) {
+        unitsBefore_ = std::move(unitsBefore);
+    }
 
     // How many bytes of text have been laid out since the start, to show
     // that work follows what is shown.
@@ -128,6 +140,7 @@ private:
     // How much of the text before a grid point is laid out first to see
     // whether the rows from different places meet (UTF-16 units).
     static constexpr std::size_t kSyncHeadBytes = 2048;
+    static constexpr std::size_t kRunUnits = 4096;
     // The longest unit of repeated text that is not laid out to find cuts.
     static constexpr std::size_t kRepeatBytes = 64;
 
@@ -148,7 +161,17 @@ private:
     // Where rows start (UTF-16 positions) when [from, to) of `text`, of one
     // line, is laid out as if a row started at `from`; the last left out
     // unless that is the `whole` rest of the line.
-    std::vector<int> rowStartsOf(const QString &text, int from, int to, bool whole) const;
+    // `base`: the UTF-16 units of the line before `text`.
+    std::vector<int> rowStartsOf(const QString &text, std::size_t base, int from, int to,
+                                 bool whole) const;
+    // Qt shapes a line of one script in runs of kRunUnits UTF-16 units from
+    // its start, and kerning stops at their edges: format ranges that end
+    // at those edges, for a text of `length` units with `units` before it
+    // in its line, so that a piece's rows are those of the whole line.
+    static QList<QTextLayout::FormatRange> runEdges(std::size_t units, qsizetype length);
+    // The start of the line holding `pos`, and the UTF-16 units from it.
+    std::size_t lineStartOf(std::size_t pos) const;
+    std::size_t unitsInLine(std::size_t pos) const;
     // The line [start, end) around `pos` when it is at most
     // kExactLineBytes long (found by scans of at most that many bytes).
     struct Line {
@@ -179,4 +202,10 @@ private:
     // The cuts of exact lines, by the line's start.
     mutable std::unordered_map<std::size_t, Chain> chains_;
     std::uint64_t laidOutBytes_ = 0;
+    std::function<std::size_t(std::size_t)> unitsBefore_;
+    // A line start, and how far after it no line break is known to follow.
+    mutable std::size_t lineStart_ = 0;
+    mutable std::size_t knownEnd_ = 0;
+    // The text's own counts, without unitsBefore_.
+    mutable quiventa::Utf16Offsets ownOffsets_;
 };

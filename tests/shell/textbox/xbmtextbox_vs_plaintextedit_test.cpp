@@ -756,11 +756,6 @@ private slots:
                 for (const Step &s : steps) {
                     pair.send(s);
                     difference = pair.difference();
-                    // Known: on this line Down from 55 % lands a character
-                    // apart from the standard box's (not yet explained).
-                    if (!difference.isEmpty() &&
-                        QTest::currentDataTag() == QLatin1String("words, 400 KB"))
-                        QEXPECT_FAIL("words, 400 KB", "Down lands one character apart", Abort);
                     QVERIFY2(
                         difference.isEmpty(),
                         qPrintable(

@@ -289,6 +289,20 @@ private slots:
             QTest::addRow("words and clusters, 300 KB, %d px", width)
                 << QByteArray::fromStdString(words) << width;
         }
+        // Words of one letter kerned with itself: the standard box stops
+        // kerning at the edges of its shaping runs (4096 characters from
+        // the line's start), which decides rows that just fit (this line
+        // has such rows at these widths).
+        QRandomGenerator random(3);
+        for (int i = 0; i < 51203; ++i)
+            random.bounded(256);
+        std::string kerned;
+        while (kerned.size() < 400 * kb)
+            kerned +=
+                (random.bounded(40) == 0 ? coder : std::string(1 + random.bounded(9), 'w')) + " ";
+        for (const int width : {290, 299})
+            QTest::addRow("kerned words, 400 KB, %d px", width)
+                << QByteArray::fromStdString(kerned) << width;
         QTest::newRow("entries with accents, 2 MB, 300 px")
             << QByteArray::fromStdString(unitLine(2048 * kb, entry, " 0x" + accent + "a,")) << 300;
         QTest::newRow("words and ZWJ emoji, 1 MB, 500 px")
