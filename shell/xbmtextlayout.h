@@ -1,27 +1,50 @@
 // How Text1 lays its text out on screen: lazily, only around what is shown.
 //
 // The text is cut into pieces: each line of the text, and within a line
-// pieces of at most kPieceBytes bytes. A line of up to kExactLineBytes
-// is cut where its rows start: from the line's start, each piece is laid
+// pieces of at most kPieceBytes bytes, each cut where a row of the whole
+// line starts, so that a piece laid out alone breaks into the rows of the
+// whole line laid out at once, as in Qt's own boxes (greedy wrapping
+// depends only on the text from a row's start).
+//
+// A line of up to kExactLineBytes is cut from its start: each piece is laid
 // out with the text after it and ends where the row before its last but
-// one starts, so that its rows are those of the whole line laid out at
-// once (greedy wrapping depends only on the text from a row's start), and
-// rows break where the text and the width say, as in Qt's own boxes. The
-// cuts are found as far as they are needed and kept until the text, the
-// font or the width changes; showing the end of such a line lays its text
-// out twice. A longer line is cut near each
-// multiple of kGridBytes in the text (its "grid point"): at the last place
-// in the kGridBytes before it where a row may break between two words (a
-// line-break opportunity that is also a word boundary), else at the last
-// word boundary there, else at the last grapheme boundary. So a cut never
-// falls inside a grapheme cluster (an accent and its letter, an emoji with
-// ZWJ), never splits a word shorter than kGridBytes, and each cut depends
-// only on the text around its own grid point: finding a piece looks at a
-// few kilobytes, whatever the length of the line.
+// one starts. The cuts are found as far as they are needed and kept until
+// the text, the font or the width changes; showing the end of such a line
+// lays its text out twice.
+//
+// A longer line is cut near each multiple of kGridBytes in the text (its
+// "grid point"), at the last row of the line that starts in the kGridBytes
+// up to it. That row is told without laying out the line from its start:
+// greedy wrapping is monotone (a row that starts at or before another ends
+// at or before the other's end), so laid out as if a row started a few
+// kilobytes before the grid point, the rows from each place where the
+// line's row through that point could end hold the line's rows between
+// them; where they all meet the rows from the first place, those rows are
+// the line's (rowCut). A cut found so gives the cuts of the grid points
+// after it, each from the one before, and the cuts before an edit are kept
+// after it. Where the rows do not meet within kAnchorGrids grid points
+// back (text of one unit repeated, such as "0x00, " alone, or a line with
+// no spaces, where the rows from different places keep apart), the cut is
+// the old one: at the last place in the kGridBytes before the grid point
+// where a row may break between two words (a line-break opportunity that
+// is also a word boundary), else at the last word boundary there, else at
+// the last grapheme boundary; there a row breaks at the cut even where the
+// standard box goes on. No cut ever falls inside a grapheme cluster (an
+// accent and its letter, an emoji with ZWJ) and each depends only on the
+// text up to a little after its grid point.
+//
+// Qt shapes a line in runs of kRunUnits UTF-16 units from its start and
+// kerns nothing across their edges; every layout here ends format ranges
+// at those edges (counted from the line's start with the box's UTF-16
+// counts), so that its widths are the whole line's.
+//
 // Each piece is laid out on its own by a QTextLayout that wraps it at the
 // box's width, and only when it is shown or the caret is in it. Nothing here
-// ever costs in proportion to the whole text or to one line of it: a box
-// holding one line of 50 MB lays out a few kilobytes of it. The box has no
+// costs in proportion to the whole text or to one line of it, but the first
+// look at the start of a long line (its UTF-16 counts and where it starts,
+// a scan of memory once, kept across edits after it): a box holding one
+// line of 50 MB lays out a few kilobytes of it for a key, and up to a few
+// hundred for the caret put at a place it has not shown. The box has no
 // scroll bars, so it never needs the height of the whole text either.
 #pragma once
 
