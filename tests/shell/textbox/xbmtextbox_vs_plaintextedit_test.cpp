@@ -32,11 +32,13 @@
 // - QPlainTextEdit's top margin scrolls away with its text, so its first
 //   PageDown from the top takes the caret one row further than the rows
 //   shown; PageUp and PageDown are checked in xbmtextbox_test instead.
-// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces.
-//   Up to kExactLineBytes they are cut where the line's rows start, so the
-//   rows are the standard box's; longer lines are cut near fixed places,
-//   so keys and clicks that depend on rows (Up, Down, Home, End, clicks)
-//   are not sent while the caret is on such a line or next to one. Each
+// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces,
+//   cut where the line's rows start, so the rows are the standard box's;
+//   but a line longer than kExactLineBytes of one unit repeated (or with no
+//   spaces) is cut near fixed places, so in the random steps keys and
+//   clicks that depend on rows (Up, Down, Home, End, clicks) are not sent
+//   while the caret is on such a line or next to one (the table's long
+//   lines send them on lines whose rows can be told). Each
 //   piece also takes its direction from its own first strongly directed
 //   character, so on a line of several pieces with right-to-left text in
 //   it neither those nor Left and Right are sent; and the word keys (Ctrl
