@@ -72,6 +72,7 @@ fi
 cp "$work/benchmarks.json" "$work/gestures.json"
 "$here/targets.py" "$work" "$bin/quiventa_bench" >"$work/targets.txt" || true
 for row in "Text1, 13 MB: slowest" "Text1, 212 MB: resident" "parseXbmText, 212 MB" \
+    "Text1, one 50 MB line" \
     ${start_row:+"$start_row"}; do
     if ! grep -F "$row" "$work/targets.txt" | grep -qv "not measured here"; then
         echo "bench/targets.py gave no figure for \"$row\":"
