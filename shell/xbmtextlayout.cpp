@@ -292,18 +292,68 @@ std::optional<std::optional<std::size_t>> XbmTextLayout::exactCut(std::size_t gr
         exact_.emplace(grid, std::nullopt);
         return std::nullopt;
     }
-    for (auto g = after.rbegin(); g != after.rend(); ++g) {
-        if (*known)
-            known = rowCut(*g, **known);
-        else
-            known = rowCut(*g, std::nullopt); // from the line's start
-        exact_.emplace(*g, known);
-        if (!known)
-            break;
-    }
-    if (after.empty())
+    if (after.empty()) {
         exact_.emplace(grid, known);
+        return known;
+    }
+    if (!*known) {
+        // From the line's start, which rowCut finds near the grid point.
+        for (auto g = after.rbegin(); g != after.rend() && known; ++g)
+            exact_.emplace(*g, known = rowCut(*g, std::nullopt));
+    } else {
+        // The rows from that cut on, laid out once through the grid points
+        // after it: the last row up to each is its cut.
+        const std::size_t n = t.size();
+        const std::size_t from = **known;
+        std::size_t to = adjust(std::min(n, grid + kGridBytes / 2));
+        const void *cr = std::memchr(t.data() + from, '\r', to - from);
+        if (cr)
+            to = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
+        const bool lineEnds = cr != nullptr || to == n;
+        const std::vector<std::size_t> starts = rowStartsAt(from, to, lineEnds);
+        for (auto g = after.rbegin(); g != after.rend() && known; ++g) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), *g);
+            known.reset();
+            if (next != starts.begin() && (next != starts.end() || lineEnds) &&
+                *(next - 1) + kGridBytes > *g)
+                known = std::optional<std::size_t>(*(next - 1));
+            exact_.emplace(*g, known);
+        }
+    }
+    if (!known)
+        exact_.emplace(grid, std::nullopt);
     return exact_.find(grid)->second;
+}
+
+std::vector<std::size_t> XbmTextLayout::rowStartsAt(std::size_t from, std::size_t to,
+                                                    bool whole) const {
+    const char *const bytes = text_.data() + from;
+    const std::size_t length = to - from;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    const std::vector<int> rows =
+        rowStartsOf(text, unitsInLine(from), 0, static_cast<int>(text.size()), whole);
+    return bytePositions(from, rows);
+}
+
+std::vector<std::size_t> XbmTextLayout::bytePositions(std::size_t from,
+                                                      const std::vector<int> &units) const {
+    const char *const bytes = text_.data() + from;
+    const std::size_t length = text_.size() - from;
+    std::vector<std::size_t> starts;
+    starts.reserve(units.size());
+    std::size_t at = 0;
+    int counted = 0;
+    for (const int unit : units) {
+        for (; at < length && counted < unit; ++at) {
+            if (isContinuation(bytes[at]))
+                continue;
+            counted += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
+        }
+        while (at < length && isContinuation(bytes[at]))
+            ++at;
+        starts.push_back(from + at);
+    }
+    return starts;
 }
 
 // Greedy wrapping depends only on the text from a row's start, and is
@@ -367,7 +417,8 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
         rows = rowStartsOf(text, base, 0, head, lineEnds && head == size);
         if (rows.size() < 3)
             return std::nullopt;
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        // (Only the head is asked: the places lie in its first rows.)
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.left(head));
         // Where a row may start: at a line-break opportunity, or after a
         // space (QTextLayout breaks after any run of spaces).
         const auto isSpace = [](QChar c) {
@@ -375,7 +426,7 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
                    (c.category() == QChar::Separator_Space && c != QChar::Nbsp);
         };
         const auto isBreak = [&](int at) {
-            if (at > 0 && at < size && isSpace(text.at(at - 1)) && !isSpace(text.at(at)))
+            if (at > 0 && at < head && isSpace(text.at(at - 1)) && !isSpace(text.at(at)))
                 return true;
             breaks.setPosition(at);
             return breaks.isAtBoundary();

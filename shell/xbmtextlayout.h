@@ -181,6 +181,10 @@ private:
     std::optional<std::optional<std::size_t>> rowCut(std::size_t grid,
                                                      std::optional<std::size_t> rowStart) const;
     std::optional<std::optional<std::size_t>> exactCut(std::size_t grid) const;
+    // The byte positions of the rows of [from, to) of one line laid out from
+    // `from` (see rowStartsOf), and of UTF-16 positions from `from`.
+    std::vector<std::size_t> rowStartsAt(std::size_t from, std::size_t to, bool whole) const;
+    std::vector<std::size_t> bytePositions(std::size_t from, const std::vector<int> &units) const;
     // Where rows start (UTF-16 positions) when [from, to) of `text`, of one
     // line, is laid out as if a row started at `from`; the last left out
     // unless that is the `whole` rest of the line.
