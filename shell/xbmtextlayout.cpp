@@ -407,8 +407,7 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     const int size = static_cast<int>(text.size());
     const std::size_t base = unitsInLine(from);
-    std::vector<int> rows; // from `first` on, the line's
-    std::size_t first = 0;
+    std::vector<int> rows; // the line's
     if (lineStart) {
         rows = rowStartsOf(text, base, 0, size, lineEnds);
     } else {
@@ -451,21 +450,7 @@ XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) con
         // The rest from where they met, a row of the line.
         rows = rowStartsOf(text, base, met, size, lineEnds);
     }
-    // The rows' UTF-16 starts as byte positions, in one pass over the bytes.
-    std::vector<std::size_t> starts;
-    starts.reserve(rows.size() - first);
-    std::size_t at = 0;
-    int units = 0;
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        for (; at < length && units < rows[i]; ++at) {
-            if (isContinuation(bytes[at]))
-                continue;
-            units += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
-        }
-        while (at < length && isContinuation(bytes[at]))
-            ++at;
-        starts.push_back(from + at);
-    }
+    const std::vector<std::size_t> starts = bytePositions(from, rows);
     // The last of the line's rows that starts at or before the grid point,
     // known to be the last when the next is known or the line ends there.
     const auto after = std::upper_bound(starts.begin(), starts.end(), grid);
