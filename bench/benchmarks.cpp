@@ -826,6 +826,70 @@ void BM_KeysInLongLine(benchmark::State &state) {
 }
 BENCHMARK(BM_KeysInLongLine)->Unit(benchmark::kMillisecond);
 
+// Keys that move by rows on one 50 MB line of entries of varied values
+// (laid out at its own rows, as the standard box would): from a place the
+// box has not shown yet, Down, End, Up, Home, PageDown and PageUp, and a
+// character typed and taken back, each timed from its event to the moment
+// the program is idle. `max_ms` is the slowest key, `jump_ms` the caret put
+// at the new place (its cuts are found then), `<key>_ms` each key's slowest.
+void BM_RowKeysInLongLine(benchmark::State &state) {
+    const std::size_t bytes = largeSide() == quiventa::bench::kLargeSide ? 50'000'000 : 50'000;
+    std::string line;
+    line.reserve(bytes);
+    std::uint32_t seed = 7;
+    static const char digits[] = "0123456789abcdef";
+    while (line.size() + 6 <= bytes) {
+        seed = seed * 1103515245u + 12345u;
+        line += " 0x";
+        line += digits[(seed >> 16) & 15];
+        line += digits[(seed >> 20) & 15];
+        line += ',';
+    }
+    auto window = shownMainWindow();
+    XbmTextBox *box = text1(*window);
+    box->setXbmText(line);
+    box->setFocus();
+    QApplication::processEvents();
+    const std::pair<int, QString> keys[] = {
+        {Qt::Key_Down, {}},     {Qt::Key_End, {}},    {Qt::Key_Up, {}}, {Qt::Key_Home, {}},
+        {Qt::Key_PageDown, {}}, {Qt::Key_PageUp, {}}, {Qt::Key_A, "a"}, {Qt::Key_Backspace, {}}};
+    double worst = 0, jump = 0;
+    double perKey[std::size(keys)] = {};
+    std::size_t place = 0;
+    for (auto _ : state) {
+        // A new place each round, far from the last.
+        place = (place + bytes / 7 + 1) % line.size();
+        const auto toIdle = [](auto gesture) {
+            QElapsedTimer timer;
+            timer.start();
+            gesture();
+            bool idle = false;
+            QTimer::singleShot(0, [&] { idle = true; });
+            while (!idle)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        };
+        jump = std::max(jump, toIdle([&] { box->setCursorPosition(place); }));
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            const double ms = toIdle([&] {
+                QKeyEvent press(QEvent::KeyPress, keys[i].first, Qt::NoModifier, keys[i].second);
+                QApplication::sendEvent(box, &press);
+            });
+            worst = std::max(worst, ms);
+            perKey[i] = std::max(perKey[i], ms);
+        }
+    }
+    if (box->textWithCrLf() != line)
+        state.SkipWithError("the keys changed the text");
+    state.counters["max_ms"] = worst;
+    state.counters["jump_ms"] = jump;
+    const char *const names[] = {"down",     "end",    "up",   "home",
+                                 "pagedown", "pageup", "type", "backspace"};
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        state.counters[std::string(names[i]) + "_ms"] = perKey[i];
+}
+BENCHMARK(BM_RowKeysInLongLine)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // A screen reader's queries in the middle of one 50 MB line of Text1: the
 // character, word, row and paragraph at an offset, the row before and after
 // it, its place on screen. Each query reads one row or piece, never the

@@ -75,7 +75,8 @@ paste_row=
 [[ -s "$work/pastememory-13.txt" ]] && paste_row="Window, 13 MB: resident"
 "$here/targets.py" "$work" "$bin/quiventa_bench" >"$work/targets.txt" || true
 for row in "Text1, 13 MB: slowest" "Text1, 212 MB: resident" "parseXbmText, 212 MB" \
-    "Check..., 13 MB" "Check..., 212 MB" ${start_row:+"$start_row"} ${paste_row:+"$paste_row"}; do
+    "Check..., 13 MB" "Check..., 212 MB" "Text1, one 50 MB line" \
+    ${start_row:+"$start_row"} ${paste_row:+"$paste_row"}; do
     if ! grep -F "$row" "$work/targets.txt" | grep -qv "not measured here"; then
         echo "bench/targets.py gave no figure for \"$row\":"
         cat "$work/targets.txt"

@@ -208,6 +208,11 @@ def collect(table, data, bench):
         table.row(f"Check..., {label}: to findings shown / quiventa-check", field("ratio"), "x",
                   "<=", 1.2, bench + " --benchmark_filter=BM_CheckWindowBesideCli", peer)
 
+    # Keys that move by rows on one 50 MB line, laid out at its own rows.
+    table.row("Text1, one 50 MB line: slowest row key to idle",
+              benchmark_field(benchmarks, "BM_RowKeysInLongLine/iterations:10", "max_ms"),
+              "ms", "<=", 16, bench + " --benchmark_filter=BM_RowKeysInLongLine (counter max_ms)")
+
     # The command line's targets as bench/cliratios.sh measured them.
     table.rows(table_rows(os.path.join(data, "cliratios.txt")), [
         ("quiventa-check FILE / Xlib alone, 3 KB", "<=", 1.0, "bench/cliratios.sh BUILD_DIR")] + [

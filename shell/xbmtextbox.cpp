@@ -123,8 +123,7 @@ public:
         }
         if (!moved)
             return std::nullopt;
-        const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-        return laid.posOf(laid.layout.lineAt(row.line).xToCursor(x));
+        return layout_.positionAt(row, x);
     }
     std::optional<std::size_t> pageMove(std::size_t pos, bool down, double x) override {
         return box_.pageMove(pos, down, x);
@@ -181,6 +180,8 @@ XbmTextBox::XbmTextBox(QWidget *parent)
     setAttribute(Qt::WA_KeyCompression);
     setCursor(Qt::IBeamCursor);
     layout_.setText(buffer_.text());
+    layout_.setUnitsBefore(
+        [this](std::size_t pos) { return offsets_.unitsBefore(buffer_.text(), pos); });
     layout_.setFont(font());
     layout_.setWidth(textArea().width());
 }
@@ -291,7 +292,7 @@ void XbmTextBox::replaceSelection(std::string text, XbmTextBuffer::Merge merge) 
 // After every edit the control makes (the screen reader is told after this).
 void XbmTextBox::edited(std::size_t from, std::size_t removed, std::size_t inserted) {
     offsets_.replaced(buffer_.text(), from, removed);
-    layout_.setText(buffer_.text());
+    layout_.setText(buffer_.text(), from);
     // The top row keeps showing the same text where the edit lies below it.
     if (topPos_ > from)
         topPos_ = topPos_ >= from + removed ? topPos_ - removed + inserted : from;
@@ -522,8 +523,7 @@ std::optional<std::size_t> XbmTextBox::pageMove(std::size_t pos, bool down, qrea
     }
     if (!moved)
         return std::nullopt;
-    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(x));
+    return layout_.positionAt(row, x);
 }
 
 // Where End puts the caret on the row of `pos`.
@@ -728,8 +728,7 @@ std::size_t XbmTextBox::positionAt(QPointF point) {
         if (y > area.bottom() + 1000)
             break;
     }
-    const XbmTextLayout::Laid &laid = layout_.laid(row.piece);
-    return laid.posOf(laid.layout.lineAt(row.line).xToCursor(point.x() - area.left()));
+    return layout_.positionAt(row, point.x() - area.left());
 }
 
 // Where the pointer is, held inside the rows shown while a selection is

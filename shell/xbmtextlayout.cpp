@@ -1,9 +1,12 @@
 #include "xbmtextlayout.h"
 
+#include "core/text/utf16offsets.h"
 #include "core/text/utf8rules.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextOption>
+
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -31,13 +34,33 @@ std::size_t XbmTextLayout::Laid::posOf(int index) const {
 
 void XbmTextLayout::setText(std::string_view text) {
     text_ = text;
+    lineStart_ = knownEnd_ = 0;
+    ownOffsets_.reset(text.size());
     cuts_.clear();
+    exact_.clear();
+    chains_.clear();
+    invalidate();
+}
+
+void XbmTextLayout::setText(std::string_view text, std::size_t editFrom) {
+    text_ = text;
+    if (lineStart_ > editFrom)
+        lineStart_ = knownEnd_ = 0;
+    knownEnd_ = std::min(knownEnd_, editFrom);
+    if (!unitsBefore_)
+        ownOffsets_.reset(text.size());
+    // A cut depends on the text up to a little after its grid point only.
+    const auto edited = [&](const auto &entry) { return entry.first + kGridBytes > editFrom; };
+    std::erase_if(cuts_, edited);
+    std::erase_if(exact_, edited);
     chains_.clear();
     invalidate();
 }
 
 void XbmTextLayout::setFont(const QFont &font) {
     font_ = font;
+    cuts_.clear();
+    exact_.clear();
     chains_.clear();
     invalidate();
 }
@@ -46,6 +69,8 @@ void XbmTextLayout::setWidth(qreal width) {
     if (width == width_)
         return;
     width_ = width;
+    cuts_.clear();
+    exact_.clear();
     chains_.clear();
     invalidate();
 }
@@ -55,6 +80,13 @@ void XbmTextLayout::invalidate() { cache_.clear(); }
 void XbmTextLayout::trim() {
     if (cache_.size() > kCachedPieces)
         cache_.clear();
+    // The cuts only here, between the box's uses of them: found again, a cut
+    // may come out otherwise (at a row start where none was found before),
+    // and the pieces of one walk must fit together.
+    if (cuts_.size() > 4 * kCachedPieces)
+        cuts_.clear();
+    if (exact_.size() > 4 * kCachedPieces)
+        exact_.clear();
 }
 
 void XbmTextLayout::setPreedit(std::size_t pos, const QString &text,
@@ -86,8 +118,6 @@ std::size_t XbmTextLayout::adjust(std::size_t pos) const {
 }
 
 std::optional<std::size_t> XbmTextLayout::cutAt(std::size_t grid) const {
-    if (cuts_.size() > 4 * kCachedPieces)
-        cuts_.clear();
     const auto found = cuts_.find(grid);
     if (found != cuts_.end())
         return found->second;
@@ -102,6 +132,8 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     // No cut where a line ends or its line break lies.
     if (grid < kGridBytes || grid >= n || t[grid] == '\r' || t[grid] == '\n')
         return std::nullopt;
+    if (const std::optional<std::optional<std::size_t>> exact = exactCut(grid))
+        return *exact;
     const std::size_t low = grid - kGridBytes;
     const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low));
     const bool lineStarts = lf != nullptr;
@@ -162,6 +194,276 @@ std::optional<std::size_t> XbmTextLayout::findCut(std::size_t grid) const {
     return from + byteAt[static_cast<std::size_t>(at)];
 }
 
+std::vector<int> XbmTextLayout::rowStartsOf(const QString &text, std::size_t base, int from, int to,
+                                            bool whole) const {
+    std::vector<int> starts;
+    // In parts shorter than one of Qt's shaping runs, so that only the runs
+    // of the whole line cut it (runEdges), each from a row of the last.
+    for (int start = from;;) {
+        const int end = std::min(to, start + static_cast<int>(kRunUnits) - 256);
+        const QString rest = text.mid(start, end - start);
+        QTextLayout layout(rest);
+        applyOptions(layout, rest);
+        layout.setFormats(runEdges(base + static_cast<std::size_t>(start), rest.size()));
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width_);
+        layout.endLayout();
+        const int count = layout.lineCount();
+        // The last row may end otherwise when the line goes on after the text.
+        const int kept = end == to && whole ? count : count - 1;
+        for (int i = 0; i < kept; ++i)
+            starts.push_back(start + layout.lineAt(i).textStart());
+        if (end == to || kept < 1)
+            break;
+        start += layout.lineAt(kept).textStart();
+    }
+    return starts;
+}
+
+QList<QTextLayout::FormatRange> XbmTextLayout::runEdges(std::size_t units, qsizetype length) {
+    QList<QTextLayout::FormatRange> ranges;
+    qsizetype at = 0;
+    for (qsizetype edge = static_cast<qsizetype>(kRunUnits - units % kRunUnits); edge < length;
+         edge += static_cast<qsizetype>(kRunUnits)) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(at);
+        range.length = static_cast<int>(edge - at);
+        ranges.append(range);
+        at = edge;
+    }
+    if (!ranges.isEmpty()) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(at);
+        range.length = static_cast<int>(length - at);
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+std::size_t XbmTextLayout::lineStartOf(std::size_t pos) const {
+    const std::string_view t = text_;
+    if (pos < lineStart_) {
+        const auto *lf =
+            pos == 0 ? nullptr : static_cast<const char *>(memrchr(t.data(), '\n', pos));
+        lineStart_ = lf ? static_cast<std::size_t>(lf - t.data()) + 1 : 0;
+        knownEnd_ = pos;
+    } else if (pos > knownEnd_) {
+        if (const auto *lf =
+                static_cast<const char *>(memrchr(t.data() + knownEnd_, '\n', pos - knownEnd_)))
+            lineStart_ = static_cast<std::size_t>(lf - t.data()) + 1;
+        knownEnd_ = pos;
+    }
+    return lineStart_;
+}
+
+std::size_t XbmTextLayout::unitsInLine(std::size_t pos) const {
+    const std::size_t start = lineStartOf(pos);
+    if (unitsBefore_)
+        return unitsBefore_(pos) - unitsBefore_(start);
+    // Without the box's counts, its own.
+    return ownOffsets_.unitsBefore(text_, pos) - ownOffsets_.unitsBefore(text_, start);
+}
+
+// A cut that rowCut finds is the start of one of the line's rows, and so
+// is the last row up to the next grid point laid out from it: the cuts
+// after the nearest grid point (within kAnchorGrids before, in the same
+// line) whose cut rowCut finds are found from it, one from the other.
+std::optional<std::optional<std::size_t>> XbmTextLayout::exactCut(std::size_t grid) const {
+    if (const auto found = exact_.find(grid); found != exact_.end())
+        return found->second;
+    const std::string_view t = text_;
+    std::vector<std::size_t> after; // the grid points after the anchor, last first
+    std::optional<std::optional<std::size_t>> known;
+    for (std::size_t g = grid;; g -= kGridBytes) {
+        if (const auto found = exact_.find(g); found != exact_.end()) {
+            known = found->second;
+            if (!known && g != grid)
+                after.clear(); // no anchor near enough to it, nor to those after it
+            break;
+        }
+        known = rowCut(g, std::nullopt);
+        if (known || after.size() == kAnchorGrids || g < 2 * kGridBytes ||
+            std::memchr(t.data() + g - kGridBytes, '\n', kGridBytes))
+            break;
+        after.push_back(g);
+    }
+    if (!known) {
+        exact_.emplace(grid, std::nullopt);
+        return std::nullopt;
+    }
+    if (after.empty()) {
+        exact_.emplace(grid, known);
+        return known;
+    }
+    if (!*known) {
+        // From the line's start, which rowCut finds near the grid point.
+        for (auto g = after.rbegin(); g != after.rend() && known; ++g)
+            exact_.emplace(*g, known = rowCut(*g, std::nullopt));
+    } else {
+        // The rows from that cut on, laid out once through the grid points
+        // after it: the last row up to each is its cut.
+        const std::size_t n = t.size();
+        const std::size_t from = **known;
+        std::size_t to = adjust(std::min(n, grid + kGridBytes / 2));
+        const void *cr = std::memchr(t.data() + from, '\r', to - from);
+        if (cr)
+            to = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
+        const bool lineEnds = cr != nullptr || to == n;
+        const std::vector<std::size_t> starts = rowStartsAt(from, to, lineEnds);
+        for (auto g = after.rbegin(); g != after.rend() && known; ++g) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), *g);
+            known.reset();
+            if (next != starts.begin() && (next != starts.end() || lineEnds) &&
+                *(next - 1) + kGridBytes > *g)
+                known = std::optional<std::size_t>(*(next - 1));
+            exact_.emplace(*g, known);
+        }
+    }
+    if (!known)
+        exact_.emplace(grid, std::nullopt);
+    return exact_.find(grid)->second;
+}
+
+std::vector<std::size_t> XbmTextLayout::rowStartsAt(std::size_t from, std::size_t to,
+                                                    bool whole) const {
+    const char *const bytes = text_.data() + from;
+    const std::size_t length = to - from;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    const std::vector<int> rows =
+        rowStartsOf(text, unitsInLine(from), 0, static_cast<int>(text.size()), whole);
+    return bytePositions(from, rows);
+}
+
+std::vector<std::size_t> XbmTextLayout::bytePositions(std::size_t from,
+                                                      const std::vector<int> &units) const {
+    const char *const bytes = text_.data() + from;
+    const std::size_t length = text_.size() - from;
+    std::vector<std::size_t> starts;
+    starts.reserve(units.size());
+    std::size_t at = 0;
+    int counted = 0;
+    for (const int unit : units) {
+        for (; at < length && counted < unit; ++at) {
+            if (isContinuation(bytes[at]))
+                continue;
+            counted += static_cast<unsigned char>(bytes[at]) >= 0xF0 ? 2 : 1;
+        }
+        while (at < length && isContinuation(bytes[at]))
+            ++at;
+        starts.push_back(from + at);
+    }
+    return starts;
+}
+
+// Greedy wrapping depends only on the text from a row's start, and is
+// monotone: a row that starts at or before another ends at or before the
+// other's end. Laid out as if a row started a few kilobytes before the grid
+// point, the second and third rows start at break opportunities p and q;
+// the row of the whole line that holds p starts at or before p, so it ends
+// in (p, q], and there at a break opportunity (a break inside a word is
+// made only in a word wider than the box, and every word in (p, q] fits in
+// the row from p). The rows laid out from each of those places meet the
+// rows from p within a few rows in most text; the line's rows are one of
+// them, so from the last meeting on they are the rows from p. In text of
+// one unit repeated, or a line with no spaces, they may never meet: then
+// the cut is left to findCut.
+std::optional<std::optional<std::size_t>>
+XbmTextLayout::rowCut(std::size_t grid, std::optional<std::size_t> rowStart) const {
+    const std::string_view t = text_;
+    const std::size_t n = t.size();
+    const std::size_t low = grid - std::min(grid, kSyncBytes);
+    std::optional<std::size_t> lineStart;
+    if (const auto *lf = static_cast<const char *>(memrchr(t.data() + low, '\n', grid - low)))
+        lineStart = static_cast<std::size_t>(lf - t.data()) + 1;
+    else if (low == 0)
+        lineStart = 0;
+    if (rowStart) {
+        // The rows from a known row start (after the line's start, if any).
+        if (!lineStart) {
+            const std::size_t back = grid - std::min(grid, *rowStart);
+            const std::size_t below = grid - std::min(grid, std::max(back, kSyncBytes));
+            if (const auto *lf =
+                    static_cast<const char *>(memrchr(t.data() + below, '\n', grid - below)))
+                lineStart = static_cast<std::size_t>(lf - t.data()) + 1;
+        }
+        if (!lineStart || *lineStart < *rowStart)
+            lineStart = rowStart;
+    }
+    std::size_t to = adjust(std::min(n, grid + kGridBytes / 2));
+    const void *cr = std::memchr(t.data() + grid, '\r', to - grid);
+    if (cr)
+        to = static_cast<std::size_t>(static_cast<const char *>(cr) - t.data());
+    const bool lineEnds = cr != nullptr || to == n;
+    const std::size_t from = lineStart ? *lineStart : adjust(low);
+    const char *const bytes = t.data() + from;
+    const std::size_t length = to - from;
+    // In text of one short unit repeated the rows from different places
+    // keep apart: not worth laying out.
+    if (!lineStart)
+        for (std::size_t unit = 1; unit <= kRepeatBytes && unit < length; ++unit)
+            if (std::memcmp(bytes, bytes + unit, length - unit) == 0)
+                return std::nullopt;
+    const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+    const int size = static_cast<int>(text.size());
+    const std::size_t base = unitsInLine(from);
+    std::vector<int> rows; // the line's
+    if (lineStart) {
+        rows = rowStartsOf(text, base, 0, size, lineEnds);
+    } else {
+        // The first rows only, until the rows from elsewhere have met them.
+        const int head = std::min(size, int(kSyncHeadBytes));
+        rows = rowStartsOf(text, base, 0, head, lineEnds && head == size);
+        if (rows.size() < 3)
+            return std::nullopt;
+        // (Only the head is asked: the places lie in its first rows.)
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.left(head));
+        // Where a row may start: at a line-break opportunity, or after a
+        // space (QTextLayout breaks after any run of spaces).
+        const auto isSpace = [](QChar c) {
+            return c == QLatin1Char('\t') ||
+                   (c.category() == QChar::Separator_Space && c != QChar::Nbsp);
+        };
+        const auto isBreak = [&](int at) {
+            if (at > 0 && at < head && isSpace(text.at(at - 1)) && !isSpace(text.at(at)))
+                return true;
+            breaks.setPosition(at);
+            return breaks.isAtBoundary();
+        };
+        const int p = rows[1], q = rows[2];
+        if (!isBreak(p) || !isBreak(q))
+            return std::nullopt;
+        int met = q; // where the rows from every place have met those from p
+        for (int at = p + 1; at < q; ++at) {
+            if (!isBreak(at))
+                continue;
+            // Most meet within a few rows; those that do not are not waited for.
+            const int end = std::min(size, at + kMeetingRows * (q - p));
+            const std::vector<int> own = rowStartsOf(text, base, at, end, lineEnds && end == size);
+            const auto meets = std::find_if(own.begin(), own.end(), [&](int row) {
+                return std::binary_search(rows.begin() + 1, rows.end(), row);
+            });
+            if (meets == own.end())
+                return std::nullopt;
+            met = std::max(met, *meets);
+        }
+        // The rest from where they met, a row of the line.
+        rows = rowStartsOf(text, base, met, size, lineEnds);
+    }
+    const std::vector<std::size_t> starts = bytePositions(from, rows);
+    // The last of the line's rows that starts at or before the grid point,
+    // known to be the last when the next is known or the line ends there.
+    const auto after = std::upper_bound(starts.begin(), starts.end(), grid);
+    if (after == starts.begin() || (after == starts.end() && !lineEnds))
+        return std::nullopt;
+    const std::size_t cut = *(after - 1);
+    if (lineStart && cut <= *lineStart)
+        return std::optional<std::size_t>(); // the line's start, no cut
+    if (cut + kGridBytes <= grid)
+        return std::nullopt; // a row longer than the span
+    return std::optional<std::size_t>(cut);
+}
+
 std::optional<XbmTextLayout::Line> XbmTextLayout::exactLine(std::size_t pos) const {
     const std::string_view t = text_;
     const std::size_t n = t.size();
@@ -204,6 +506,7 @@ void XbmTextLayout::extend(Chain &chain) const {
     const QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
     QTextLayout layout(text);
     applyOptions(layout, text);
+    layout.setFormats(runEdges(unitsInLine(start), text.size()));
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(width_);
@@ -345,7 +648,16 @@ const XbmTextLayout::Laid &XbmTextLayout::laid(const Piece &piece) {
         }
         for (QTextLayout::FormatRange &range : formats)
             range.start += at;
+        for (QTextLayout::FormatRange range : runEdges(unitsInLine(piece.start), text.size())) {
+            if (range.start >= at)
+                range.start += static_cast<int>(preedit_.size());
+            else if (range.start + range.length > at)
+                range.length += static_cast<int>(preedit_.size());
+            formats.append(range);
+        }
         layout.setFormats(formats);
+    } else {
+        layout.setFormats(runEdges(unitsInLine(piece.start), text.size()));
     }
     layout.beginLayout();
     qreal y = 0;
@@ -394,4 +706,17 @@ std::size_t XbmTextLayout::rowStart(const Row &row) {
     const Laid &l = laid(row.piece);
     const QTextLine line = l.layout.lineAt(row.line);
     return line.isValid() ? l.posOf(line.textStart()) : row.piece.start;
+}
+
+std::size_t XbmTextLayout::positionAt(const Row &row, qreal x) {
+    const Laid &l = laid(row.piece);
+    const QTextLine line = l.layout.lineAt(row.line);
+    int index = line.xToCursor(x);
+    // Past the end of a row that the line wraps after, Qt's boxes stop
+    // before its last character; the last row of a layout ends after it, so
+    // the last row of a piece that does not end its line is moved back.
+    if (row.line + 1 == l.layout.lineCount() && !row.piece.endsLine &&
+        index >= line.textStart() + line.textLength() && index > line.textStart())
+        index = l.layout.previousCursorPosition(index);
+    return l.posOf(index);
 }

@@ -32,11 +32,13 @@
 // - QPlainTextEdit's top margin scrolls away with its text, so its first
 //   PageDown from the top takes the caret one row further than the rows
 //   shown; PageUp and PageDown are checked in xbmtextbox_test instead.
-// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces.
-//   Up to kExactLineBytes they are cut where the line's rows start, so the
-//   rows are the standard box's; longer lines are cut near fixed places,
-//   so keys and clicks that depend on rows (Up, Down, Home, End, clicks)
-//   are not sent while the caret is on such a line or next to one. Each
+// - Text1 lays a line longer than XbmTextLayout::kGridBytes out in pieces,
+//   cut where the line's rows start, so the rows are the standard box's;
+//   but a line longer than kExactLineBytes of one unit repeated (or with no
+//   spaces) is cut near fixed places, so in the random steps keys and
+//   clicks that depend on rows (Up, Down, Home, End, clicks) are not sent
+//   while the caret is on such a line or next to one (the table's long
+//   lines send them on lines whose rows can be told). Each
 //   piece also takes its direction from its own first strongly directed
 //   character, so on a line of several pieces with right-to-left text in
 //   it neither those nor Left and Right are sent; and the word keys (Ctrl
@@ -708,6 +710,25 @@ private slots:
         for (int i = 0; word.toUtf8().size() < 20000; ++i)
             word += i % 700 == 699 ? clusters[i % 3] : QString("x");
         QTest::newRow("one long word") << "start\n" + word + " tail words after it\nend";
+        // Lines longer than those laid out from their start: XBM entries of
+        // varied values, and words of varied length, with clusters across
+        // the 2 KB and 4 KB multiples (walked at a few places only).
+        QRandomGenerator random(3);
+        QString longEntries = "#define t_width 8\n{\n";
+        for (bytes = longEntries.size(); bytes < 300 * 1024; bytes += 6) {
+            if (bytes % 2048 > 2048 - 12) {
+                longEntries += " 0x" + kAccent + "a,";
+                bytes += 2;
+            } else {
+                longEntries += QString::asprintf(" 0x%02x,", random.bounded(256));
+            }
+        }
+        QTest::newRow("entries, 300 KB") << longEntries + "\n};";
+        QString longWords;
+        while (longWords.size() < 400 * 1024)
+            longWords +=
+                (random.bounded(40) == 0 ? kCoder : QString(1 + random.bounded(9), 'w')) + " ";
+        QTest::newRow("words, 400 KB") << "start\n" + longWords + "\nend";
     }
     void longLinesBreakWhereTheStandardBoxBreaksThem() {
         QFETCH(QString, text);
@@ -716,6 +737,35 @@ private slots:
         pair.send(key(Qt::Key_Home, Qt::ControlModifier));
         QString difference = pair.difference();
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        if (text.size() > int(XbmTextLayout::kExactLineBytes) / 4) {
+            // At places spread over the text, rows down and up, a page
+            // down and up, and the row's ends.
+            for (const double share : {0.3, 0.55, 0.8, 0.97}) {
+                const int offset = int(share * text.size());
+                pair.box().setCursorPosition(pair.box().positionOfPlainOffset(offset));
+                QTextCursor cursor(pair.edit().document());
+                cursor.setPosition(offset);
+                pair.edit().setTextCursor(cursor);
+                Steps steps;
+                for (int i = 0; i < 30; ++i)
+                    steps.push_back(key(i % 3 == 0 ? Qt::Key_End : Qt::Key_Down));
+                steps.push_back(key(Qt::Key_Home));
+                for (int i = 0; i < 30; ++i)
+                    steps.push_back(key(i % 3 == 0 ? Qt::Key_End : Qt::Key_Up));
+                for (const int k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Home,
+                                    Qt::Key_PageUp, Qt::Key_End})
+                    steps.push_back(key(k));
+                for (const Step &s : steps) {
+                    pair.send(s);
+                    difference = pair.difference();
+                    QVERIFY2(
+                        difference.isEmpty(),
+                        qPrintable(
+                            QString("from %1: %2: %3").arg(offset).arg(s.describe(), difference)));
+                }
+            }
+            return;
+        }
         int rows = 0;
         for (int step = 0;
              step < 2000 && pair.box().cursorPosition() < pair.box().textWithCrLf().size();

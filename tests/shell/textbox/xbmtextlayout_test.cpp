@@ -3,11 +3,16 @@
 // pieces' limits, walking forward and back gives the same pieces, they
 // cover every character once, and each position finds its own piece. On
 // long lines with a word or a grapheme cluster across every place where a
-// cut may fall, no piece and no row starts inside a cluster or a word.
+// cut may fall, no piece and no row starts inside a cluster or a word. On
+// lines longer than those laid out from their start, the rows start where
+// QPlainTextEdit's rows of the same line start, at several widths.
 #include "core/text/pastedtext.h"
 #include "shell/xbmtextlayout.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QtTest>
 
@@ -90,6 +95,53 @@ LongLine makeLongLine(std::size_t bytes, const std::string &filler, const std::s
         if ((line.text[i] & 0xC0) == 0x80)
             line.forbidden[i] = line.inCluster[i] = true;
     return line;
+}
+
+// A line of about `bytes` bytes made of `make(random)` units, with
+// `special` laid across every 2 KB and 4 KB multiple of its bytes.
+template <typename Make>
+std::string unitLine(std::size_t bytes, Make make, const std::string &special = {}) {
+    QRandomGenerator random(11);
+    std::string line;
+    std::size_t nextSpecial = XbmTextLayout::kGridBytes;
+    while (line.size() < bytes) {
+        if (!special.empty() && line.size() + special.size() / 2 >= nextSpecial) {
+            line += special;
+            nextSpecial += XbmTextLayout::kGridBytes;
+        } else {
+            line += make(random);
+        }
+    }
+    return line;
+}
+
+// The byte position of each row start of `line` as QPlainTextEdit `edit`
+// lays it out (its only block), and the width of its rows.
+std::vector<std::size_t> standardRowStarts(QPlainTextEdit &edit, const std::string &line,
+                                           qreal *width) {
+    const QString text = QString::fromStdString(line);
+    edit.setPlainText(text);
+    const QTextBlock block = edit.document()->firstBlock();
+    edit.document()->documentLayout()->blockBoundingRect(block); // lays it out
+    const QTextLayout *layout = block.layout();
+    std::vector<std::size_t> starts;
+    std::size_t byte = 0;
+    int unit = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const int index = layout->lineAt(i).textStart();
+        for (; unit < index; ++unit) {
+            const QChar c = text.at(unit);
+            if (c.isLowSurrogate())
+                continue;
+            byte += c.isHighSurrogate()    ? 4
+                    : c.unicode() >= 0x800 ? 3
+                    : c.unicode() >= 0x80  ? 2
+                                           : 1;
+        }
+        starts.push_back(byte);
+    }
+    *width = layout->lineAt(0).width();
+    return starts;
 }
 
 } // namespace
@@ -211,6 +263,87 @@ private slots:
             }
         }
         QVERIFY(cuts >= (probes.size() > 1 ? probes.size() : bytes / P));
+    }
+
+    // Lines longer than kExactLineBytes, which are cut near fixed places and
+    // still break into the standard box's rows: XBM entries of varied
+    // values, words of varied length, grapheme clusters of several bytes
+    // across every 2 KB and 4 KB, at widths from narrow to wide.
+    void rowsAreTheStandardBoxRows_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("boxWidth");
+        const std::string accent = "e\xCC\x81";
+        const std::string coder = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";
+        const auto entry = [](QRandomGenerator &random) {
+            return QString::asprintf(" 0x%02x,", random.bounded(256)).toStdString();
+        };
+        const auto word = [](QRandomGenerator &random) {
+            return std::string(1 + random.bounded(12), char('a' + random.bounded(26))) + " ";
+        };
+        const std::size_t kb = 1024;
+        const std::string entries = unitLine(300 * kb, entry);
+        const std::string words = unitLine(300 * kb, word, "l" + accent + "ng " + coder + " ");
+        for (const int width : {120, 300, 900}) {
+            QTest::addRow("entries, 300 KB, %d px", width)
+                << QByteArray::fromStdString(entries) << width;
+            QTest::addRow("words and clusters, 300 KB, %d px", width)
+                << QByteArray::fromStdString(words) << width;
+        }
+        // Words of one letter kerned with itself: the standard box stops
+        // kerning at the edges of its shaping runs (4096 characters from
+        // the line's start), which decides rows that just fit (this line
+        // has such rows at these widths).
+        QRandomGenerator random(3);
+        for (int i = 0; i < 51203; ++i)
+            random.bounded(256);
+        std::string kerned;
+        while (kerned.size() < 400 * kb)
+            kerned +=
+                (random.bounded(40) == 0 ? coder : std::string(1 + random.bounded(9), 'w')) + " ";
+        for (const int width : {290, 299})
+            QTest::addRow("kerned words, 400 KB, %d px", width)
+                << QByteArray::fromStdString(kerned) << width;
+        QTest::newRow("entries with accents, 2 MB, 300 px")
+            << QByteArray::fromStdString(unitLine(2048 * kb, entry, " 0x" + accent + "a,")) << 300;
+        QTest::newRow("words and ZWJ emoji, 1 MB, 500 px")
+            << QByteArray::fromStdString(unitLine(1024 * kb, word, "do" + coder + "lor ")) << 500;
+    }
+
+    void rowsAreTheStandardBoxRows() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, boxWidth);
+        const std::string line = bytes.toStdString();
+        QPlainTextEdit edit;
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.resize(boxWidth, 200);
+        edit.show();
+        qreal width = 0;
+        const std::vector<std::size_t> standard = standardRowStarts(edit, line, &width);
+        QVERIFY(line.size() > XbmTextLayout::kExactLineBytes);
+        XbmTextLayout layout;
+        layout.setText(&line);
+        layout.setFont(edit.font());
+        layout.setWidth(width);
+        std::vector<std::size_t> rows;
+        for (std::optional<XbmTextLayout::Row> row = layout.rowOf(0); row;
+             row = layout.next(*row)) {
+            rows.push_back(layout.rowStart(*row));
+            layout.trim();
+        }
+        const auto differ =
+            std::mismatch(rows.begin(), rows.end(), standard.begin(), standard.end());
+        QVERIFY2(differ.first == rows.end() && differ.second == standard.end(),
+                 qPrintable(QString("row %1: Text1 %2, standard %3 (of %4 rows)")
+                                .arg(differ.first - rows.begin())
+                                .arg(differ.first == rows.end() ? -1 : qint64(*differ.first))
+                                .arg(differ.second == standard.end() ? -1 : qint64(*differ.second))
+                                .arg(standard.size())));
+        // From the middle, backwards, the same rows.
+        std::optional<XbmTextLayout::Row> row = layout.rowOf(rows[rows.size() / 2]);
+        for (std::size_t i = rows.size() / 2; i > rows.size() / 2 - 200;
+             --i, row = layout.previous(*row))
+            QCOMPARE(layout.rowStart(*row), rows[i]);
     }
 };
 
