@@ -368,8 +368,8 @@ target_round() {
     mkdir -p "$dir"
     rm -f "$dir"/*.json "$dir"/*.txt
     # The benchmarks whose figures the table of targets reads.
-    local filter='BM_ParseHugeTextSideBySide'
-    [[ $skip_slow == 1 ]] && filter='BM_NothingOnTheHugeText'
+    local filter='BM_ParseHugeTextSideBySide|BM_RowKeysInLongLine'
+    [[ $skip_slow == 1 ]] && filter='BM_RowKeysInLongLine'
     "$bin/quiventa_bench" --benchmark_filter="$filter" \
         --benchmark_out="$dir/benchmarks.json" --benchmark_out_format=json >/dev/null 2>&1 || true
     x11_memory "$data/large.xbm" >"$dir/pastememory-13.txt" || true
