@@ -141,10 +141,12 @@ std::string helpText() {
 }
 #endif
 
+#if QUIVENTA_HAVE_PICTURES
 // "FILE: the printing product prints nothing; OUT not written".
 std::string printsNothing(const std::string &file, const std::string &out) {
     return cliText("{0}: the printing product prints nothing; {1} not written", {file, out});
 }
+#endif
 
 // A line of the program's on standard error.
 void say(const std::string &message) {
