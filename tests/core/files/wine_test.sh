@@ -16,6 +16,7 @@ done
 source "$top/tests/support/wineprefix.sh"
 sources=(tests/core/files/safewriter_windows_test.cpp core/files/safewriter.cpp
          core/text/widename.cpp core/text/textfile.cpp core/text/pastedtext.cpp
+         core/text/messagetemplate.cpp
          core/work/workprogress.cpp)
 objects=()
 pids=()
