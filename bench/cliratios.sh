@@ -32,6 +32,9 @@ medians() {
     /usr/bin/python3 -c 'import json,sys; print(*[r["median"] for r in json.load(open(sys.argv[1]))["results"]])' "$json"
 }
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+# Both programs' peak resident sizes, one run each: the line under a row
+# that times them.
+peaks() { echo "peak resident: quiventa-check $(peak_kb "${@:2}") kB, peer $(peak_kb $1) kB"; }
 
 rows=()
 # The fixed cost: the start of each process, a reading of a few bytes.
@@ -39,7 +42,7 @@ file="$data/small.xbm"
 read -r peer ours < <(medians $((runs * 5)) "$xlib $file" "$check $file")
 rows+=("$(printf '%s|%s|%.4f|%.4f|<= 1.0|%s' "check, 3 KB: quiventa-check / Xlib alone" \
     "hyperfine -N -r $((runs * 5)) '$xlib $file' '$check $file'" "$ours" "$peer" \
-    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")")
+    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")|$(peaks "$xlib $file" $check $file)")
 for size in large huge; do
     file="$data/$size.xbm"
     rounds=$runs; [[ $size == huge ]] && rounds=$huge_runs
@@ -48,7 +51,7 @@ for size in large huge; do
     read -r peer ours < <(medians "$rounds" "$xlib $file" "$check $file")
     rows+=("$(printf '%s|%s|%.3f|%.3f|<= 0.5|%s' "check, $mb: quiventa-check / Xlib alone" \
         "hyperfine -N -r $rounds '$xlib $file' '$check $file'" "$ours" "$peer" \
-        "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")")
+        "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")|$(peaks "$xlib $file" $check $file)")
     kb=$(peak_kb "$check" "$file")
     rows+=("$(printf '%s|%s|%s|%s|<= 1.3|%s' "check, $mb: peak resident / file" \
         "/usr/bin/time -f %M $check $file" "$kb kB" "$bytes B" \
@@ -57,18 +60,20 @@ for size in large huge; do
         "$check --render $data/ours.png $file")
     rows+=("$(printf '%s|%s|%.3f|%.3f|<= 1.0|%s' "--render PNG, $mb: quiventa-check / Qt" \
         "hyperfine -N -r $rounds '$qtpng $file $data/qt.png' '$check --render $data/ours.png $file'" \
-        "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")")
+        "$ours" "$peer" "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')")|$(
+        peaks "$qtpng $file $data/qt.png" $check --render "$data/ours.png" "$file")")
 done
 
 echo "The command line against its peers, whole processes, medians (load average $(cut -d' ' -f1 /proc/loadavg)):"
 printf '%-46s %12s %12s %8s %-7s %s\n' "" "ours (s)" "peer (s)" "ratio" "target" ""
 failed=0
 for row in "${rows[@]}"; do
-    IFS='|' read -r what how ours peer target ratio <<<"$row"
+    IFS='|' read -r what how ours peer target ratio memory <<<"$row"
     limit=${target#<= }
     met=$(awk -v r="$ratio" -v l="$limit" 'BEGIN { print (r <= l) ? "met" : "NOT MET" }')
     [[ $met == met ]] || failed=1
     printf '%-46s %12s %12s %8s %-7s %s\n' "$what" "$ours" "$peer" "$ratio" "$target" "$met"
     printf '    measured by: %s\n' "$how"
+    [[ -z $memory ]] || printf '    %s\n' "$memory"
 done
 exit $failed

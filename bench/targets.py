@@ -38,6 +38,8 @@ TABLE_ROW = re.compile(
     r"^(?P<what>\S.*?)\s+(?P<ours>[0-9.]+(?: kB)?)\s+(?P<peer>[0-9.]+(?: k?B)?)\s+"
     r"(?P<ratio>[0-9.]+)\s+(?P<cmp>[<>]=)\s*(?P<limit>[0-9.]+)\s+(?:met|NOT MET)\s*$")
 MEASURED_BY = re.compile(r"^\s+measured by: (?P<how>.*)$")
+# Under a row that times two programs: both programs' peak resident sizes.
+PEAKS = re.compile(r"^\s+(?P<peaks>peak resident: .*)$")
 # The line of bench/x11pastememory.sh.
 PASTE_MEMORY = re.compile(r"after Draw Image \((?P<x>[0-9.]+) x the text\)")
 # Commands are shown relative to the repository's top, as run from there.
@@ -86,11 +88,14 @@ def table_rows(path):
             lines = f.read().splitlines()
     except OSError:
         return rows
-    for line, following in zip(lines, lines[1:]):
+    for at, (line, following) in enumerate(zip(lines, lines[1:])):
         row, how = TABLE_ROW.match(line), MEASURED_BY.match(following)
         if row and how:
+            after = lines[at + 2] if at + 2 < len(lines) else ""
+            peer = PEAKS.match(after)
             rows.append((row.group("what"), float(row.group("ratio")), "x", row.group("cmp"),
-                         float(row.group("limit")), how.group("how").replace(TOP, "")))
+                         float(row.group("limit")), how.group("how").replace(TOP, ""),
+                         peer.group("peaks") if peer else None))
     return rows
 
 
@@ -118,8 +123,8 @@ class Table:
     def rows(self, measured, expected):
         """The rows another script's table gave, or, where it gave none,
         the rows it would have given, each "not measured here"."""
-        for what, ratio, unit, cmp, limit, how in measured:
-            self.row(what, ratio, unit, cmp, limit, how)
+        for what, ratio, unit, cmp, limit, how, peer in measured:
+            self.row(what, ratio, unit, cmp, limit, how, peer)
         if not measured:
             for what, cmp, limit, how in expected:
                 self.row(what, None, "x", cmp, limit, how)

@@ -54,6 +54,18 @@ class RoundsTest(unittest.TestCase):
                 self.assertEqual(code, status, line)
                 self.assertIn(says, line)
 
+    def test_the_peers_memory_stands_under_its_row(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "cliratios.txt"), "w") as f:
+                f.write(cliratios("0.45") +
+                        "    peak resident: quiventa-check 15000 kB, peer 21000 kB\n")
+            done = subprocess.run([sys.executable, TARGETS, d], capture_output=True, text=True)
+        lines = done.stdout.splitlines()
+        at = next(i for i, line in enumerate(lines) if line.startswith(ROW))
+        self.assertEqual(lines[at + 1].strip(),
+                         "peak resident: quiventa-check 15000 kB, peer 21000 kB")
+        self.assertTrue(lines[at + 2].strip().startswith("measured by:"))
+
     def test_nothing_measured_is_not_a_failure(self):
         code, line = self.run_rounds([None, None])
         self.assertEqual(code, 0)
