@@ -1,9 +1,46 @@
-// What both systems' mappings share: the text made of the bytes.
+// What both systems' mappings share: opening, the reading where a file
+// cannot be mapped, and the text made of the bytes.
 #include "mappedfile.h"
 
 #include "core/text/pastedtext.h"
 
 namespace quiventa {
+
+void MappedFile::close() {
+    unmap();
+    file_.reset();
+}
+
+bool MappedFile::changedSinceOpened() const {
+    if (!file_ || file_->descriptor < 0)
+        return false;
+    return changedSince(file_->descriptor, file_->stamp, path_);
+}
+
+std::optional<FileError> MappedFile::open(const std::string &path) {
+    close();
+    path_ = path;
+    file_.emplace(openRegularFile(path));
+    if (file_->error) {
+        std::optional<FileError> error = std::move(file_->error);
+        file_.reset();
+        return error;
+    }
+    // Mapped, not read: the page cache's pages are used as they are, with
+    // no copy; the file is read once, from its start.
+    if (map())
+        return std::nullopt;
+    // A file that reports no size (those of /proc) may hold bytes all the
+    // same, and some file systems cannot map: the same descriptor is read
+    // to its end instead.
+    FileRead read = readOpenedBytes(file_->descriptor, path);
+    if (read.error)
+        return read.error;
+    fallback_.assign(read.bytes.view());
+    data_ = fallback_.data();
+    size_ = fallback_.size();
+    return std::nullopt;
+}
 
 std::string_view MappedFile::text(std::string &storage) {
     const std::string_view all = bytes();

@@ -54,6 +54,10 @@ public:
 
 private:
     void close();
+    // Maps the open file_ (the system's own part): false where it cannot be
+    // mapped (an empty file, one that reports no size, a file system that
+    // cannot map), and then the file is read to its end instead.
+    bool map();
     std::string path_;
     std::optional<OpenedFile> file_;
     const char *data_ = nullptr;

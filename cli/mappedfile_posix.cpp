@@ -61,48 +61,17 @@ void MappedFile::releaseReadPages(std::size_t end) {
         ::madvise(const_cast<char *>(data_), length, MADV_DONTNEED);
 }
 
-void MappedFile::close() {
-    unmap();
-    file_.reset();
-}
-
-bool MappedFile::changedSinceOpened() const {
-    if (!file_ || file_->descriptor < 0)
-        return false;
-    return changedSince(file_->descriptor, file_->stamp, path_);
-}
-
-std::optional<FileError> MappedFile::open(const std::string &path) {
-    close();
-    path_ = path;
-    file_.emplace(openRegularFile(path));
-    if (file_->error) {
-        std::optional<FileError> error = std::move(file_->error);
-        file_.reset();
-        return error;
-    }
-    // Mapped, not read: the page cache's pages are used as they are, with
-    // no copy; the file is read once, from its start.
+bool MappedFile::map() {
     void *p = file_->size == 0
                   ? MAP_FAILED
                   : ::mmap(nullptr, file_->size, PROT_READ, MAP_PRIVATE, file_->descriptor, 0);
-    if (p == MAP_FAILED) {
-        // A file that reports no size (those of /proc) may hold bytes all
-        // the same, and some file systems cannot map: the same descriptor
-        // is read to its end instead.
-        FileRead read = readOpenedBytes(file_->descriptor, path);
-        if (read.error)
-            return read.error;
-        fallback_.assign(read.bytes.view());
-        data_ = fallback_.data();
-        size_ = fallback_.size();
-        return std::nullopt;
-    }
+    if (p == MAP_FAILED)
+        return false;
     ::madvise(p, file_->size, MADV_SEQUENTIAL);
     data_ = static_cast<const char *>(p);
     size_ = file_->size;
     mapped_ = true;
-    return std::nullopt;
+    return true;
 }
 
 void guardAgainstShrinking(const std::string &path) {

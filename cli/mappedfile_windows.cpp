@@ -68,29 +68,7 @@ void MappedFile::releaseReadPages(std::size_t end) {
         ::VirtualUnlock(const_cast<char *>(data_), length);
 }
 
-void MappedFile::close() {
-    unmap();
-    file_.reset();
-}
-
-bool MappedFile::changedSinceOpened() const {
-    if (!file_ || file_->descriptor < 0)
-        return false;
-    return changedSince(file_->descriptor, file_->stamp, path_);
-}
-
-std::optional<FileError> MappedFile::open(const std::string &path) {
-    close();
-    path_ = path;
-    file_.emplace(openRegularFile(path));
-    if (file_->error) {
-        std::optional<FileError> error = std::move(file_->error);
-        file_.reset();
-        return error;
-    }
-    // An empty file cannot be mapped; one that reports no size may hold
-    // bytes all the same. Either is read to its end instead, as is a file
-    // that cannot be mapped.
+bool MappedFile::map() {
     const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(file_->descriptor));
     if (file_->size > 0)
         mapping_ = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
@@ -99,18 +77,12 @@ std::optional<FileError> MappedFile::open(const std::string &path) {
         if (mapping_)
             ::CloseHandle(mapping_);
         mapping_ = nullptr;
-        FileRead read = readOpenedBytes(file_->descriptor, path);
-        if (read.error)
-            return read.error;
-        fallback_.assign(read.bytes.view());
-        data_ = fallback_.data();
-        size_ = fallback_.size();
-        return std::nullopt;
+        return false;
     }
     data_ = static_cast<const char *>(view);
     size_ = file_->size;
     mapped_ = true;
-    return std::nullopt;
+    return true;
 }
 
 void guardAgainstShrinking(const std::string &path) {
