@@ -835,8 +835,8 @@ std::size_t XbmTextLayout::repeatRow(std::size_t at) const {
     const std::size_t from = r.lineStart + at;
     if (from + kSyncHeadBytes > r.checkedEnd)
         return 0;
-    const QString text = QString::fromLatin1(text_.data() + from, qsizetype(kSyncHeadBytes));
     const auto lengthOf = [&](std::size_t base) -> std::uint32_t {
+        const QString text = QString::fromLatin1(text_.data() + from, qsizetype(kSyncHeadBytes));
         const std::vector<int> rows = rowStartsOf(text, base, 0, int(text.size()), false);
         return rows.size() < 2 ? 0 : static_cast<std::uint32_t>(rows[1]);
     };
@@ -882,6 +882,20 @@ std::optional<std::optional<std::size_t>> XbmTextLayout::repeatCut(std::size_t g
             walked.push_back(at);
         if (at > g)
             break;
+        // Rows of a whole number of units far from an edge are all alike:
+        // skipped up to the next edge or to the rows to check.
+        if (at < checkFrom && at % r.unit < r.plain.size()) {
+            const std::size_t plain = r.plain[at % r.unit];
+            if (plain && plain % r.unit == 0) {
+                const std::size_t edge = (at / kRunUnits + 1) * kRunUnits;
+                const std::size_t last =
+                    std::min(checkFrom, edge - std::min(edge, plain + 2 * kRepeatBytes));
+                if (last > at + plain) {
+                    at += (last - at) / plain * plain;
+                    continue;
+                }
+            }
+        }
         const std::size_t length = repeatRow(at);
         if (!length)
             return std::nullopt;
