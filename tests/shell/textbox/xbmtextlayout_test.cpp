@@ -393,6 +393,57 @@ private slots:
             QCOMPARE(far.rowStart(*row), standard[i]);
         }
     }
+
+    // An edit in a line that repeats one unit: the rows walked before it
+    // are kept, and those around it and after it are the standard box's
+    // rows of the new text (an entry typed in, one taken out, the first
+    // byte changed).
+    void rowsAfterAnEditInARepeatedLine_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::newRow("entry typed in") << 300 * 1024 << 0 << QByteArray("0x7f, ");
+        QTest::newRow("entry taken out") << 300 * 1024 + 3 << 6 << QByteArray();
+        QTest::newRow("one byte typed") << 301 * 1024 + 1 << 0 << QByteArray("a");
+        QTest::newRow("first byte changed") << 0 << 1 << QByteArray("1");
+    }
+
+    void rowsAfterAnEditInARepeatedLine() {
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(QByteArray, inserted);
+        std::string line;
+        while (line.size() < 400 * 1024)
+            line += "0x5a, ";
+        QPlainTextEdit edit;
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.resize(333, 200);
+        edit.show();
+        qreal width = 0;
+        standardRowStarts(edit, line, &width);
+        XbmTextLayout layout;
+        layout.setText(&line);
+        layout.setFont(edit.font());
+        layout.setWidth(width);
+        for (std::optional<XbmTextLayout::Row> row = layout.rowOf(0); row; row = layout.next(*row))
+            layout.trim(); // every row found once, before the edit
+        line.replace(std::size_t(at), std::size_t(removed), inserted.toStdString());
+        layout.setText(line, std::size_t(at));
+        const std::vector<std::size_t> standard = standardRowStarts(edit, line, &width);
+        const auto first = std::lower_bound(standard.begin(), standard.end(), std::size_t(at));
+        const std::size_t from = std::max<std::ptrdiff_t>(0, first - standard.begin() - 100);
+        std::optional<XbmTextLayout::Row> row = layout.rowOf(standard[from]);
+        for (std::size_t i = from; i < from + 400 && i < standard.size();
+             ++i, row = layout.next(*row)) {
+            QVERIFY(row);
+            QCOMPARE(layout.rowStart(*row), standard[i]);
+        }
+        // The rows far before it, as found before the edit.
+        row = layout.rowOf(standard[from / 2]);
+        for (std::size_t i = from / 2; i < from / 2 + 50; ++i, row = layout.next(*row))
+            QCOMPARE(layout.rowStart(*row), standard[i]);
+    }
 };
 
 QTEST_MAIN(XbmTextLayoutTest)
