@@ -22,10 +22,17 @@
 // them; where they all meet the rows from the first place, those rows are
 // the line's (rowCut). A cut found so gives the cuts of the grid points
 // after it, each from the one before, and the cuts before an edit are kept
-// after it. Where the rows do not meet within kAnchorGrids grid points
-// back (text of one unit repeated, such as "0x00, " alone, or a line with
-// no spaces, where the rows from different places keep apart), the cut is
-// the old one: at the last place in the kGridBytes before the grid point
+// after it. Where the rows from different places keep apart, the line is
+// mostly ASCII text of one unit repeated ("0x00, " alone, a line with no
+// spaces of such a unit, or entries of one length in a fixed-pitch font):
+// when it repeats from its start through the grid point, its rows are
+// walked from there, a row length at a time (a row's length depends only
+// on where it starts in the unit and how near the next edge of Qt's
+// shaping runs lies, so each kind of row is laid out once), and those near
+// the grid point are checked against a real layout of the text there
+// (repeatCut). Where neither tells the cut within kAnchorGrids grid points
+// back (such text after an edit, or far from its start in text whose rows
+// do not meet), the cut is the old one: at the last place in the kGridBytes before the grid point
 // where a row may break between two words (a line-break opportunity that
 // is also a word boundary), else at the last word boundary there, else at
 // the last grapheme boundary; there a row breaks at the cut even where the
