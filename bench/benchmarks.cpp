@@ -838,11 +838,14 @@ void BM_RowKeysInLongLine(benchmark::State &state) {
     line.reserve(bytes);
     std::uint32_t seed = 7;
     static const char digits[] = "0123456789abcdef";
+    // Argument 1: one entry repeated, as one-line.txt of x11paste.sh, where
+    // the rows are walked from the line's start.
+    const bool repeated = state.range(0) == 1;
     while (line.size() + 6 <= bytes) {
         seed = seed * 1103515245u + 12345u;
         line += " 0x";
-        line += digits[(seed >> 16) & 15];
-        line += digits[(seed >> 20) & 15];
+        line += repeated ? '5' : digits[(seed >> 16) & 15];
+        line += repeated ? 'a' : digits[(seed >> 20) & 15];
         line += ',';
     }
     auto window = shownMainWindow();
@@ -888,7 +891,7 @@ void BM_RowKeysInLongLine(benchmark::State &state) {
     for (std::size_t i = 0; i < std::size(keys); ++i)
         state.counters[std::string(names[i]) + "_ms"] = perKey[i];
 }
-BENCHMARK(BM_RowKeysInLongLine)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RowKeysInLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A screen reader's queries in the middle of one 50 MB line of Text1: the
 // character, word, row and paragraph at an offset, the row before and after

@@ -214,9 +214,12 @@ def collect(table, data, bench):
                   "<=", 1.2, bench + " --benchmark_filter=BM_CheckWindowBesideCli", peer)
 
     # Keys that move by rows on one 50 MB line, laid out at its own rows.
-    table.row("Text1, one 50 MB line: slowest row key to idle",
-              benchmark_field(benchmarks, "BM_RowKeysInLongLine/iterations:10", "max_ms"),
-              "ms", "<=", 16, bench + " --benchmark_filter=BM_RowKeysInLongLine (counter max_ms)")
+    for arg, what in (("0", "entries of varied values"), ("1", "one entry repeated")):
+        table.row(f"Text1, one 50 MB line of {what}: slowest row key to idle",
+                  benchmark_field(benchmarks, f"BM_RowKeysInLongLine/{arg}/iterations:10",
+                                  "max_ms"),
+                  "ms", "<=", 16,
+                  bench + f" --benchmark_filter=BM_RowKeysInLongLine/{arg} (counter max_ms)")
 
     # The command line's targets as bench/cliratios.sh measured them.
     table.rows(table_rows(os.path.join(data, "cliratios.txt")), [

@@ -3,6 +3,7 @@
 #include "core/text/utf16offsets.h"
 #include "core/text/utf8rules.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
@@ -39,6 +40,7 @@ void XbmTextLayout::setText(std::string_view text) {
     cuts_.clear();
     exact_.clear();
     chains_.clear();
+    forgetRepeat();
     invalidate();
 }
 
@@ -54,6 +56,21 @@ void XbmTextLayout::setText(std::string_view text, std::size_t editFrom) {
     std::erase_if(cuts_, edited);
     std::erase_if(exact_, edited);
     chains_.clear();
+    if (repeat_.lineStart != std::string_view::npos) {
+        Repeat &r = repeat_;
+        if (editFrom <= r.lineStart + kSyncHeadBytes + kRepeatBytes) {
+            forgetRepeat(); // the unit itself may have changed
+        } else {
+            // The repeat is checked again from the edit; the rows walked
+            // from text that reaches it are walked again.
+            r.checkedEnd = std::min(r.checkedEnd, editFrom);
+            r.stopsAt = std::string_view::npos;
+            const std::size_t before = editFrom - r.lineStart;
+            const std::size_t kept = before > 3 * kRunUnits ? before / kRunUnits - 2 : 1;
+            if (r.runRows.size() > kept)
+                r.runRows.resize(kept);
+        }
+    }
     invalidate();
 }
 
@@ -62,6 +79,8 @@ void XbmTextLayout::setFont(const QFont &font) {
     cuts_.clear();
     exact_.clear();
     chains_.clear();
+    forgetRepeat();
+    classes_.reset();
     invalidate();
 }
 
@@ -72,6 +91,7 @@ void XbmTextLayout::setWidth(qreal width) {
     cuts_.clear();
     exact_.clear();
     chains_.clear();
+    forgetRepeat();
     invalidate();
 }
 
@@ -282,7 +302,9 @@ std::optional<std::optional<std::size_t>> XbmTextLayout::exactCut(std::size_t gr
                 after.clear(); // no anchor near enough to it, nor to those after it
             break;
         }
-        known = rowCut(g, std::nullopt);
+        known = repeatCut(g);
+        if (!known)
+            known = rowCut(g, std::nullopt);
         if (known || after.size() == kAnchorGrids || g < 2 * kGridBytes ||
             std::memchr(t.data() + g - kGridBytes, '\n', kGridBytes))
             break;
@@ -719,4 +741,187 @@ std::size_t XbmTextLayout::positionAt(const Row &row, qreal x) {
         index >= line.textStart() + line.textLength() && index > line.textStart())
         index = l.layout.previousCursorPosition(index);
     return l.posOf(index);
+}
+
+const std::array<unsigned char, 256> &XbmTextLayout::classes() const {
+    if (classes_)
+        return *classes_;
+    std::array<unsigned char, 256> classes{};
+    for (std::size_t byte = 0; byte < classes.size(); ++byte)
+        classes[byte] = static_cast<unsigned char>(byte);
+    // Letters and digits all as wide (a fixed-pitch font): rows of entries
+    // of one length hold as many of them wherever they start. A row may
+    // break between two of them in no place where it may not between any
+    // other two (they are one word to the line breaker either way).
+    const QFontMetricsF metrics(font_);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    bool same = true;
+    const auto alike = [](int c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    for (int c = 0; c < 128 && same; ++c)
+        if (alike(c))
+            same = metrics.horizontalAdvance(QLatin1Char(char(c))) == width;
+    if (same)
+        for (int c = 0; c < 128; ++c)
+            if (alike(c))
+                classes[static_cast<std::size_t>(c)] = '0';
+    return *(classes_ = classes);
+}
+
+bool XbmTextLayout::repeatsThrough(std::size_t lineStart, std::size_t to) const {
+    const std::string_view t = text_;
+    const std::size_t n = t.size();
+    const auto &cls = classes();
+    const auto classOf = [&](std::size_t at) { return cls[static_cast<unsigned char>(t[at])]; };
+    Repeat &r = repeat_;
+    if (r.lineStart != lineStart) {
+        r = Repeat{};
+        r.lineStart = lineStart;
+        // The shortest unit that the line's first bytes repeat.
+        const std::size_t probe = std::min(n - lineStart, kSyncHeadBytes + kRepeatBytes);
+        for (std::size_t unit = 1; unit <= kRepeatBytes && 2 * unit <= probe && !r.unit; ++unit) {
+            bool repeats = true;
+            for (std::size_t at = lineStart + unit; at < lineStart + probe && repeats; ++at)
+                repeats = classOf(at) == classOf(at - unit);
+            if (repeats)
+                r.unit = unit;
+        }
+        // Of ASCII text only, without line breaks: then every unit is.
+        for (std::size_t at = lineStart; at < lineStart + r.unit; ++at)
+            if (static_cast<unsigned char>(t[at]) >= 0x80 || t[at] == '\r' || t[at] == '\n')
+                r.unit = 0;
+        r.checkedEnd = lineStart + r.unit;
+    }
+    if (!r.unit || to > n)
+        return false;
+    if (to <= r.checkedEnd)
+        return true;
+    if (r.stopsAt != std::string_view::npos)
+        return false;
+    const std::size_t unit = r.unit;
+    std::size_t at = r.checkedEnd;
+    if (cls['a'] == 'a') {
+        // Each byte its own class: compared a block at a time.
+        constexpr std::size_t kBlock = 64 * 1024;
+        while (at < to) {
+            const std::size_t length = std::min(kBlock, to - at);
+            if (std::memcmp(t.data() + at, t.data() + at - unit, length) != 0)
+                break;
+            at += length;
+        }
+    }
+    while (at < to && classOf(at) == classOf(at - unit))
+        ++at;
+    r.checkedEnd = at;
+    if (at < to) {
+        r.stopsAt = at;
+        return false;
+    }
+    return true;
+}
+
+// A row of the repeating line that starts `at` bytes after its start ends
+// where the row from any other start at the same place in the unit ends,
+// as long as no edge of Qt's shaping runs (each kRunUnits from the line's
+// start: the line is ASCII) lies near it.
+std::size_t XbmTextLayout::repeatRow(std::size_t at) const {
+    Repeat &r = repeat_;
+    const std::size_t unit = r.unit;
+    const std::size_t inUnit = at % unit;
+    const std::size_t edge = kRunUnits - at % kRunUnits; // to the next edge
+    if (r.plain.size() != unit)
+        r.plain.assign(unit, 0);
+    const std::size_t from = r.lineStart + at;
+    if (from + kSyncHeadBytes > r.checkedEnd)
+        return 0;
+    const auto lengthOf = [&](std::size_t base) -> std::uint32_t {
+        const QString text = QString::fromLatin1(text_.data() + from, qsizetype(kSyncHeadBytes));
+        const std::vector<int> rows = rowStartsOf(text, base, 0, int(text.size()), false);
+        return rows.size() < 2 ? 0 : static_cast<std::uint32_t>(rows[1]);
+    };
+    std::uint32_t &plain = r.plain[inUnit];
+    if (!plain)
+        plain = lengthOf(0); // no edge within the text laid out
+    if (!plain)
+        return 0;
+    // The edge after the row and the next word, where it no longer counts.
+    if (edge >= plain + 2 * kRepeatBytes)
+        return plain;
+    const std::uint64_t key = (std::uint64_t(inUnit) << 32) | edge;
+    const auto found = r.nearEdge.find(key);
+    if (found != r.nearEdge.end())
+        return found->second;
+    const std::uint32_t length = lengthOf(at);
+    r.nearEdge.emplace(key, length);
+    return length;
+}
+
+// In a line that repeats one unit from its start the rows are walked from
+// there, a row length at a time (the lengths of the kinds of row met so
+// far are kept, and the first row start in each run), so that the row
+// through a grid point is told without laying out the line before it. The
+// rows walked near it are checked against the text laid out from the
+// first of them (the walk takes the rows of one place for those of any
+// other in the same place of the unit).
+std::optional<std::optional<std::size_t>> XbmTextLayout::repeatCut(std::size_t grid) const {
+    const std::size_t n = text_.size();
+    const std::size_t lineStart = lineStartOf(grid);
+    const std::size_t need = grid + kSyncHeadBytes + 2 * kRepeatBytes;
+    if (need > n || !repeatsThrough(lineStart, need))
+        return std::nullopt;
+    Repeat &r = repeat_;
+    const std::size_t g = grid - lineStart;
+    const std::size_t checkFrom = g > kGridBytes ? g - kGridBytes : 0;
+    if (r.runRows.empty())
+        r.runRows.push_back(0);
+    std::size_t at = r.runRows[std::min(checkFrom / kRunUnits, r.runRows.size() - 1)];
+    std::vector<std::size_t> walked; // the row starts from checkFrom on
+    for (;;) {
+        if (at >= checkFrom)
+            walked.push_back(at);
+        if (at > g)
+            break;
+        // Rows of a whole number of units far from an edge are all alike:
+        // skipped up to the next edge or to the rows to check.
+        if (at < checkFrom && at % r.unit < r.plain.size()) {
+            const std::size_t plain = r.plain[at % r.unit];
+            if (plain && plain % r.unit == 0) {
+                const std::size_t edge = (at / kRunUnits + 1) * kRunUnits;
+                const std::size_t last =
+                    std::min(checkFrom, edge - std::min(edge, plain + 2 * kRepeatBytes));
+                if (last > at + plain) {
+                    at += (last - at) / plain * plain;
+                    continue;
+                }
+            }
+        }
+        const std::size_t length = repeatRow(at);
+        if (!length)
+            return std::nullopt;
+        const std::size_t next = at + length;
+        for (std::size_t run = r.runRows.size() * kRunUnits; run > at && run <= next;
+             run = r.runRows.size() * kRunUnits)
+            r.runRows.push_back(next);
+        at = next;
+    }
+    if (walked.size() < 2)
+        return std::nullopt; // a row longer than the span
+    const std::size_t cut = walked[walked.size() - 2];
+    // The rows from the first walked, laid out.
+    const std::size_t from = lineStart + walked.front();
+    const std::size_t to = std::min(n, lineStart + walked.back() + kSyncHeadBytes);
+    const QString text =
+        QString::fromLatin1(text_.data() + from, static_cast<qsizetype>(to - from));
+    const std::vector<int> rows = rowStartsOf(text, walked.front(), 0, int(text.size()), false);
+    if (rows.size() < walked.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < walked.size(); ++i)
+        if (walked.front() + static_cast<std::size_t>(rows[i]) != walked[i])
+            return std::nullopt;
+    if (cut == 0)
+        return std::optional<std::size_t>(); // the line's start, no cut
+    if (lineStart + cut + kGridBytes <= grid)
+        return std::nullopt;
+    return std::optional<std::size_t>(lineStart + cut);
 }

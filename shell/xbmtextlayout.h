@@ -22,10 +22,17 @@
 // them; where they all meet the rows from the first place, those rows are
 // the line's (rowCut). A cut found so gives the cuts of the grid points
 // after it, each from the one before, and the cuts before an edit are kept
-// after it. Where the rows do not meet within kAnchorGrids grid points
-// back (text of one unit repeated, such as "0x00, " alone, or a line with
-// no spaces, where the rows from different places keep apart), the cut is
-// the old one: at the last place in the kGridBytes before the grid point
+// after it. Where the rows from different places keep apart, the line is
+// mostly ASCII text of one unit repeated ("0x00, " alone, a line with no
+// spaces of such a unit, or entries of one length in a fixed-pitch font):
+// when it repeats from its start through the grid point, its rows are
+// walked from there, a row length at a time (a row's length depends only
+// on where it starts in the unit and how near the next edge of Qt's
+// shaping runs lies, so each kind of row is laid out once), and those near
+// the grid point are checked against a real layout of the text there
+// (repeatCut). Where neither tells the cut within kAnchorGrids grid points
+// back (such text after an edit, or far from its start in text whose rows
+// do not meet), the cut is the old one: at the last place in the kGridBytes before the grid point
 // where a row may break between two words (a line-break opportunity that
 // is also a word boundary), else at the last word boundary there, else at
 // the last grapheme boundary; there a row breaks at the cut even where the
@@ -53,6 +60,7 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -181,6 +189,14 @@ private:
     std::optional<std::optional<std::size_t>> rowCut(std::size_t grid,
                                                      std::optional<std::size_t> rowStart) const;
     std::optional<std::optional<std::size_t>> exactCut(std::size_t grid) const;
+    // The cut of `grid` in a line of ASCII text that repeats one unit from
+    // its start (see Repeat), or nothing when the line does not, there.
+    std::optional<std::optional<std::size_t>> repeatCut(std::size_t grid) const;
+    // Whether the text from the line's start repeats through `to`.
+    bool repeatsThrough(std::size_t lineStart, std::size_t to) const;
+    // The length of the row of the repeating line that starts `at` bytes
+    // after its start, or 0 when it cannot be told from kSyncHeadBytes.
+    std::size_t repeatRow(std::size_t at) const;
     // The byte positions of the rows of [from, to) of one line laid out from
     // `from` (see rowStartsOf), and of UTF-16 positions from `from`.
     std::vector<std::size_t> rowStartsAt(std::size_t from, std::size_t to, bool whole) const;
@@ -215,7 +231,33 @@ private:
     void extend(Chain &chain) const;
     void applyOptions(QTextLayout &layout, const QString &text) const;
 
+    // A line of ASCII text that repeats one unit of at most kRepeatBytes
+    // from its start, as each byte's class: the byte itself, or in a font
+    // whose letters and digits are all as wide, one class for all of them
+    // (entries of one length, " 0x3f, 0xa0,"). Rows there depend only on
+    // where they start in the unit and on how far the next edge of Qt's
+    // shaping runs lies, so the line's rows are walked from its start one
+    // row length at a time, each length laid out once.
+    struct Repeat {
+        std::size_t lineStart = std::string_view::npos;
+        std::size_t unit = 0; // none found
+        // [lineStart, checkedEnd) repeats; it stops at `stopsAt`, when known.
+        std::size_t checkedEnd = 0;
+        std::size_t stopsAt = std::string_view::npos;
+        // The first row start at or after each kRunUnits of the line.
+        std::vector<std::size_t> runRows;
+        // Row lengths by where a row starts in the unit, for rows far from
+        // a run edge; the others by that and how far the edge lies.
+        std::vector<std::uint32_t> plain;
+        std::unordered_map<std::uint64_t, std::uint32_t> nearEdge;
+    };
+    void forgetRepeat() const { repeat_ = Repeat{}; }
+    // Each byte's class for Repeat, made for the font when first needed.
+    const std::array<unsigned char, 256> &classes() const;
+
     std::string_view text_{""};
+    mutable Repeat repeat_;
+    mutable std::optional<std::array<unsigned char, 256>> classes_;
     QFont font_;
     qreal width_ = 100;
     std::size_t preeditPos_ = 0;

@@ -10,6 +10,7 @@
 #include "shell/xbmtextlayout.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -272,6 +273,10 @@ private slots:
     void rowsAreTheStandardBoxRows_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("boxWidth");
+        QTest::addColumn<bool>("fixedPitch");
+        // Whether the rows come out the same when the layout is first asked
+        // far from the line's start (lines that repeat one unit).
+        QTest::addColumn<bool>("farAway");
         const std::string accent = "e\xCC\x81";
         const std::string coder = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB";
         const auto entry = [](QRandomGenerator &random) {
@@ -285,9 +290,9 @@ private slots:
         const std::string words = unitLine(300 * kb, word, "l" + accent + "ng " + coder + " ");
         for (const int width : {120, 300, 900}) {
             QTest::addRow("entries, 300 KB, %d px", width)
-                << QByteArray::fromStdString(entries) << width;
+                << QByteArray::fromStdString(entries) << width << false << false;
             QTest::addRow("words and clusters, 300 KB, %d px", width)
-                << QByteArray::fromStdString(words) << width;
+                << QByteArray::fromStdString(words) << width << false << false;
         }
         // Words of one letter kerned with itself: the standard box stops
         // kerning at the edges of its shaping runs (4096 characters from
@@ -302,18 +307,47 @@ private slots:
                 (random.bounded(40) == 0 ? coder : std::string(1 + random.bounded(9), 'w')) + " ";
         for (const int width : {290, 299})
             QTest::addRow("kerned words, 400 KB, %d px", width)
-                << QByteArray::fromStdString(kerned) << width;
+                << QByteArray::fromStdString(kerned) << width << false << false;
         QTest::newRow("entries with accents, 2 MB, 300 px")
-            << QByteArray::fromStdString(unitLine(2048 * kb, entry, " 0x" + accent + "a,")) << 300;
+            << QByteArray::fromStdString(unitLine(2048 * kb, entry, " 0x" + accent + "a,")) << 300
+            << false << false;
         QTest::newRow("words and ZWJ emoji, 1 MB, 500 px")
-            << QByteArray::fromStdString(unitLine(1024 * kb, word, "do" + coder + "lor ")) << 500;
+            << QByteArray::fromStdString(unitLine(1024 * kb, word, "do" + coder + "lor ")) << 500
+            << false << false;
+        // Lines where the rows laid out from different places never meet:
+        // one unit repeated, entries of one length in a fixed-pitch font,
+        // and a line without spaces, broken inside its one word.
+        const auto repeated = [](const std::string &unit, std::size_t bytes) {
+            std::string line;
+            while (line.size() < bytes)
+                line += unit;
+            return QByteArray::fromStdString(line);
+        };
+        for (const int width : {120, 301, 900}) {
+            QTest::addRow("0x5a repeated, 300 KB, %d px", width)
+                << repeated("0x5a, ", 300 * kb) << width << false << true;
+            QTest::addRow("entries in a fixed-pitch font, 300 KB, %d px", width)
+                << QByteArray::fromStdString(entries) << width << true << true;
+            QTest::addRow("no spaces, 300 KB, %d px", width)
+                << repeated("0x5a,", 300 * kb) << width << false << true;
+        }
+        QTest::newRow("0x5a repeated, 3 MB, 500 px")
+            << repeated("0x5a, ", 3072 * kb) << 500 << false << true;
+        QTest::newRow("0x5a repeated in a fixed-pitch font, 1 MB, 700 px")
+            << repeated("0x5a, ", 1024 * kb) << 700 << true << true;
+        QTest::newRow("entries in a fixed-pitch font, 2 MB, 250 px")
+            << QByteArray::fromStdString(unitLine(2048 * kb, entry)) << 250 << true << true;
     }
 
     void rowsAreTheStandardBoxRows() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, boxWidth);
+        QFETCH(bool, fixedPitch);
+        QFETCH(bool, farAway);
         const std::string line = bytes.toStdString();
         QPlainTextEdit edit;
+        if (fixedPitch)
+            edit.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit.resize(boxWidth, 200);
@@ -344,6 +378,71 @@ private slots:
         for (std::size_t i = rows.size() / 2; i > rows.size() / 2 - 200;
              --i, row = layout.previous(*row))
             QCOMPARE(layout.rowStart(*row), rows[i]);
+        // Shown first far from the line's start, with nothing found before.
+        if (!farAway)
+            return;
+        XbmTextLayout far;
+        far.setText(&line);
+        far.setFont(edit.font());
+        far.setWidth(width);
+        const std::size_t place = standard.size() * 7 / 8;
+        row = far.rowOf(standard[place] + 1);
+        for (std::size_t i = place; i < place + 200 && i < standard.size();
+             ++i, row = far.next(*row)) {
+            QVERIFY(row);
+            QCOMPARE(far.rowStart(*row), standard[i]);
+        }
+    }
+
+    // An edit in a line that repeats one unit: the rows walked before it
+    // are kept, and those around it and after it are the standard box's
+    // rows of the new text (an entry typed in, one taken out, the first
+    // byte changed).
+    void rowsAfterAnEditInARepeatedLine_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::newRow("entry typed in") << 300 * 1024 << 0 << QByteArray("0x7f, ");
+        QTest::newRow("entry taken out") << 300 * 1024 + 3 << 6 << QByteArray();
+        QTest::newRow("one byte typed") << 301 * 1024 + 1 << 0 << QByteArray("a");
+        QTest::newRow("first byte changed") << 0 << 1 << QByteArray("1");
+    }
+
+    void rowsAfterAnEditInARepeatedLine() {
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(QByteArray, inserted);
+        std::string line;
+        while (line.size() < 400 * 1024)
+            line += "0x5a, ";
+        QPlainTextEdit edit;
+        edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit.resize(333, 200);
+        edit.show();
+        qreal width = 0;
+        standardRowStarts(edit, line, &width);
+        XbmTextLayout layout;
+        layout.setText(&line);
+        layout.setFont(edit.font());
+        layout.setWidth(width);
+        for (std::optional<XbmTextLayout::Row> row = layout.rowOf(0); row; row = layout.next(*row))
+            layout.trim(); // every row found once, before the edit
+        line.replace(std::size_t(at), std::size_t(removed), inserted.toStdString());
+        layout.setText(line, std::size_t(at));
+        const std::vector<std::size_t> standard = standardRowStarts(edit, line, &width);
+        const auto first = std::lower_bound(standard.begin(), standard.end(), std::size_t(at));
+        const std::size_t from = std::max<std::ptrdiff_t>(0, first - standard.begin() - 100);
+        std::optional<XbmTextLayout::Row> row = layout.rowOf(standard[from]);
+        for (std::size_t i = from; i < from + 400 && i < standard.size();
+             ++i, row = layout.next(*row)) {
+            QVERIFY(row);
+            QCOMPARE(layout.rowStart(*row), standard[i]);
+        }
+        // The rows far before it, as found before the edit.
+        row = layout.rowOf(standard[from / 2]);
+        for (std::size_t i = from / 2; i < from / 2 + 50; ++i, row = layout.next(*row))
+            QCOMPARE(layout.rowStart(*row), standard[i]);
     }
 };
 
