@@ -20,3 +20,26 @@ cleanup() {
 trap cleanup EXIT
 wine wineboot -i </dev/null >"$tmp/wineboot.log" 2>&1 &
 boot=$!
+
+# Cross-compiles the sources named (relative to $top) in parallel with
+# $cxx and options "$@" up to "--", links them statically into EXE, then
+# waits for the prefix:  crossBuild EXE -O2 -- core/a.cpp core/b.cpp
+crossBuild() {
+  local exe=$1 flags=() objects=() pids=() source object pid
+  shift
+  while [[ $1 != -- ]]; do flags+=("$1"); shift; done
+  shift
+  for source in "$@"; do
+    object="$tmp/$(basename "$source" .cpp).o"
+    "$cxx" -std=c++20 "${flags[@]}" -Wall -Wextra -Wpedantic -Werror -I"$top" \
+      -c "$top/$source" -o "$object" &
+    pids+=($!)
+    objects+=("$object")
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || return 1; done
+  "$cxx" -static -o "$exe" "${objects[@]}" || return 1
+  if ! wait "$boot"; then
+    cat "$tmp/wineboot.log"
+    return 1
+  fi
+}

@@ -14,24 +14,10 @@ done
 
 # A fresh prefix, made while the program compiles.
 source "$top/tests/support/wineprefix.sh"
-sources=(tests/core/files/safewriter_windows_test.cpp core/files/safewriter.cpp
-         core/text/widename.cpp core/text/textfile.cpp core/text/pastedtext.cpp
-         core/text/messagetemplate.cpp
-         core/work/workprogress.cpp)
-objects=()
-pids=()
-for source in "${sources[@]}"; do
-  object="$tmp/$(basename "$source" .cpp).o"
-  "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -I"$top" -c "$top/$source" -o "$object" &
-  pids+=($!)
-  objects+=("$object")
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-"$cxx" -static -o "$tmp/safewriter_windows_test.exe" "${objects[@]}"
-if ! wait "$boot"; then
-  cat "$tmp/wineboot.log"
-  exit 1
-fi
+crossBuild "$tmp/safewriter_windows_test.exe" -O1 -- \
+    tests/core/files/safewriter_windows_test.cpp core/files/safewriter.cpp \
+    core/text/widename.cpp core/text/textfile.cpp core/text/pastedtext.cpp \
+    core/text/messagetemplate.cpp core/work/workprogress.cpp || exit 1
 mkdir "$tmp/work"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 wine "$tmp/safewriter_windows_test.exe" "$(winpath "$tmp/work")" </dev/null | tr -d '\r'

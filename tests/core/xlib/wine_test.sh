@@ -16,23 +16,10 @@ done
 
 # A fresh prefix, made while the program compiles.
 source "$top/tests/support/wineprefix.sh"
-sources=(tests/core/xlib/readinglisting.cpp core/xlib/xlibreading.cpp core/xlib/xlibheader.cpp
-         core/xlib/refusalwords.cpp core/text/messagetemplate.cpp
-         core/xbm/usualblock.cpp core/work/workprogress.cpp)
-objects=()
-pids=()
-for source in "${sources[@]}"; do
-  object="$tmp/$(basename "$source" .cpp).o"
-  "$cxx" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I"$top" -c "$top/$source" -o "$object" &
-  pids+=($!)
-  objects+=("$object")
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-"$cxx" -static -o "$tmp/readinglisting.exe" "${objects[@]}"
-if ! wait "$boot"; then
-  cat "$tmp/wineboot.log"
-  exit 1
-fi
+crossBuild "$tmp/readinglisting.exe" -O2 -- \
+    tests/core/xlib/readinglisting.cpp core/xlib/xlibreading.cpp core/xlib/xlibheader.cpp \
+    core/xlib/refusalwords.cpp core/text/messagetemplate.cpp core/xbm/usualblock.cpp \
+    core/work/workprogress.cpp || exit 1
 
 folders=("$top/tests/cli/files")
 for folder in "$top"/fuzz/corpus/*/; do folders+=("${folder%/}"); done
