@@ -118,6 +118,24 @@ std::int64_t countLines(const quiventa::XbmDigits &image) {
 using quiventa::bench::resetPeak;
 using quiventa::bench::statusKb;
 
+// Runs the window's events until none is left to handle (a zero timer
+// fires once the queue is empty).
+void runToIdle() {
+    bool idle = false;
+    QTimer::singleShot(0, [&] { idle = true; });
+    while (!idle)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The milliseconds from a gesture until the window is idle again.
+template <typename Gesture> double msToIdle(Gesture gesture) {
+    QElapsedTimer timer;
+    timer.start();
+    gesture();
+    runToIdle();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 // The processor time the process has used, in seconds.
 double processorSeconds() {
 #if defined(__linux__)
@@ -643,18 +661,8 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
     auto *draw = button(*window, "Command1");
     box->setFocus();
     QApplication::processEvents();
-    const auto toIdle = [](auto gesture) {
-        QElapsedTimer timer;
-        timer.start();
-        gesture();
-        bool idle = false;
-        QTimer::singleShot(0, [&] { idle = true; });
-        while (!idle)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    };
     const auto key = [&](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
-        return toIdle([&] {
+        return msToIdle([&] {
             QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
             QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
             QApplication::sendEvent(box, &press);
@@ -672,8 +680,8 @@ void BM_GesturesAfterDrawImage(benchmark::State &state) {
         std::string text = quiventa::bench::makeXbmText(shape);
         bytes = text.size();
         state.ResumeTiming();
-        const double fill = toIdle([&] { box->setStoredText(std::move(text)); });
-        const double click = toIdle([&] { draw->click(); });
+        const double fill = msToIdle([&] { box->setStoredText(std::move(text)); });
+        const double click = msToIdle([&] { draw->click(); });
         box->setCursorPosition(box->textView().size());
         const double firstKey = key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         box->setCursorPosition(box->textView().size() / 2);
@@ -739,10 +747,7 @@ void BM_PasteLongLine(benchmark::State &state) {
         QApplication::processEvents();
         state.ResumeTiming();
         box->paste();
-        bool idle = false;
-        QTimer::singleShot(0, [&] { idle = true; });
-        while (!idle)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        runToIdle();
         state.PauseTiming();
         const double cpu0 = processorSeconds();
         {
@@ -862,19 +867,9 @@ void BM_RowKeysInLongLine(benchmark::State &state) {
     for (auto _ : state) {
         // A new place each round, far from the last.
         place = (place + bytes / 7 + 1) % line.size();
-        const auto toIdle = [](auto gesture) {
-            QElapsedTimer timer;
-            timer.start();
-            gesture();
-            bool idle = false;
-            QTimer::singleShot(0, [&] { idle = true; });
-            while (!idle)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        };
-        jump = std::max(jump, toIdle([&] { box->setCursorPosition(place); }));
+        jump = std::max(jump, msToIdle([&] { box->setCursorPosition(place); }));
         for (std::size_t i = 0; i < std::size(keys); ++i) {
-            const double ms = toIdle([&] {
+            const double ms = msToIdle([&] {
                 QKeyEvent press(QEvent::KeyPress, keys[i].first, Qt::NoModifier, keys[i].second);
                 QApplication::sendEvent(box, &press);
             });
