@@ -81,6 +81,14 @@ inline CheckWindow *shownCheckWindow() {
     return nullptr;
 }
 
+// Closes every Check window, shown or not, so that the next test starts
+// without one.
+inline void closeCheckWindows() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<CheckWindow *>(w))
+            w->close();
+}
+
 // What a fresh window shows after the bytes are pasted through the
 // clipboard and "Draw Image" is pressed: the reference for every way of
 // opening a file.

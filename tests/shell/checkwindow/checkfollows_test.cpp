@@ -69,9 +69,7 @@ class CheckFollowsTest : public QObject {
 private slots:
     void init() { window = shownWindow(); }
     void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<CheckWindow *>(w))
-                w->close();
+        closeCheckWindows();
         window.reset();
     }
 

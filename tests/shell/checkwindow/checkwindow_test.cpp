@@ -93,9 +93,7 @@ class CheckWindowTest : public QObject {
 private slots:
     void init() { window = shownWindow(); }
     void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<CheckWindow *>(w))
-                w->close();
+        closeCheckWindows();
         window.reset();
     }
 

@@ -13,6 +13,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/paste.h"
 #include "tests/support/sampleimages.h"
+#include "tests/support/viewerfiles.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -227,9 +228,7 @@ private slots:
         actions->doAction(QAccessibleActionInterface::showMenuAction());
         QTRY_VERIFY(main()->pictureMenu().isVisible());
         main()->pictureMenu().close();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<CheckWindow *>(w))
-                w->close();
+        viewertest::closeCheckWindows();
     }
 
     // The Menu key and Shift+F10 open the picture menu while the focus is
