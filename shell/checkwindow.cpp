@@ -269,6 +269,22 @@ void CheckWindow::showCheck(const QString &title,
                             std::shared_ptr<const quiventa::CheckedText> checked,
                             const QString &report, const QWidget &mainWindow, int pictureHeight) {
     setWindowTitle(title);
+    takeCheck(std::move(checked), report);
+    hover_->clear();
+    if (!isVisible()) {
+        placeBeside(mainWindow, pictureHeight);
+        show();
+    }
+    if (fit_)
+        zoomToFit();
+    else
+        applyScale(scale(), panes_[0]->viewport()->rect().center(), nullptr);
+    raise();
+    activateWindow();
+}
+
+void CheckWindow::takeCheck(std::shared_ptr<const quiventa::CheckedText> checked,
+                            const QString &report) {
     report_->setPlainText(report);
     checked_ = std::move(checked);
     for (CheckPicturePane *pane : panes_)
@@ -281,17 +297,6 @@ void CheckWindow::showCheck(const QString &title,
                 .arg(worded(quiventa::refusalWords(standard.failureWords, standard.failure))));
     fillFindings();
     trackFindings();
-    hover_->clear();
-    if (!isVisible()) {
-        placeBeside(mainWindow, pictureHeight);
-        show();
-    }
-    if (fit_)
-        zoomToFit();
-    else
-        applyScale(scale(), panes_[0]->viewport()->rect().center(), nullptr);
-    raise();
-    activateWindow();
 }
 
 void CheckWindow::fillFindings() {
@@ -553,17 +558,7 @@ void CheckWindow::followCheck(std::shared_ptr<const quiventa::CheckedText> check
     const int findingsScroll = findings_->verticalScrollBar()->value();
     const int chosen = findings_->currentRow();
     const int reportScroll = report_->verticalScrollBar()->value();
-    report_->setPlainText(report);
-    checked_ = std::move(checked);
-    for (CheckPicturePane *pane : panes_)
-        pane->setChecked(checked_.get());
-    const quiventa::StandardReading &standard = checked_->report.standard;
-    standardNote_->setVisible(!standard.ok);
-    if (!standard.ok)
-        standardNote_->setText(tr("The standard reader refuses the text: %1")
-                                   .arg(QString::fromStdString(standard.failure)));
-    fillFindings();
-    trackFindings();
+    takeCheck(std::move(checked), report);
     if (fit_) {
         zoomToFit();
     } else {

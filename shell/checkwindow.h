@@ -111,6 +111,9 @@ protected:
 
 private:
     void placeBeside(const QWidget &mainWindow, int pictureHeight);
+    // Shows a check: its report, its pictures in every pane, the standard
+    // reader's refusal where there is one, and its findings.
+    void takeCheck(std::shared_ptr<const quiventa::CheckedText> checked, const QString &report);
     void fillFindings();
     void applyScale(double scale, QPoint anchor, CheckPicturePane *at);
     void zoomBy(int steps, QPoint anchor, CheckPicturePane *at);

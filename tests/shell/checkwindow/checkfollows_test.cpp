@@ -12,6 +12,7 @@
 #include "shell/checkwindow.h"
 #include "shell/latestwork.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -122,6 +123,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box->sharesText(w->checkedText()), 5000);
         const QString report = w->reportText();
         QVERIFY2(report.contains(": Urteil: ") && !report.contains("verdict"), qPrintable(report));
+
+        // So is the standard reader's refusal, after an edit as before it.
+        const QString refusal("Der Standardleser lehnt den Text ab: der Standard-XBM-Leser "
+                              "erwartet 2 Werte für 8 x 2, aber die Daten enden nach 1");
+        w = check("#define t_width 8\n#define t_height 2\nstatic char t_bits[] = {\n 0x01};\n");
+        auto *note = w->findChild<QLabel *>("standardNote");
+        QCOMPARE(note->text(), refusal);
+        box->setCursorPosition(box->textWithCrLf().size());
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(box->sharesText(w->checkedText()), 5000);
+        QCOMPARE(note->text(), refusal);
     }
 
     // An edit after a finding leaves its place, one before it moves it;
