@@ -66,35 +66,6 @@ LineStarts::LineStarts(std::string_view text) {
     }
 }
 
-void LineStarts::edited(std::string_view text, std::size_t begin, std::size_t oldEnd,
-                        std::size_t newEnd) {
-    // From the line before the edit's start (a CR before it may meet an
-    // LF of the new bytes) to the first old line start that the edit
-    // cannot have moved but by its length: one whose break lies wholly
-    // after the edit.
-    const std::size_t first = lineOf(begin > 0 ? begin - 1 : 0);
-    const auto tail = std::upper_bound(starts_.begin(), starts_.end(), oldEnd + 1);
-    const auto shift = [&](std::size_t old) { return old - oldEnd + newEnd; };
-    const std::size_t bound = tail == starts_.end() ? text.size() + 1 : shift(*tail);
-    std::vector<std::size_t> scanned;
-    for (std::size_t i = starts_[first]; i < text.size() && i + 1 < bound; ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        else if (c != '\n' && c != '\r')
-            continue;
-        if (i + 1 < bound)
-            scanned.push_back(i + 1);
-    }
-    std::vector<std::size_t> after;
-    after.reserve(static_cast<std::size_t>(starts_.end() - tail));
-    for (auto it = tail; it != starts_.end(); ++it)
-        after.push_back(shift(*it));
-    starts_.resize(first + 1);
-    starts_.insert(starts_.end(), scanned.begin(), scanned.end());
-    starts_.insert(starts_.end(), after.begin(), after.end());
-}
-
 std::size_t LineStarts::end(std::string_view text, std::size_t line) const {
     if (line + 1 >= starts_.size())
         return text.size();

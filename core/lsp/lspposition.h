@@ -37,11 +37,6 @@ public:
     // The line that holds `offset` (an offset inside a CR LF is on the line
     // it ends).
     std::size_t lineOf(std::size_t offset) const;
-    // Follows an edit that replaced the bytes [begin, oldEnd) by
-    // [begin, newEnd) of `text` (the text after it), scanning only the
-    // lines it touched: a change to a large document costs the length of
-    // its lines' table, not of its text.
-    void edited(std::string_view text, std::size_t begin, std::size_t oldEnd, std::size_t newEnd);
 
 private:
     std::vector<std::size_t> starts_{0};

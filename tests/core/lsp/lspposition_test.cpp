@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace quiventa::lsp {
@@ -101,54 +100,6 @@ TEST(LspPosition, LinesAndByteColumnsAsTheCheckGivesThem) {
     EXPECT_EQ(positionOfLineColumn(text, lines, 0, 0, Enc::Utf16), (Position{0, 0}));
     // A column past the line stays on it.
     EXPECT_EQ(positionOfLineColumn(text, lines, 1, 50, Enc::Utf8), (Position{0, 9}));
-}
-
-TEST(LspPosition, LineStartsFollowEditsAsAFreshCountDoes) {
-    // Edits that join and split CR LF at both of their ends, add and
-    // remove lines, at the start, in the middle and at the end.
-    struct Edit {
-        std::size_t begin, end;
-        const char *text;
-    };
-    const std::string start = "ab\r\ncd\ref\ngh\r\n\r\nij";
-    const Edit kEdits[] = {
-        {2, 2, "x"},     {0, 0, "\n"},   {4, 5, ""},   {3, 3, "\n\r"},   {5, 9, "q\rr"},
-        {0, 4, ""},      {7, 7, "\r"},   {8, 8, "\n"}, {2, 6, "\r\n\n"}, {1, 1, "\r"},
-        {14, 14, "z\r"}, {0, 99, "one"}, {3, 3, "\r"}, {4, 4, "\n"},
-    };
-    std::string text = start;
-    LineStarts lines(text);
-    for (const Edit &e : kEdits) {
-        const std::size_t end = std::min(e.end, text.size());
-        const std::size_t begin = std::min(e.begin, end);
-        text.replace(begin, end - begin, e.text);
-        lines.edited(text, begin, end, begin + std::string(e.text).size());
-        const LineStarts fresh(text);
-        ASSERT_EQ(lines.lines(), fresh.lines()) << "after an edit at " << begin;
-        for (std::size_t l = 0; l < fresh.lines(); ++l)
-            EXPECT_EQ(lines.start(l), fresh.start(l)) << "line " << l << ", edit at " << begin;
-    }
-    // And random edits of texts made of "a", CR and LF.
-    std::mt19937 random(28);
-    const auto piece = [&](std::size_t most) {
-        std::string p;
-        for (std::size_t n = random() % (most + 1); n > 0; --n)
-            p += "a\r\n"[random() % 3];
-        return p;
-    };
-    text = piece(40);
-    lines = LineStarts(text);
-    for (int step = 0; step < 5000; ++step) {
-        const std::size_t begin = random() % (text.size() + 1);
-        const std::size_t end = begin + random() % (text.size() - begin + 1) % 6;
-        const std::string put = piece(5);
-        text.replace(begin, end - begin, put);
-        lines.edited(text, begin, end, begin + put.size());
-        const LineStarts fresh(text);
-        ASSERT_EQ(lines.lines(), fresh.lines()) << "step " << step;
-        for (std::size_t l = 0; l < fresh.lines(); ++l)
-            ASSERT_EQ(lines.start(l), fresh.start(l)) << "step " << step << ", line " << l;
-    }
 }
 
 } // namespace
